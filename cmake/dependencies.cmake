@@ -1,0 +1,39 @@
+# Third-party libraries. The header-only ones are reached through a folder of links
+# to just their headers, so the cross compiler never sees the rest of /usr/include.
+set(LUMBEX_DEP_INCLUDE ${CMAKE_BINARY_DIR}/dep-include)
+file(MAKE_DIRECTORY ${LUMBEX_DEP_INCLUDE})
+foreach(entry asio.hpp asio nlohmann stb qrcodegen)
+  if(EXISTS /usr/include/${entry} AND NOT EXISTS ${LUMBEX_DEP_INCLUDE}/${entry})
+    file(CREATE_LINK /usr/include/${entry} ${LUMBEX_DEP_INCLUDE}/${entry} SYMBOLIC)
+  endif()
+endforeach()
+
+add_library(lumbex_deps INTERFACE)
+target_include_directories(lumbex_deps SYSTEM INTERFACE ${LUMBEX_DEP_INCLUDE})
+# Asio is compiled once (ortak/src/platform/asio_impl.cpp) instead of in every file.
+target_compile_definitions(lumbex_deps INTERFACE ASIO_STANDALONE ASIO_SEPARATE_COMPILATION ASIO_NO_DEPRECATED)
+
+find_package(Threads REQUIRED)
+target_link_libraries(lumbex_deps INTERFACE Threads::Threads)
+
+if(WIN32)
+  target_compile_definitions(lumbex_deps INTERFACE
+    _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+  target_link_libraries(lumbex_deps INTERFACE ws2_32 mswsock bcrypt advapi32 winspool gdi32 user32 shell32)
+
+  # SQLite: the amalgamation unpacked by scripts/setup.sh from a pinned tarball.
+  set(LUMBEX_SQLITE_DIR "" CACHE PATH "Folder holding sqlite3.c and sqlite3.h for the Windows build")
+  if(NOT EXISTS "${LUMBEX_SQLITE_DIR}/sqlite3.c")
+    message(FATAL_ERROR "LUMBEX_SQLITE_DIR must hold sqlite3.c (scripts/setup.sh prepares it)")
+  endif()
+  add_library(sqlite3_static STATIC ${LUMBEX_SQLITE_DIR}/sqlite3.c)
+  target_include_directories(sqlite3_static SYSTEM PUBLIC ${LUMBEX_SQLITE_DIR})
+  target_compile_definitions(sqlite3_static PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
+  target_compile_options(sqlite3_static PRIVATE -w)
+  add_library(lumbex_sqlite ALIAS sqlite3_static)
+else()
+  find_package(SQLite3 REQUIRED)
+  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  add_library(lumbex_sqlite ALIAS SQLite::SQLite3)
+  target_link_libraries(lumbex_deps INTERFACE OpenSSL::Crypto)
+endif()

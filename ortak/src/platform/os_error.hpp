@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace lumbex::platform {
+
+// The calling thread's last operating-system error code (GetLastError on Windows, errno elsewhere).
+int last_os_error();
+
+// The system's message for an error code with trailing white space removed,
+// followed by " (os error {code})".
+std::string os_error_text(int code);
+
+// os_error_text(last_os_error()).
+inline std::string last_os_error_text() { return os_error_text(last_os_error()); }
+
+} // namespace lumbex::platform

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures and builds one target: `linux` (default) or `windows`.
+# Usage: scripts/build.sh [linux|windows] [extra cmake -D options...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:-linux}
+shift || true
+deps=${LUMBEX_DEPS_DIR:-$root/.deps}
+build=$root/build/$target
+jobs=${LUMBEX_JOBS:-$(nproc)}
+
+case "$target" in
+  linux)
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBEX_WERROR=ON "$@" >/dev/null ;;
+  windows)
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMBEX_WERROR=ON \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+      -DLUMBEX_SQLITE_DIR="$deps/sqlite-autoconf-3520000" "$@" >/dev/null ;;
+  *) echo "unknown target: $target" >&2; exit 2 ;;
+esac
+cmake --build "$build" -j "$jobs"

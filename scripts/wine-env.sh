@@ -1,7 +1,7 @@
 # Sourced: a private, disposable Wine prefix with a persistent server, ended on exit.
 wine_tmp=$(mktemp -d)
 export WINEPREFIX=$wine_tmp/prefix HOME=$wine_tmp/home WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d WINEARCH=win64
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$WINEPREFIX"
 wine_cleanup() {
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true

@@ -1,0 +1,23 @@
+#include "ayarlar/lock.hpp"
+
+namespace lumbex {
+
+std::filesystem::path lock_file_path(const std::filesystem::path& config_path) {
+  auto path = config_path;
+  path.replace_extension("lock");
+  return path;
+}
+
+std::expected<AyarKilidi, std::string> lock_settings(const std::filesystem::path& config_path) {
+  // A bare file name lies in the current folder; only a root or an empty path has no folder.
+  if (!config_path.has_relative_path()) return std::unexpected("Ayar dizini yok");
+  if (auto made = platform::create_directories(config_path.parent_path()); !made)
+    return std::unexpected(made.error().text());
+  auto file = platform::open_or_create_file(lock_file_path(config_path));
+  if (!file) return std::unexpected(file.error().text());
+  if (auto locked = platform::lock_whole_file(*file); !locked)
+    return std::unexpected("Ayar kilidi alınamadı: " + locked.error().text());
+  return AyarKilidi(std::move(*file));
+}
+
+} // namespace lumbex

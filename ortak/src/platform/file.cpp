@@ -1,0 +1,36 @@
+#include "platform/file.hpp"
+
+#include "platform/os_error.hpp"
+
+#include <utility>
+
+namespace lumbex::platform {
+
+std::string OsError::text() const { return os_error_text(code); }
+
+OsError last_error() { return OsError{last_os_error()}; }
+
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, -1);
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+std::expected<void, OsError> create_directories(const std::filesystem::path& path) {
+  if (path.empty() || platform::is_directory(path)) return {};
+  const auto parent = path.parent_path();
+  if (!parent.empty() && parent != path && path.has_relative_path()) {
+    if (auto made = platform::create_directories(parent); !made) return made;
+  }
+  auto made = platform::create_directory(path);
+  if (!made && made.error().already_exists() && platform::is_directory(path)) return {};
+  return made;
+}
+
+} // namespace lumbex::platform

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lumbex::platform {
+
+// An operating-system error code: GetLastError() on Windows, errno elsewhere.
+struct OsError {
+  int code = 0;
+  // The system's message followed by " (os error {code})".
+  std::string text() const;
+  // The named file or a folder on its way does not exist.
+  bool not_found() const;
+  // A file or folder of that name exists already.
+  bool already_exists() const;
+  // The call was interrupted before it did anything and may simply be repeated.
+  bool interrupted() const;
+};
+
+// The last error of the calling thread as an OsError.
+OsError last_error();
+
+// One open file. Move-only; the handle is closed when the object goes away. Handles are
+// never inherited by child processes.
+class File {
+public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool is_open() const;
+  void close();
+
+  // The native handle (a HANDLE or a file descriptor) as an integer.
+  std::intptr_t native() const { return handle_; }
+  static File adopt(std::intptr_t handle) { return File(handle); }
+
+private:
+  explicit File(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_ = -1;
+};
+
+// Opens a file for reading and writing, creating it when missing and never truncating it;
+// other openers may read, write and delete it.
+std::expected<File, OsError> open_or_create_file(const std::filesystem::path& path);
+
+// Waits, without a time limit, for an exclusive lock over the whole file. The lock belongs
+// to this handle: another handle of the same process waits too. Closing the handle releases it.
+std::expected<void, OsError> lock_whole_file(File& file);
+
+// Creates a new file for reading and writing; fails with already_exists() when the name is
+// taken, so no existing file is ever opened. With `temporary` the file carries the
+// temporary attribute where the platform has one.
+std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary);
+
+// Writes some of the bytes; returns how many were taken (0 only for an empty buffer or
+// a device that takes nothing).
+std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes);
+
+// Flushes the file's data to the disk.
+std::expected<void, OsError> flush_file(File& file);
+
+// Sets or clears the temporary attribute of a file (a no-op where there is none).
+std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary);
+
+// Renames a file, replacing an existing target, and lets the rename reach the disk.
+std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Deletes a file.
+std::expected<void, OsError> remove_file(const std::filesystem::path& path);
+
+// Reads a whole file into memory.
+std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path);
+
+// True when the file's metadata can be read (the file exists and is reachable).
+bool metadata_readable(const std::filesystem::path& path);
+
+// True when the path names an existing folder.
+bool is_directory(const std::filesystem::path& path);
+
+// Creates one folder (its parent must exist).
+std::expected<void, OsError> create_directory(const std::filesystem::path& path);
+
+// Creates a folder together with every missing parent; an existing folder is success.
+std::expected<void, OsError> create_directories(const std::filesystem::path& path);
+
+// The process's current folder.
+std::expected<std::filesystem::path, OsError> current_directory();
+
+} // namespace lumbex::platform

@@ -1,0 +1,128 @@
+#include "platform/file.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumbex::platform {
+namespace {
+
+int fd_of(const File& file) { return static_cast<int>(file.native()); }
+
+// Opens with O_CLOEXEC so no child process inherits the descriptor.
+std::expected<File, OsError> open_fd(const std::filesystem::path& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(last_error());
+  return File::adopt(fd);
+}
+
+} // namespace
+
+bool OsError::not_found() const { return code == ENOENT; }
+bool OsError::already_exists() const { return code == EEXIST; }
+bool OsError::interrupted() const { return code == EINTR; }
+
+bool File::is_open() const { return handle_ >= 0; }
+
+void File::close() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+std::expected<File, OsError> open_or_create_file(const std::filesystem::path& path) {
+  return open_fd(path, O_RDWR | O_CREAT, 0666);
+}
+
+std::expected<void, OsError> lock_whole_file(File& file) {
+  // flock belongs to the open file description, so a second open of the same file in
+  // this process waits for the first, as LockFileEx does on Windows.
+  while (::flock(fd_of(file), LOCK_EX) != 0) {
+    if (errno != EINTR) return std::unexpected(last_error());
+  }
+  return {};
+}
+
+std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool /*temporary*/) {
+  return open_fd(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+}
+
+std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) {
+  const ssize_t n = ::write(fd_of(file), bytes.data(), bytes.size());
+  if (n < 0) return std::unexpected(last_error());
+  return static_cast<std::size_t>(n);
+}
+
+std::expected<void, OsError> flush_file(File& file) {
+  if (::fsync(fd_of(file)) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path&, bool) { return {}; }
+
+std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(last_error());
+  // Let the new directory entry reach the disk too; a folder that cannot be synced
+  // (some file systems refuse) leaves the rename done all the same.
+  auto folder = to.parent_path();
+  if (folder.empty()) folder = ".";
+  if (auto dir = open_fd(folder, O_RDONLY | O_DIRECTORY)) ::fsync(fd_of(*dir));
+  return {};
+}
+
+std::expected<void, OsError> remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path) {
+  auto file = open_fd(path, O_RDONLY);
+  if (!file) return std::unexpected(file.error());
+  std::string out;
+  struct stat st{};
+  if (::fstat(fd_of(*file), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd_of(*file), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+bool metadata_readable(const std::filesystem::path& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::filesystem::path& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::expected<void, OsError> create_directory(const std::filesystem::path& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<std::filesystem::path, OsError> current_directory() {
+  std::string buffer(4096, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      return std::filesystem::path(buffer);
+    }
+    if (errno != ERANGE) return std::unexpected(last_error());
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+} // namespace lumbex::platform

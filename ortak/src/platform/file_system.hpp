@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/file.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lumbex::platform {
+
+// The file operations that an atomic file replacement is made of, behind an interface so
+// that tests can make any single step fail or meet taken names.
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+  virtual std::expected<std::filesystem::path, OsError> current_directory() = 0;
+  // A fresh random file name for a temporary file; every call draws a new one.
+  virtual std::string random_temporary_name() = 0;
+  virtual std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary) = 0;
+  virtual std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) = 0;
+  virtual std::expected<void, OsError> flush_file(File& file) = 0;
+  virtual std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary) = 0;
+  virtual std::expected<void, OsError> rename_replacing(const std::filesystem::path& from,
+                                                        const std::filesystem::path& to) = 0;
+  virtual std::expected<void, OsError> remove_file(const std::filesystem::path& path) = 0;
+};
+
+// The process-wide real implementation (stateless).
+FileSystem& real_file_system();
+
+} // namespace lumbex::platform

@@ -1,0 +1,141 @@
+#include "platform/file.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace lumbex::platform {
+namespace {
+
+HANDLE handle_of(const File& file) { return reinterpret_cast<HANDLE>(file.native()); }
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens with the default security attributes: the handle is not inheritable.
+std::expected<File, OsError> open_handle(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                                         DWORD attributes) {
+  const HANDLE h = ::CreateFileW(path.c_str(), access, share_all, nullptr, disposition, attributes, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+  return File::adopt(reinterpret_cast<std::intptr_t>(h));
+}
+
+} // namespace
+
+bool OsError::not_found() const { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+bool OsError::already_exists() const { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
+bool OsError::interrupted() const { return false; }
+
+bool File::is_open() const { return handle_ != -1 && handle_ != 0; }
+
+void File::close() {
+  if (is_open()) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+std::expected<File, OsError> open_or_create_file(const std::filesystem::path& path) {
+  return open_handle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, 0);
+}
+
+std::expected<void, OsError> lock_whole_file(File& file) {
+  // An unnamed auto-reset event for the OVERLAPPED record; closed whatever happens.
+  const HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (event == nullptr) return std::unexpected(last_error());
+  OVERLAPPED overlapped{};
+  overlapped.Offset = 0;
+  overlapped.OffsetHigh = 0;
+  overlapped.hEvent = event;
+  std::expected<void, OsError> result;
+  if (!::LockFileEx(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 0xFFFFFFFF, 0xFFFFFFFF, &overlapped)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_IO_PENDING) {
+      DWORD transferred = 0;
+      if (!::GetOverlappedResult(handle_of(file), &overlapped, &transferred, TRUE)) result = std::unexpected(last_error());
+    } else {
+      result = std::unexpected(OsError{static_cast<int>(error)});
+    }
+  }
+  ::CloseHandle(event);
+  return result;
+}
+
+std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary) {
+  return open_handle(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                     temporary ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL);
+}
+
+std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+  DWORD written = 0;
+  if (!::WriteFile(handle_of(file), bytes.data(), chunk, &written, nullptr)) return std::unexpected(last_error());
+  return static_cast<std::size_t>(written);
+}
+
+std::expected<void, OsError> flush_file(File& file) {
+  if (!::FlushFileBuffers(handle_of(file))) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary) {
+  if (!::SetFileAttributesW(path.c_str(), temporary ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL))
+    return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<void, OsError> remove_file(const std::filesystem::path& path) {
+  if (!::DeleteFileW(path.c_str())) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path) {
+  auto file = open_handle(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (!file) return std::unexpected(file.error());
+  std::string out;
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(handle_of(*file), &size) && size.QuadPart > 0)
+    out.reserve(static_cast<std::size_t>(size.QuadPart));
+  char buffer[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(handle_of(*file), buffer, sizeof buffer, &n, nullptr)) return std::unexpected(last_error());
+    if (n == 0) break;
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+bool metadata_readable(const std::filesystem::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  return ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+bool is_directory(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::expected<void, OsError> create_directory(const std::filesystem::path& path) {
+  if (!::CreateDirectoryW(path.c_str(), nullptr)) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<std::filesystem::path, OsError> current_directory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return std::unexpected(last_error());
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return std::filesystem::path(buffer);
+    }
+    buffer.resize(n);
+  }
+}
+
+} // namespace lumbex::platform

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/file_system.hpp"
+
+#include <optional>
+
+namespace lumbex::testing {
+
+// The real file operations with one step made to fail on purpose, for the atomic file writer.
+class FaultyFileSystem final : public platform::FileSystem {
+public:
+  enum class Step { none, current_directory, create, write, write_nothing, flush, set_attribute, rename };
+
+  // Fails `step` with `error` (write_nothing: the write takes no byte instead).
+  explicit FaultyFileSystem(Step step = Step::none, platform::OsError error = {5}) : step_(step), error_(error) {}
+
+  // The first `count` temporary names meet an existing file (count < 0: every one does).
+  void collide_names(int count) { collisions_left_ = count; }
+  // Lets writes take at most this many bytes per call.
+  void limit_write(std::size_t bytes) { write_limit_ = bytes; }
+
+  int creations() const { return creations_; }
+
+  std::expected<std::filesystem::path, platform::OsError> current_directory() override;
+  std::string random_temporary_name() override;
+  std::expected<platform::File, platform::OsError> create_new_file(const std::filesystem::path& path,
+                                                                   bool temporary) override;
+  std::expected<std::size_t, platform::OsError> write_some(platform::File& file, std::string_view bytes) override;
+  std::expected<void, platform::OsError> flush_file(platform::File& file) override;
+  std::expected<void, platform::OsError> set_temporary_attribute(const std::filesystem::path& path,
+                                                                 bool temporary) override;
+  std::expected<void, platform::OsError> rename_replacing(const std::filesystem::path& from,
+                                                          const std::filesystem::path& to) override;
+  std::expected<void, platform::OsError> remove_file(const std::filesystem::path& path) override;
+
+private:
+  platform::FileSystem& real_ = platform::real_file_system();
+  Step step_;
+  platform::OsError error_;
+  int collisions_left_ = 0;
+  int creations_ = 0;
+  std::optional<std::size_t> write_limit_;
+  std::optional<platform::OsError> exists_error_;
+};
+
+} // namespace lumbex::testing

@@ -1,0 +1,175 @@
+#include "ayarlar/atomic_file.hpp"
+#include "fakes/faulty_file_system.hpp"
+#include "store_test_support.hpp"
+#include "support/child_process.hpp"
+#include "support/test_paths.hpp"
+#include "text/path_utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace lumbex::testing {
+namespace {
+
+using Step = FaultyFileSystem::Step;
+const std::string persist = "Dosya kaydedilemedi: failed to persist temporary file: ";
+
+TEST(AtomicFile, CreatesReplacesAndWritesEmptyContent) {
+  TempDir tmp;
+  const auto target = tmp.path() / "hedef.json";
+  ASSERT_TRUE(write_file_atomically(target, "ilk"));
+  EXPECT_EQ(slurp(target), "ilk");
+  ASSERT_TRUE(write_file_atomically(target, "ikinci içerik"));
+  EXPECT_EQ(slurp(target), "ikinci içerik");
+  ASSERT_TRUE(write_file_atomically(target, ""));
+  EXPECT_EQ(slurp(target), "");
+  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef.json"});
+}
+
+TEST(AtomicFile, PartialWritesAreContinued) {
+  TempDir tmp;
+  FaultyFileSystem fs;
+  fs.limit_write(7);
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content.push_back(static_cast<char>('a' + i % 26));
+  ASSERT_TRUE(write_file_atomically(tmp.path() / "t", content, fs));
+  EXPECT_EQ(slurp(tmp.path() / "t"), content);
+}
+
+TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
+  TempDir tmp;
+  std::filesystem::create_directory(tmp.path() / "alt");
+  ScopedCurrentDir cwd(tmp.path());
+  ASSERT_TRUE(write_file_atomically(path_from_utf8("alt/dosya.txt"), "x"));
+  ASSERT_TRUE(write_file_atomically(path_from_utf8("bare.txt"), "y"));
+  EXPECT_EQ(slurp(tmp.path() / "alt" / "dosya.txt"), "x");
+  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
+  EXPECT_EQ(folder_names(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
+}
+
+TEST(AtomicFile, TargetWithoutFolderIsRefused) {
+  for (const char* text : {"", "/"}) {
+    auto result = write_file_atomically(path_from_utf8(text), "x");
+    ASSERT_FALSE(result) << text;
+    EXPECT_EQ(result.error(), "Üst dizin yok");
+  }
+}
+
+TEST(AtomicFile, MissingFolderFailsAtCreationWithTheTemporaryPath) {
+  TempDir tmp;
+  const auto folder = tmp.path() / "yok";
+  auto result = write_file_atomically(folder / "t.json", "x");
+  ASSERT_FALSE(result);
+  auto os = platform::create_new_file(folder / "probe", false);
+  ASSERT_FALSE(os);
+  const std::string prefix = os.error().text() + " at path ";
+  const std::string quoted_folder = quoted_path(folder);
+  EXPECT_TRUE(result.error().starts_with(prefix + quoted_folder.substr(0, quoted_folder.size() - 1))) << result.error();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(AtomicFile, FolderAsTargetFailsAtTheRenameAndLeavesNothing) {
+  TempDir tmp;
+  std::filesystem::create_directory(tmp.path() / "klasor");
+  put_file(tmp.path() / "klasor" / "icinde", "z");
+  auto result = write_file_atomically(tmp.path() / "klasor", "x");
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with(persist)) << result.error();
+  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"klasor"});
+  EXPECT_EQ(slurp(tmp.path() / "klasor" / "icinde"), "z");
+}
+
+// Each step made to fail: the error text, the old target kept, no temporary file left.
+struct FaultCase {
+  const char* name;
+  Step step;
+  // How the error text starts; `exact` when it must be all of it.
+  std::string expected;
+  bool exact;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class AtomicFileFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
+  const auto& c = GetParam();
+  TempDir tmp;
+  const auto target = tmp.path() / "hedef";
+  put_file(target, "eski içerik");
+  FaultyFileSystem fs(c.step, platform::OsError{5});
+  auto result = write_file_atomically(target, "yeni içerik", fs);
+  ASSERT_FALSE(result);
+  if (c.exact) EXPECT_EQ(result.error(), c.expected);
+  else EXPECT_TRUE(result.error().starts_with(c.expected)) << result.error();
+  EXPECT_EQ(slurp(target), "eski içerik");
+  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef"});
+}
+
+const std::string os5 = platform::OsError{5}.text();
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AtomicFileFault,
+    ::testing::Values(FaultCase{"create", Step::create, os5 + " at path \"", false},
+                      FaultCase{"write", Step::write, os5 + " at path \"", false},
+                      FaultCase{"write_nothing", Step::write_nothing, "failed to write whole buffer at path \"", false},
+                      FaultCase{"flush", Step::flush, os5, true},
+                      FaultCase{"set_attribute", Step::set_attribute, persist + os5, true},
+                      FaultCase{"rename", Step::rename, persist + os5, true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(AtomicFile, CurrentFolderFailureStopsARelativeTarget) {
+  FaultyFileSystem fs(Step::current_directory, platform::OsError{5});
+  auto result = write_file_atomically(path_from_utf8("rel.txt"), "x", fs);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), os5);
+}
+
+TEST(AtomicFile, TakenNamesAreRedrawn) {
+  TempDir tmp;
+  FaultyFileSystem fs;
+  fs.collide_names(3);
+  ASSERT_TRUE(write_file_atomically(tmp.path() / "t", "x", fs));
+  EXPECT_EQ(fs.creations(), 4);
+  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"t"});
+}
+
+TEST(AtomicFile, GivesUpAfter65536TakenNames) {
+  TempDir tmp;
+  FaultyFileSystem fs;
+  fs.collide_names(-1);
+  auto result = write_file_atomically(tmp.path() / "t", "x", fs);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "too many temporary files exist at path " + quoted_path(tmp.path()));
+  EXPECT_EQ(fs.creations(), 65536);
+  EXPECT_TRUE(folder_names(tmp.path()).empty());
+}
+
+TEST(AtomicFile, QuotedPathEscapesBackslashAndQuote) {
+  EXPECT_EQ(quoted_path(path_from_utf8("a\\b\"ç")), "\"a\\\\b\\\"ç\"");
+}
+
+// A writer killed at a random moment leaves the target whole: old or new, never mixed.
+TEST(AtomicFile, KilledWriterLeavesAWholeTarget) {
+  const std::string a(1 << 20, 'a');
+  const std::string b(3 << 19, 'b');
+  std::mt19937 random(12345);
+  for (int round = 0; round < 6; ++round) {
+    TempDir tmp;
+    ScopedEnv env;
+    env.set(child_task_env, "rewrite_forever");
+    env.set(child_dir_env, path_to_utf8(tmp.path()));
+    ChildProcess child(child_filter);
+    ASSERT_TRUE(wait_for_file(tmp.path() / "started"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 100));
+    child.kill();
+    child.wait();
+    const auto content = slurp(tmp.path() / "target.bin");
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(*content == a || *content == b) << "round " << round << ": " << content->size() << " bytes";
+  }
+}
+
+} // namespace
+} // namespace lumbex::testing

@@ -1,0 +1,56 @@
+// The work a child copy of this test executable does for the multi-process tests. Run
+// directly (no orders in the environment) the test is skipped.
+#include "ayarlar/atomic_file.hpp"
+#include "ayarlar/lock.hpp"
+#include "store_test_support.hpp"
+#include "text/path_utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace lumbex::testing {
+namespace {
+
+// Takes the settings lock, says so with the file "held", and keeps it until "release" appears.
+int hold_lock(const std::filesystem::path& dir) {
+  auto lock = lock_settings(dir / "config.json");
+  if (!lock) return 2;
+  put_file(dir / "held", "");
+  if (!wait_for_file(dir / "release", std::chrono::minutes(5))) return 3;
+  return 0;
+}
+
+// Replaces the target over and over with one of two large contents, until killed.
+int rewrite_forever(const std::filesystem::path& dir) {
+  const std::string a(1 << 20, 'a');
+  const std::string b(3 << 19, 'b');
+  for (unsigned i = 0;; ++i) {
+    if (!write_file_atomically(dir / "target.bin", i % 2 ? a : b)) return 2;
+    if (i == 0) put_file(dir / "started", "");
+  }
+}
+
+int run_task(const std::string& task, const std::filesystem::path& dir);
+
+} // namespace
+
+TEST(StoreChild, Run) {
+  const auto task = platform::read_env(child_task_env);
+  if (task.state != platform::EnvValue::State::set) GTEST_SKIP() << "only run as a child process";
+  const auto dir = platform::read_env(child_dir_env).path;
+  std::fflush(stdout);
+  std::_Exit(run_task(task.value, dir));
+}
+
+namespace {
+
+int run_task(const std::string& task, const std::filesystem::path& dir) {
+  if (task == "hold_lock") return hold_lock(dir);
+  if (task == "rewrite_forever") return rewrite_forever(dir);
+  return 99;
+}
+
+} // namespace
+} // namespace lumbex::testing

@@ -1,0 +1,171 @@
+#include "ayarlar/lock.hpp"
+#include "platform/file.hpp"
+#include "store_test_support.hpp"
+#include "support/child_process.hpp"
+#include "support/test_paths.hpp"
+#include "text/path_utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace lumbex::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Takes the lock on another thread and tells when it got it.
+class LockWaiter {
+public:
+  explicit LockWaiter(std::filesystem::path config) {
+    thread_ = std::thread([this, config = std::move(config)] {
+      auto lock = lock_settings(config);
+      ok_ = lock.has_value();
+      acquired_ = true;
+    });
+  }
+  ~LockWaiter() { join(); }
+  bool acquired() const { return acquired_; }
+  bool join() {
+    if (thread_.joinable()) thread_.join();
+    return ok_;
+  }
+
+private:
+  std::atomic<bool> acquired_{false};
+  std::atomic<bool> ok_{false};
+  std::thread thread_;
+};
+
+class ConfigPathTest : public ::testing::Test {
+protected:
+  TempDir tmp;
+  ScopedEnv env;
+};
+
+TEST_F(ConfigPathTest, ConfigDirWinsAndAppdataIsNotNeeded) {
+  const auto dir = tmp.path() / "ayar klasörü" / "iç";
+  env.set("LUMBEX_CONFIG_DIR", path_to_utf8(dir));
+  env.set("APPDATA", std::nullopt);
+  auto path = resolve_config_path();
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(*path, dir / "config.json");
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+TEST_F(ConfigPathTest, AppdataGetsTheProductFolder) {
+  env.set("LUMBEX_CONFIG_DIR", std::nullopt);
+  env.set("APPDATA", path_to_utf8(tmp.path()));
+  auto path = resolve_config_path();
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(*path, tmp.path() / "LumbexZizodu" / "config.json");
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "LumbexZizodu"));
+}
+
+TEST_F(ConfigPathTest, NoFolderVariableIsAnError) {
+  env.set("LUMBEX_CONFIG_DIR", std::nullopt);
+  env.set("APPDATA", std::nullopt);
+  auto path = resolve_config_path();
+  ASSERT_FALSE(path);
+  EXPECT_EQ(path.error(), "APPDATA environment variable bulunamadı");
+}
+
+TEST_F(ConfigPathTest, RelativeFolderStaysRelative) {
+  ScopedCurrentDir cwd(tmp.path());
+  env.set("LUMBEX_CONFIG_DIR", "rel/ayar");
+  auto path = resolve_config_path();
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(*path, path_from_utf8("rel/ayar") / "config.json");
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "rel" / "ayar"));
+}
+
+TEST_F(ConfigPathTest, FolderThatCannotBeMadeIsReported) {
+  put_file(tmp.path() / "dosya", "x");
+  env.set("LUMBEX_CONFIG_DIR", path_to_utf8(tmp.path() / "dosya" / "alt"));
+  auto path = resolve_config_path();
+  ASSERT_FALSE(path);
+  EXPECT_TRUE(path.error().starts_with("Config dizini oluşturulamadı: ")) << path.error();
+  EXPECT_NE(path.error().find("(os error "), std::string::npos) << path.error();
+}
+
+TEST(SettingsLock, LockFileIsMadeBesideConfigAndNeverWritten) {
+  TempDir tmp;
+  const auto config = tmp.path() / "yeni" / "config.json";
+  {
+    auto lock = lock_settings(config);
+    ASSERT_TRUE(lock) << lock.error();
+  }
+  EXPECT_EQ(folder_names(tmp.path() / "yeni"), std::vector<std::string>{"config.lock"});
+  EXPECT_EQ(std::filesystem::file_size(tmp.path() / "yeni" / "config.lock"), 0u);
+  // A lock file left by an earlier run is used as it is, content and all.
+  put_file(tmp.path() / "yeni" / "config.lock", "eski");
+  {
+    auto lock = lock_settings(config);
+    ASSERT_TRUE(lock) << lock.error();
+  }
+  EXPECT_EQ(slurp(tmp.path() / "yeni" / "config.lock"), "eski");
+}
+
+TEST(SettingsLock, PathWithoutFolderIsRefused) {
+  for (const char* text : {"", "/"}) {
+    auto lock = lock_settings(path_from_utf8(text));
+    ASSERT_FALSE(lock) << text;
+    EXPECT_EQ(lock.error(), "Ayar dizini yok");
+  }
+}
+
+TEST(SettingsLock, UnopenableLockFileGivesTheSystemText) {
+  TempDir tmp;
+  std::filesystem::create_directory(tmp.path() / "config.lock");
+  auto lock = lock_settings(tmp.path() / "config.json");
+  ASSERT_FALSE(lock);
+  auto expected = platform::open_or_create_file(tmp.path() / "config.lock");
+  ASSERT_FALSE(expected);
+  EXPECT_EQ(lock.error(), expected.error().text());
+}
+
+TEST(SettingsLock, SecondHandleOfTheSameProcessWaits) {
+  TempDir tmp;
+  const auto config = tmp.path() / "config.json";
+  auto first = lock_settings(config);
+  ASSERT_TRUE(first) << first.error();
+  LockWaiter waiter(config);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(waiter.acquired());
+  { auto released = std::move(*first); }
+  EXPECT_TRUE(waiter.join());
+}
+
+TEST(SettingsLock, OtherProcessWaitsUntilRelease) {
+  TempDir tmp;
+  ScopedEnv env;
+  env.set(child_task_env, "hold_lock");
+  env.set(child_dir_env, path_to_utf8(tmp.path()));
+  ChildProcess child(child_filter);
+  ASSERT_TRUE(wait_for_file(tmp.path() / "held"));
+  LockWaiter waiter(tmp.path() / "config.json");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(waiter.acquired());
+  put_file(tmp.path() / "release", "");
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_TRUE(waiter.join());
+}
+
+TEST(SettingsLock, KilledHolderFreesTheLock) {
+  TempDir tmp;
+  ScopedEnv env;
+  env.set(child_task_env, "hold_lock");
+  env.set(child_dir_env, path_to_utf8(tmp.path()));
+  ChildProcess child(child_filter);
+  ASSERT_TRUE(wait_for_file(tmp.path() / "held"));
+  LockWaiter waiter(tmp.path() / "config.json");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(waiter.acquired());
+  child.kill();
+  child.wait();
+  EXPECT_TRUE(waiter.join());
+}
+
+} // namespace
+} // namespace lumbex::testing

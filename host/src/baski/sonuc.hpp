@@ -1,0 +1,110 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace lumbex {
+
+// The fixed result codes of the job-based print actions.
+namespace baski_kodu {
+inline constexpr std::string_view GECERSIZ_ISTEK = "GECERSIZ_ISTEK";
+inline constexpr std::string_view AYAR_OKUNAMADI = "AYAR_OKUNAMADI";
+inline constexpr std::string_view YAZICI_DEGISTI = "YAZICI_DEGISTI";
+inline constexpr std::string_view AYNI_KIMLIK = "AYNI_KIMLIK";
+inline constexpr std::string_view YAZICI_SECILMEDI = "YAZICI_SECILMEDI";
+inline constexpr std::string_view DESTEKLENMEYEN_BAGLANTI = "DESTEKLENMEYEN_BAGLANTI";
+inline constexpr std::string_view YAZICI_BULUNAMADI = "YAZICI_BULUNAMADI";
+inline constexpr std::string_view YAZICI_BAGLI_DEGIL = "YAZICI_BAGLI_DEGIL";
+inline constexpr std::string_view BASKI_BASLAMADI = "BASKI_BASLAMADI";
+inline constexpr std::string_view SONUC_BELIRSIZ = "SONUC_BELIRSIZ";
+} // namespace baski_kodu
+
+// A print failure: its result code, its Turkish message, and whether bytes may have reached
+// the printer (only SONUC_BELIRSIZ sets it).
+struct BaskiHatasi {
+  std::string kod;
+  std::string mesaj;
+  bool belirsiz = false;
+
+  bool operator==(const BaskiHatasi&) const = default;
+};
+
+// The successful outcome of a job-based print action.
+enum class BaskiDurumu { aktarildi, zaten_alindi };
+
+// What a print step yields: a success or a failure.
+using BaskiSonucu = std::expected<BaskiDurumu, BaskiHatasi>;
+
+// A failure with `belirsiz` false.
+BaskiHatasi new_print_error(std::string_view kod, std::string_view mesaj);
+
+// Named makers for each code and fixed message.
+BaskiHatasi gecersiz_istek(std::string_view mesaj);
+BaskiHatasi ayar_okunamadi(std::string_view mesaj);
+BaskiHatasi yazici_degisti();
+BaskiHatasi ayni_kimlik();
+BaskiHatasi yazici_secilmedi();
+BaskiHatasi bluetooth_kimligi_eksik();
+BaskiHatasi desteklenmeyen_baglanti();
+BaskiHatasi yazici_bulunamadi();
+BaskiHatasi yazici_bagli_degil();
+// BASKI_BASLAMADI with a message given by the target (virtual printer, GDI page).
+BaskiHatasi baski_baslamadi(std::string_view mesaj);
+// BASKI_BASLAMADI: "Bluetooth yazıcıya bağlanılamadı: {}".
+BaskiHatasi bluetooth_baglanamadi(std::string_view hata);
+// BASKI_BASLAMADI: the Bluetooth printer did not answer.
+BaskiHatasi bluetooth_yanit_vermedi();
+// SONUC_BELIRSIZ with a message given by the target (virtual printer, GDI page).
+BaskiHatasi sonuc_belirsiz(std::string_view mesaj);
+// SONUC_BELIRSIZ: "ESC/POS aktarımı tamamlanamadı: {}" for any RAW spooler failure.
+BaskiHatasi escpos_aktarimi_tamamlanamadi(std::string_view hata);
+// SONUC_BELIRSIZ: "Bluetooth aktarımı yarıda kaldı: {}".
+BaskiHatasi bluetooth_aktarimi_yarida_kaldi(std::string_view hata);
+
+// The reply text of an outcome: compact JSON, keys in ascending order.
+std::string build_print_reply(const BaskiSonucu& sonuc);
+std::string build_print_reply(BaskiDurumu durum);
+std::string build_print_reply(const BaskiHatasi& hata);
+
+// SHA-256 of a job's content.
+using IcerikOzeti = std::array<std::uint8_t, 32>;
+
+// What registering a job identifier found.
+enum class KayitDurumu { yeni, bilinen };
+
+// The recent-job registry: at most 200 identifiers with their content digests, oldest first.
+class SonIsler {
+public:
+  static constexpr std::size_t kapasite = 200;
+
+  struct Kayit {
+    std::string kimlik;
+    IcerikOzeti ozet;
+  };
+
+  const std::deque<Kayit>& kayitlar() const { return kayitlar_; }
+
+private:
+  friend std::expected<KayitDurumu, BaskiHatasi> register_recent_job(SonIsler&, std::string_view,
+                                                                     const IcerikOzeti&);
+  friend void forget_recent_job(SonIsler&, std::string_view);
+  std::deque<Kayit> kayitlar_;
+};
+
+// Registers a job: new, known (same digest), or AYNI_KIMLIK (other digest; the first one is
+// kept). The caller holds the registry's lock.
+std::expected<KayitDurumu, BaskiHatasi> register_recent_job(SonIsler& kayit, std::string_view kimlik,
+                                                            const IcerikOzeti& ozet);
+// Removes the identifier; the caller holds the registry's lock.
+void forget_recent_job(SonIsler& kayit, std::string_view kimlik);
+
+// The process-wide registry, used under its lock for one call each.
+std::expected<KayitDurumu, BaskiHatasi> register_recent_job(std::string_view kimlik, const IcerikOzeti& ozet);
+void forget_recent_job(std::string_view kimlik);
+
+} // namespace lumbex

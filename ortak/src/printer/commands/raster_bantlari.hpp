@@ -1,0 +1,18 @@
+#pragma once
+#include "printer/goruntu/goruntu.hpp"
+
+#include <cstdint>
+
+namespace lumbex {
+
+// Encodes an image as raster bytes in N horizontal bands (rows H·b/N up to H·(b+1)/N): runs of
+// rows without a pixel darker than 200 become ESC J feeds, the other runs GS v 0 blocks of at
+// most 65,535 rows with a black dot for every pixel darker than 128. No initialisation, feed or
+// cut; N = 0 gives nothing.
+EscPosBaytlari encode_raster_bands(const GriGoruntu& goruntu, std::uint32_t bant_sayisi);
+// The same for a colour image, made grey with the Rec. 709 luma weights.
+EscPosBaytlari encode_raster_bands(const RgbGoruntu& goruntu, std::uint32_t bant_sayisi);
+// The same for a black-and-white canvas.
+EscPosBaytlari encode_raster_bands(const Tuval& tuval, std::uint32_t bant_sayisi);
+
+} // namespace lumbex

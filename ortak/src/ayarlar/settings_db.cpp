@@ -1,0 +1,182 @@
+#include "ayarlar/store.hpp"
+
+#include "platform/file.hpp"
+#include "platform/sha256.hpp"
+#include "text/path_utf8.hpp"
+#include "text/utf.hpp"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace lumbex {
+namespace {
+
+// SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX.
+constexpr int open_flags = 0x8046;
+static_assert(open_flags == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX));
+constexpr int busy_timeout_ms = 5000;
+constexpr const char* schema_batch =
+    "CREATE TABLE ayarlar(id INTEGER PRIMARY KEY CHECK(id=1), veri BLOB NOT NULL, eski_sha TEXT NOT NULL); "
+    "PRAGMA user_version=1;";
+
+const std::string legacy_changed_text =
+    "Eski JSON ayarı SQLite geçişinden sonra değişmiş. Eski host'u kapatıp yeni host'a geçin; dosyalar korundu.";
+
+// The path as UTF-8 text for SQLite, or nothing when it has no faithful text form.
+std::optional<std::string> path_text(const std::filesystem::path& path) {
+  try {
+    std::string text = path_to_utf8(path);
+    if (!is_valid_utf8(text) || path_from_utf8(text) != path) return std::nullopt;
+    return text;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// The first record of a database about to be made: the defaults, or config.json's bytes
+// unchanged once they read and validate as settings.
+std::expected<std::string, std::string> first_record(const std::filesystem::path& config_path,
+                                                     const std::string& legacy) {
+  if (legacy.empty() && !platform::metadata_readable(config_path)) {
+    const Ayarlar defaults = default_settings();
+    if (auto valid = validate_settings(defaults); !valid) return std::unexpected(valid.error());
+    return serialize_ayarlar_pretty(defaults);
+  }
+  auto parsed = parse_ayarlar_bytes(legacy);
+  if (!parsed) return std::unexpected("Ayar dosyası bozuk veya uyumsuz; dosya korundu.");
+  if (auto valid = validate_settings(*parsed); !valid) return std::unexpected(valid.error());
+  return legacy;
+}
+
+// Makes the table with its one row in one transaction; a failure rolls it back.
+std::expected<void, std::string> create_schema(SqliteConnection& db, const std::string& record,
+                                               const std::string& eski_sha) {
+  if (auto begun = db.execute_batch("BEGIN DEFERRED"); !begun) return std::unexpected(begun.error().message);
+  auto steps = [&]() -> std::expected<void, SqliteError> {
+    if (auto made = db.execute_batch(schema_batch); !made) return made;
+    auto insert = db.prepare("INSERT INTO ayarlar VALUES(1,?1,?2)");
+    if (!insert) return std::unexpected(insert.error());
+    if (auto bound = insert->bind_blob(1, record); !bound) return bound;
+    if (auto bound = insert->bind_text(2, eski_sha); !bound) return bound;
+    if (auto done = insert->execute(); !done) return done;
+    return db.execute_batch("COMMIT");
+  }();
+  if (!steps) {
+    if (!db.is_autocommit()) (void)db.execute_batch("ROLLBACK");
+    return std::unexpected(steps.error().message);
+  }
+  return {};
+}
+
+// The schema version, "PRAGMA user_version".
+std::expected<std::int64_t, std::string> read_user_version(SqliteConnection& db) {
+  auto pragma = db.prepare("PRAGMA user_version");
+  if (!pragma) return std::unexpected(pragma.error().message);
+  auto version = pragma->first_row([](SqliteStatement& row) { return row.column_int(0); });
+  if (!version) return std::unexpected(version.error().message);
+  return *version;
+}
+
+// The legacy digest recorded when the database was made.
+std::expected<std::string, std::string> query_legacy_sha(SqliteConnection& db) {
+  auto select = db.prepare("SELECT eski_sha FROM ayarlar WHERE id=1");
+  if (!select) return std::unexpected(select.error().message);
+  auto sha = select->first_row([](SqliteStatement& row) { return row.column_text(0); });
+  if (!sha) return std::unexpected(sha.error().message);
+  return *sha;
+}
+
+// A database file this open made itself: removed again, with its journal, when making
+// its content fails, so the next access starts afresh instead of meeting an empty file.
+class NewDatabaseFile {
+public:
+  explicit NewDatabaseFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~NewDatabaseFile() {
+    if (!path_.empty()) {
+      (void)platform::remove_file(path_);
+      auto journal = path_;
+      journal += "-journal";
+      (void)platform::remove_file(journal);
+    }
+  }
+  NewDatabaseFile(const NewDatabaseFile&) = delete;
+  NewDatabaseFile& operator=(const NewDatabaseFile&) = delete;
+  // The content is complete: the file stays.
+  void keep() { path_.clear(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+} // namespace
+
+std::filesystem::path settings_db_path(const std::filesystem::path& config_path) {
+  auto path = config_path;
+  path.replace_filename("zizodu.db");
+  return path;
+}
+
+std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
+                                                              const AyarKilidi&) {
+  const auto db_path = settings_db_path(config_path);
+  const bool existed = platform::metadata_readable(db_path);
+
+  // config.json is read at every open: a new database is made from it, an existing one
+  // is checked against its digest.
+  std::string legacy;
+  if (auto bytes = platform::read_whole_file(config_path)) {
+    legacy = std::move(*bytes);
+  } else if (!bytes.error().not_found()) {
+    return std::unexpected("Eski ayarlar okunamadı: " + bytes.error().text());
+  }
+  const std::string legacy_sha = platform::sha256_hex(legacy);
+
+  std::string record;
+  if (!existed) {
+    auto first = first_record(config_path, legacy);
+    if (!first) return std::unexpected(first.error());
+    record = std::move(*first);
+  }
+
+  const auto text = path_text(db_path);
+  if (!text) return std::unexpected("Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
+
+  // A new database file is made here, exclusively, so that it is known to be this open's own
+  // and may be removed if making its content fails. A file that appeared meanwhile is
+  // never removed.
+  std::optional<NewDatabaseFile> made_here;
+  if (!existed) {
+    auto file = platform::create_new_file(db_path, false);
+    if (file) made_here.emplace(db_path);
+    else if (!file.error().already_exists()) return std::unexpected("Deroro SQLite açılamadı: " + file.error().text());
+  }
+  // Declared after the file guard, so the connection is closed before the file is removed.
+  auto db = SqliteConnection::open(*text, open_flags);
+  if (!db) return std::unexpected("Deroro SQLite açılamadı: " + db.error().message);
+
+  if (auto set = db->set_busy_timeout(busy_timeout_ms); !set) return std::unexpected(set.error().message);
+  auto version = read_user_version(*db);
+  if (!version) return std::unexpected(version.error());
+  if (*version > 1 || (existed && *version != 1)) return std::unexpected("Deroro SQLite şeması uyumsuz; dosya korundu.");
+
+  if (!existed) {
+    if (auto created = create_schema(*db, record, legacy_sha); !created) return std::unexpected(created.error());
+  }
+  if (made_here) made_here->keep();
+
+  auto stored_sha = query_legacy_sha(*db);
+  if (!stored_sha) return std::unexpected(stored_sha.error());
+  if (*stored_sha != legacy_sha) return std::unexpected(legacy_changed_text);
+  return std::move(*db);
+}
+
+std::expected<std::string, std::string> run_quick_check(SqliteConnection& connection) {
+  auto check = connection.prepare("PRAGMA quick_check");
+  if (!check) return std::unexpected(check.error().message);
+  auto first = check->first_row([](SqliteStatement& row) { return row.column_text(0); });
+  if (!first) return std::unexpected(first.error().message);
+  return *first;
+}
+
+} // namespace lumbex

@@ -1,0 +1,37 @@
+#include "ayarlar/store.hpp"
+
+#include "platform/sha256.hpp"
+
+namespace lumbex {
+
+std::expected<OkunanAyarlar, std::string> read_settings(const std::filesystem::path& config_path,
+                                                        const AyarKilidi& lock) {
+  auto db = open_settings_db(config_path, lock);
+  if (!db) return std::unexpected(db.error());
+  std::string bytes;
+  {
+    auto select = db->prepare("SELECT veri FROM ayarlar WHERE id=1");
+    if (!select) return std::unexpected(select.error().message);
+    auto veri = select->first_row([](SqliteStatement& row) { return row.column_blob(0); });
+    if (!veri) return std::unexpected(veri.error().message);
+    bytes = std::move(*veri);
+  }
+  auto ayarlar = parse_ayarlar_bytes(bytes);
+  if (!ayarlar) return std::unexpected("SQLite ayar kaydı bozuk; dosya korundu.");
+  if (auto valid = validate_settings(*ayarlar); !valid) return std::unexpected(valid.error());
+  return OkunanAyarlar{std::move(*ayarlar), platform::sha256_hex(bytes)};
+}
+
+std::expected<void, std::string> write_settings(const std::filesystem::path& config_path, const Ayarlar& ayarlar,
+                                                const AyarKilidi& lock) {
+  const std::string bytes = serialize_ayarlar_pretty(ayarlar);
+  auto db = open_settings_db(config_path, lock);
+  if (!db) return std::unexpected(db.error());
+  auto update = db->prepare("UPDATE ayarlar SET veri=?1 WHERE id=1");
+  if (!update) return std::unexpected(update.error().message);
+  if (auto bound = update->bind_blob(1, bytes); !bound) return std::unexpected(bound.error().message);
+  if (auto done = update->execute(); !done) return std::unexpected(done.error().message);
+  return {};
+}
+
+} // namespace lumbex

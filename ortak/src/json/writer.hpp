@@ -84,6 +84,7 @@ private:
   std::string& out_;
   Style style_;
   int level_;
+  int depth_ = 0;          // containers opened by this writer and not yet closed
   bool first_ = true;      // no member or element written yet in the current container
   bool after_key_ = false; // a key was written and its value is next
 };

@@ -20,7 +20,7 @@ void write_string(std::string& out, std::string_view text);
 std::string quote(std::string_view text);
 
 // The shortest text that reads back as the same double: 1.0, 12.5, 1e20, 1.5e-7, -0.0 (ryu's form:
-// plain decimal up to 16 integer digits and down to 0.0001, exponent form outside). Non-finite: null.
+// plain decimal up to 16 integer digits and down to 0.00001, exponent form outside). Non-finite: null.
 std::string format_f64(double value);
 // The shortest text that reads back as the same 32-bit float: 20.0, 0.001, 1e-7, -0.0 (plain decimal up
 // to 13 integer digits and down to 0.000001, exponent form outside). Non-finite: null.

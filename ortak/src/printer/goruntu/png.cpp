@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -32,6 +34,16 @@ bool is_grey_png(std::span<const std::uint8_t> data) {
   return data.size() > 25 && std::memcmp(data.data() + 12, "IHDR", 4) == 0 && (data[25] == 0 || data[25] == 4);
 }
 
+// The width and height that the file's first chunk (IHDR) declares, when it has one.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::span<const std::uint8_t> data) {
+  if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+           std::uint32_t{data[at + 3]};
+  };
+  return std::pair{be32(16), be32(20)};
+}
+
 // White blended under a grey value with the given opacity.
 inline std::uint8_t over_white(std::uint32_t luma, std::uint32_t alpha) {
   return static_cast<std::uint8_t>((luma * alpha + (255 - alpha) * 255) / 255);
@@ -45,6 +57,10 @@ std::expected<GriGoruntu, std::string> decode(std::span<const std::uint8_t> data
 
   // The size comes from the header first, so a small file that declares a huge image is
   // refused before any pixel is decoded.
+  if (const auto declared = declared_size(data);
+      declared && (declared->first > EN_BUYUK_KENAR || declared->second > EN_BUYUK_KENAR)) {
+    return std::unexpected(std::string(GORUNTU_BOYUTU_GECERSIZ));
+  }
   int width = 0;
   int height = 0;
   int channels = 0;

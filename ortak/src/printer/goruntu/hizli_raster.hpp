@@ -1,0 +1,17 @@
+#pragma once
+#include "printer/goruntu/goruntu.hpp"
+
+#include <expected>
+#include <string>
+#include <vector>
+
+namespace lumbex {
+
+// The fast label job: ordinary rows merged in pairs and printed at double height, rows that
+// cross a QR area at half resolution printed at quadruple size with the QR codes redrawn whole
+// from their module rows, line-spacing feeds for the margins and the cut. Fails only for a
+// placement beyond the canvas bound or when memory runs out.
+std::expected<EscPosBaytlari, std::string> emit_fast_raster(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
+                                                            const AltKisim& alt, const std::vector<QrAlani>& alanlar);
+
+} // namespace lumbex

@@ -1,0 +1,260 @@
+#include "printer/commands/raster_bantlari.hpp"
+#include "printer/commands/raster_komutlari.hpp"
+#include "printer/goruntu/raster.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace lumbex {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Builds an expected byte stream piece by piece.
+struct Expect {
+  Bytes bytes;
+  Expect& raw(std::initializer_list<int> values) {
+    for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  Expect& block(int mode, int per_row, int rows) {
+    return raw({0x1D, 0x76, 0x30, mode, per_row & 0xFF, per_row >> 8, rows & 0xFF, rows >> 8});
+  }
+  Expect& zeros(std::size_t count) {
+    bytes.resize(bytes.size() + count, 0);
+    return *this;
+  }
+  Expect& row(const Bytes& r) {
+    bytes.insert(bytes.end(), r.begin(), r.end());
+    return *this;
+  }
+};
+
+GriGoruntu white(std::uint32_t width, std::uint32_t height) {
+  return GriGoruntu{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 255)};
+}
+
+void set(GriGoruntu& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) {
+  g.pikseller[static_cast<std::size_t>(y) * g.genislik + x] = v;
+}
+
+TEST(EmitBlankRaster, SixHundredRowsMakeBlocksOf255And255And90) {
+  Bytes out;
+  emit_blank_raster(out, 2, 600);
+  Expect e;
+  e.block(0, 2, 255).zeros(510).block(0, 2, 255).zeros(510).block(0, 2, 90).zeros(180);
+  EXPECT_EQ(out, e.bytes);
+  Bytes none;
+  emit_blank_raster(none, 48, 0);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(EmitRasterRows, RowsAreCopiedInBlocksOfAtMost255) {
+  // 9 dots wide: 2 bytes per row. Row y carries its number in its first byte.
+  Tuval tuval{9, 600, {}};
+  for (std::uint32_t y = 0; y < 600; ++y) {
+    tuval.bitler.push_back(static_cast<std::uint8_t>(y));
+    tuval.bitler.push_back(y % 2 ? 0x80 : 0x00);
+  }
+  Bytes out;
+  emit_raster_rows(out, tuval, 1, 599);
+  Expect e;
+  std::uint32_t y = 1;
+  for (int rows : {255, 255, 89}) {
+    e.block(0, 2, rows);
+    for (int i = 0; i < rows; ++i, ++y) e.raw({static_cast<int>(y & 0xFF), y % 2 ? 0x80 : 0x00});
+  }
+  EXPECT_EQ(out, e.bytes);
+}
+
+TEST(LineSpacingFeed, StepsOfAtMost255ThenDefaultSpacing) {
+  Bytes out;
+  append_line_spacing_feed(out, 400);
+  EXPECT_EQ(out, (Bytes{0x1B, 0x33, 0xFF, 0x0A, 0x1B, 0x33, 0x91, 0x0A, 0x1B, 0x32}));
+  Bytes none;
+  append_line_spacing_feed(none, 0);
+  EXPECT_TRUE(none.empty());
+}
+
+// The packed row of the worked label: one black dot at x = y in a 380-dot row.
+Bytes diagonal_row(std::uint32_t y) {
+  Bytes r(48, 0);
+  r[y / 8] = static_cast<std::uint8_t>(0x80 >> (y % 8));
+  return r;
+}
+
+// 380 × 310 dots at css 180, olcek 100 (copied unchanged): rows 4..303 hold black.
+GriGoruntu worked_label() {
+  GriGoruntu g = white(380, 310);
+  for (std::uint32_t y = 4; y <= 303; ++y) set(g, y, y, 0);
+  return g;
+}
+
+TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
+  // t = 80, e = 0, fixed = round(380 × 56.84 ÷ 180) = 120, first = 4, 300 printed rows:
+  // avail = 116, pre = min(72, 116) = 72, gap = 8.
+  const GriGoruntu label = worked_label();
+  const BaskiOlcusu olcu{180, 100, 0, 0};
+  const AltKisim alt{0, 10, true, false};
+
+  const auto first_job = emit_label_raster(label, olcu, alt, SabitUstKisim{56.84f, 0, true});
+  ASSERT_TRUE(first_job.has_value());
+  Expect e;
+  e.raw({0x1B, 0x40});
+  e.block(0, 48, 255);
+  for (std::uint32_t y = 4; y <= 258; ++y) e.row(diagonal_row(y));
+  e.block(0, 48, 45);
+  for (std::uint32_t y = 259; y <= 303; ++y) e.row(diagonal_row(y));
+  e.block(0, 48, 8).zeros(8 * 48);
+  e.block(0, 48, 72);
+  for (std::uint32_t y = 4; y <= 75; ++y) e.row(diagonal_row(y));
+  e.raw({0x1D, 0x56, 0x01});
+  EXPECT_EQ(first_job->baytlar, e.bytes);
+  EXPECT_EQ(first_job->on_basilan, 72u);
+
+  // The next label skips the 72 rows: no top margin, printing starts at row 76.
+  const auto next_job = emit_label_raster(label, BaskiOlcusu{180, 100, 0, 50}, alt, SabitUstKisim{56.84f, 72, true});
+  ASSERT_TRUE(next_job.has_value());
+  Expect n;
+  n.raw({0x1B, 0x40});
+  n.block(0, 48, 228);
+  for (std::uint32_t y = 76; y <= 303; ++y) n.row(diagonal_row(y));
+  n.block(0, 48, 8).zeros(8 * 48);
+  n.block(0, 48, 72);
+  for (std::uint32_t y = 4; y <= 75; ++y) n.row(diagonal_row(y));
+  n.raw({0x1D, 0x56, 0x01});
+  EXPECT_EQ(next_job->baytlar, n.bytes);
+  EXPECT_EQ(next_job->on_basilan, 72u);
+}
+
+TEST(EmitLabelRaster, TopMarginOf200CssPixelsIs422BlankRows) {
+  const GriGoruntu label = white(380, 1);
+  const auto job = emit_label_raster(label, BaskiOlcusu{180, 100, 0, 200}, AltKisim{}, SabitUstKisim{});
+  ASSERT_TRUE(job.has_value());
+  Expect e;
+  e.raw({0x1B, 0x40}).block(0, 48, 255).zeros(255 * 48).block(0, 48, 167).zeros(167 * 48);
+  e.block(0, 48, 1).zeros(48); // an all-white label prints its row 0
+  EXPECT_EQ(job->baytlar, e.bytes);
+}
+
+TEST(EmitLabelRaster, BottomVariants) {
+  // css 20 at 100 %: 42 dots, 6 bytes per row; one black row (row 1) in three.
+  GriGoruntu label = white(42, 3);
+  set(label, 0, 1, 0);
+  const BaskiOlcusu olcu{20, 100, 0, 0};
+  const Bytes black_row{0x80, 0, 0, 0, 0, 0};
+  const auto body = [&](Expect& e) { e.raw({0x1B, 0x40}).block(0, 6, 1).row(black_row); };
+
+  struct Case {
+    const char* name;
+    AltKisim alt;
+    SabitUstKisim sabit;
+    Bytes expected;
+    std::uint32_t pre;
+  };
+  std::vector<Case> cases;
+  {
+    // t = 8: pre = 0, the advance is blank raster.
+    Expect e;
+    body(e);
+    e.block(0, 6, 8).zeros(48);
+    cases.push_back({"t=8", {0, 1, false, false}, {100, 0, true}, e.bytes, 0});
+  }
+  {
+    // t = 8 with feeds by command: pre = 0, line-spacing feed.
+    Expect e;
+    body(e);
+    e.raw({0x1B, 0x33, 0x08, 0x0A, 0x1B, 0x32});
+    cases.push_back({"t=8 command", {0, 1, false, true}, {100, 0, true}, e.bytes, 0});
+  }
+  {
+    // pre > 0: blank raster whatever komutla_ilerlet says, then the header row; avail = 1.
+    Expect e;
+    body(e);
+    e.block(0, 6, 79 + 24).zeros(103 * 6).block(0, 6, 1).row(black_row).raw({0x1D, 0x56, 0x01});
+    cases.push_back({"pre 1", {3, 10, true, true}, {100, 0, true}, e.bytes, 1});
+  }
+  {
+    // No advance at all with feeds by command: neither feeds nor ESC 2.
+    Expect e;
+    body(e);
+    cases.push_back({"gap 0", {0, 0, false, true}, {0, 0, false}, e.bytes, 0});
+  }
+  {
+    // Without pre-print and without command feeds: t + e blank rows.
+    Expect e;
+    body(e);
+    e.block(0, 6, 104).zeros(104 * 6);
+    cases.push_back({"blank 104", {3, 10, false, false}, {0, 0, false}, e.bytes, 0});
+  }
+  {
+    // The stored count covers every printed row: nothing between ESC @ and the advance.
+    Expect e;
+    e.raw({0x1B, 0x40}).block(0, 6, 80).zeros(80 * 6);
+    cases.push_back({"skip all", {0, 10, false, false}, {100, 1000, false}, e.bytes, 0});
+  }
+  {
+    // No fixed header: nothing is printed ahead even with on_baski.
+    Expect e;
+    body(e);
+    e.block(0, 6, 80).zeros(80 * 6);
+    cases.push_back({"no header", {0, 10, false, false}, {0, 5, true}, e.bytes, 0});
+  }
+  for (const auto& c : cases) {
+    const auto job = emit_label_raster(label, olcu, c.alt, c.sabit);
+    ASSERT_TRUE(job.has_value()) << c.name;
+    EXPECT_EQ(job->baytlar, c.expected) << c.name;
+    EXPECT_EQ(job->on_basilan, c.pre) << c.name;
+  }
+}
+
+TEST(EmitFeedRasterJob, TopFeedBandsLineFeedsAndCut) {
+  GriGoruntu label = white(42, 3);
+  set(label, 0, 1, 127);
+  const auto job = emit_feed_raster_job(label, BaskiOlcusu{20, 100, 0, 200});
+  ASSERT_TRUE(job.has_value());
+  Expect e;
+  e.raw({0x1B, 0x40, 0x1B, 0x4A, 0xFF, 0x1B, 0x4A, 0xA7});
+  e.raw({0x1B, 0x4A, 0x01}).block(0, 6, 1).raw({0x80, 0, 0, 0, 0, 0}).raw({0x1B, 0x4A, 0x01});
+  e.raw({0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
+  EXPECT_EQ(*job, e.bytes);
+}
+
+TEST(EncodeRasterBands, FourBandsSplitRunsAtBandEdges) {
+  GriGoruntu g = white(16, 100);
+  for (std::uint32_t y = 20; y <= 30; ++y) set(g, 0, y, 0);
+  for (std::uint32_t x = 0; x < 16; ++x) set(g, x, 60, 199); // not blank, but no dot
+  set(g, 3, 61, 127);
+  Expect e;
+  e.raw({0x1B, 0x4A, 20}).block(0, 2, 5);
+  for (int i = 0; i < 5; ++i) e.raw({0x80, 0});
+  e.block(0, 2, 6);
+  for (int i = 0; i < 6; ++i) e.raw({0x80, 0});
+  e.raw({0x1B, 0x4A, 19});
+  e.raw({0x1B, 0x4A, 10}).block(0, 2, 2).raw({0, 0, 0x10, 0}).raw({0x1B, 0x4A, 13});
+  e.raw({0x1B, 0x4A, 25});
+  EXPECT_EQ(encode_raster_bands(g, 4), e.bytes);
+  EXPECT_TRUE(encode_raster_bands(g, 0).empty());
+  EXPECT_EQ(encode_raster_bands(white(8, 300), 1), (Bytes{0x1B, 0x4A, 0xFF, 0x1B, 0x4A, 45}));
+}
+
+TEST(EncodeRasterBands, ColourUsesRec709Luma) {
+  // red (luma 54) and blue (18) print, mid grey (128) is a white dot of a dark row.
+  RgbGoruntu rgb{3, 1, {255, 0, 0, 128, 128, 128, 0, 0, 255}};
+  Expect e;
+  e.block(0, 1, 1).raw({0xA0});
+  EXPECT_EQ(encode_raster_bands(rgb, 1), e.bytes);
+}
+
+TEST(EncodeRasterBands, DarkRunsSplitAt65535Rows) {
+  GriGoruntu g{1, 65536, std::vector<std::uint8_t>(65536, 0)};
+  Expect e;
+  e.block(0, 1, 65535);
+  e.bytes.resize(e.bytes.size() + 65535, 0x80);
+  e.block(0, 1, 1).raw({0x80});
+  EXPECT_EQ(encode_raster_bands(g, 1), e.bytes);
+}
+
+} // namespace
+} // namespace lumbex

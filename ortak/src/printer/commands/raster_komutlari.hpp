@@ -2,8 +2,12 @@
 #include "printer/goruntu/goruntu.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace lumbex {
+
+// Appends the bytes one by one.
+void append_bytes(EscPosBaytlari& out, std::initializer_list<std::uint8_t> bytes);
 
 // Appends the header of a GS v 0 raster block: 1D 76 30 m, bytes per row and rows as 16-bit
 // little-endian values.

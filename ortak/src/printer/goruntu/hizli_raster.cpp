@@ -181,7 +181,7 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu
   const std::uint32_t bottom = mm_to_dots(alt.alt_bosluk_mm);
   const std::uint32_t advance = mm_to_dots(alt.alt_ilerletme_mm);
   append_line_spacing_feed(out, bottom > std::numeric_limits<std::uint32_t>::max() - advance ? std::numeric_limits<std::uint32_t>::max() : bottom + advance);
-  if (alt.kagidi_kes) out.insert(out.end(), {0x1D, 0x56, 0x01});
+  if (alt.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
   return out;
 }
 

@@ -57,7 +57,7 @@ std::expected<EtiketRasteri, std::string> label_raster(const GriGoruntu& goruntu
 
   EtiketRasteri sonuc;
   EscPosBaytlari& out = sonuc.baytlar;
-  out.insert(out.end(), {0x1B, 0x40});
+  append_bytes(out, {0x1B, 0x40});
   if (skip == 0) {
     emit_blank_raster(out, bytes_per_row, css_to_dots(olcu.ust_bosluk));
     emit_raster_rows(out, tuval, first, last - first + 1);
@@ -85,7 +85,7 @@ std::expected<EtiketRasteri, std::string> label_raster(const GriGoruntu& goruntu
       emit_blank_raster(out, bytes_per_row, gap);
     }
   }
-  if (alt.kagidi_kes) out.insert(out.end(), {0x1D, 0x56, 0x01});
+  if (alt.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
   sonuc.on_basilan = pre;
   return sonuc;
 }
@@ -97,7 +97,7 @@ std::expected<EscPosBaytlari, std::string> feed_raster_job(const GriGoruntu& gor
   append_esc_j_feed(out, css_to_dots(olcu.ust_bosluk));
   const EscPosBaytlari bands = encode_raster_bands(placed->tuval, 1);
   out.insert(out.end(), bands.begin(), bands.end());
-  out.insert(out.end(), {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
+  append_bytes(out, {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
   return out;
 }
 

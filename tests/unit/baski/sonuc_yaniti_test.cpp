@@ -17,3 +17,17 @@ TEST(BuildPrintReply, SuccessAndFailureForms) {
 
 } // namespace
 } // namespace lumbex
+
+namespace lumbex {
+namespace {
+
+TEST(BuildPrintReply, MessagesAreEscapedAsJsonStrings) {
+  EXPECT_EQ(build_print_reply(baski_baslamadi("Yazıcı \"X\" yok\\\nsatır\t\x01\x1f")),
+            "{\"belirsiz\":false,\"hata\":\"Yazıcı \\\"X\\\" yok\\\\\\nsatır\\t\\u0001\\u001f\","
+            "\"kod\":\"BASKI_BASLAMADI\",\"ok\":false}");
+  EXPECT_EQ(build_print_reply(sonuc_belirsiz("\b\f\r")),
+            R"({"belirsiz":true,"hata":"\b\f\r","kod":"SONUC_BELIRSIZ","ok":false})");
+}
+
+} // namespace
+} // namespace lumbex

@@ -1,0 +1,178 @@
+#include "baski/on_baski.hpp"
+#include "platform/env.hpp"
+#include "printer/goruntu/raster.hpp"
+#include "support/test_paths.hpp"
+#include "text/path_utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace lumbex {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+TEST(ParseOnBaskiFile, AcceptsExactlyTheStateForm) {
+  const auto one = parse_on_baski_file(R"({"sanal":{"satir":72,"imza":"A1"}})");
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(*one, (OnBaskiKaydi{{"sanal", {72, "A1"}}}));
+
+  const auto spaced = parse_on_baski_file(" {\n \"a\" : { \"imza\" : \"\" , \"satir\" : 4294967295 } ,\"b\":{\"satir\":1,"
+                                          "\"imza\":\"x\",\"eski\":[1,{\"y\":null}]}}\r\n");
+  ASSERT_TRUE(spaced.has_value());
+  EXPECT_EQ(*spaced, (OnBaskiKaydi{{"a", {4294967295u, ""}}, {"b", {1, "x"}}}));
+
+  EXPECT_EQ(parse_on_baski_file("{}").value(), OnBaskiKaydi{});
+
+  for (const char* bad : {
+           "[]",
+           R"({"a":{"satir":-1,"imza":"x"}})",
+           R"({"a":{"satir":1.5,"imza":"x"}})",
+           R"({"a":{"satir":4294967296,"imza":"x"}})",
+           R"({"a":{"satir":1}})",
+           R"({"a":{"imza":"x"}})",
+           R"({"a":{"satir":1,"satir":2,"imza":"x"}})",
+           R"({"a":{"satir":1,"imza":"x","imza":"y"}})",
+           R"({"a":[1,"x"]})",
+           R"({"a":{"satir":1,"imza":2}})",
+           R"({"a":{"satir":1,"imza":"x"}} x)",
+           R"({"a":{"satir":1,"imza":"x")",
+           "",
+       }) {
+    EXPECT_FALSE(parse_on_baski_file(bad).has_value()) << bad;
+  }
+}
+
+TEST(SerializeOnBaski, CompactWithSatirBeforeImzaAndJsonEscapes) {
+  EXPECT_EQ(serialize_on_baski({}), "{}");
+  EXPECT_EQ(serialize_on_baski({{"sanal", {72, "A1"}}}), R"({"sanal":{"satir":72,"imza":"A1"}})");
+  const std::string written = serialize_on_baski({{"Yazıcı \"1\"\\\n\x01", {5, "B"}}, {"Z", {4294967295u, ""}}});
+  EXPECT_EQ(written, "{\"Yazıcı \\\"1\\\"\\\\\\n\\u0001\":{\"satir\":5,\"imza\":\"B\"},"
+                     "\"Z\":{\"satir\":4294967295,\"imza\":\"\"}}");
+  EXPECT_EQ(parse_on_baski_file(written).value().size(), 2u);
+}
+
+// A state over a file in a fresh folder.
+struct StateInFolder {
+  testing::TempDir dir;
+  std::filesystem::path file = dir.path() / "on_baski.json";
+  OnBaskiDurumu state{[path = file] { return std::optional(path); }};
+};
+
+TEST(OnBaskiDurumu, SignatureMustMatchAndBeNonEmpty) {
+  StateInFolder s;
+  write_file(s.file, R"({"P":{"satir":72,"imza":"A1"},"Q":{"satir":9,"imza":""}})");
+  EXPECT_EQ(s.state.rows_already_printed("P", "A1"), 72u);
+  EXPECT_EQ(s.state.rows_already_printed("P", "A2"), 0u);
+  EXPECT_EQ(s.state.rows_already_printed("P", "a1"), 0u);
+  EXPECT_EQ(s.state.rows_already_printed("Q", ""), 0u); // an empty signature never matches
+  EXPECT_EQ(s.state.rows_already_printed("R", "A1"), 0u);
+  EXPECT_EQ(s.state.rows_already_printed("P", "A1"), 72u); // a mismatch removes nothing
+}
+
+TEST(OnBaskiDurumu, UpdatesRewriteTheWholeFile) {
+  StateInFolder s;
+  s.state.update_on_baski("sanal", 0, "");
+  EXPECT_FALSE(std::filesystem::exists(s.file)); // removing an absent key writes nothing
+
+  s.state.update_on_baski("sanal", 72, "A1");
+  EXPECT_EQ(read_file(s.file), R"({"sanal":{"satir":72,"imza":"A1"}})");
+  s.state.update_on_baski("Termal", 3, "B");
+  EXPECT_EQ(read_file(s.file), R"({"Termal":{"satir":3,"imza":"B"},"sanal":{"satir":72,"imza":"A1"}})");
+  s.state.update_on_baski("sanal", 0, "");
+  EXPECT_EQ(read_file(s.file), R"({"Termal":{"satir":3,"imza":"B"}})");
+  s.state.update_on_baski("Termal", 0, "");
+  EXPECT_EQ(read_file(s.file), "{}");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(OnBaskiDurumu, FileIsReadOnceAndBadFilesCountAsEmpty) {
+  {
+    StateInFolder s;
+    write_file(s.file, R"({"P":{"satir":7,"imza":"S"}})");
+    EXPECT_EQ(s.state.rows_already_printed("P", "S"), 7u);
+    write_file(s.file, R"({"P":{"satir":8,"imza":"S"}})");
+    EXPECT_EQ(s.state.rows_already_printed("P", "S"), 7u); // not read again
+  }
+  for (const char* bad : {"[]", R"({"P":{"satir":-7,"imza":"S"}})", R"({"P":{"satir":7,"im)"}) {
+    StateInFolder s;
+    write_file(s.file, bad);
+    EXPECT_EQ(s.state.rows_already_printed("P", "S"), 0u) << bad;
+    s.state.update_on_baski("Q", 1, "T");
+    EXPECT_EQ(read_file(s.file), R"({"Q":{"satir":1,"imza":"T"}})") << bad;
+  }
+  {
+    // Extra members load, and the next write drops them.
+    StateInFolder s;
+    write_file(s.file, R"({"P":{"satir":7,"imza":"S","not":true}})");
+    s.state.update_on_baski("Q", 1, "T");
+    EXPECT_EQ(read_file(s.file), R"({"P":{"satir":7,"imza":"S"},"Q":{"satir":1,"imza":"T"}})");
+  }
+}
+
+TEST(OnBaskiDurumu, WithoutAPathNothingIsReadOrWritten) {
+  int asked = 0;
+  OnBaskiDurumu state([&asked]() -> std::optional<std::filesystem::path> {
+    ++asked;
+    return std::nullopt;
+  });
+  state.update_on_baski("P", 5, "S");
+  EXPECT_EQ(state.rows_already_printed("P", "S"), 5u); // kept in memory for this process
+  EXPECT_EQ(asked, 2);                                  // once to load, once to write
+}
+
+TEST(OnBaskiDurumu, SamePrinterUnderTwoFoldersKeepsSeparateFiles) {
+  StateInFolder a;
+  StateInFolder b;
+  a.state.update_on_baski("Termal", 10, "X");
+  b.state.update_on_baski("Termal", 20, "X");
+  EXPECT_EQ(read_file(a.file), R"({"Termal":{"satir":10,"imza":"X"}})");
+  EXPECT_EQ(read_file(b.file), R"({"Termal":{"satir":20,"imza":"X"}})");
+}
+
+// The process-wide state lives beside config.json in LUMBEX_CONFIG_DIR. A label that printed
+// 72 header rows ahead is stored, and the next label with the same signature skips them.
+TEST(OnBaskiDurumu, ProcessStateCarriesTheWorkedPrePrint) {
+  testing::TempDir dir;
+  platform::set_env("LUMBEX_CONFIG_DIR", path_to_utf8(dir.path()));
+  ASSERT_EQ(on_baski_path(), dir.path() / "on_baski.json");
+
+  GriGoruntu label{380, 310, std::vector<std::uint8_t>(380 * 310, 255)};
+  for (std::uint32_t y = 4; y <= 303; ++y) label.pikseller[y * 380 + y] = 0;
+  const BaskiOlcusu olcu{180, 100, 0, 0};
+  const AltKisim alt{0, 10, true, false};
+
+  const auto first = emit_label_raster(label, olcu, alt, {56.84f, rows_already_printed("sanal", "A1"), true});
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->on_basilan, 72u);
+  update_on_baski("sanal", first->on_basilan, "A1");
+  EXPECT_EQ(read_file(dir.path() / "on_baski.json"), R"({"sanal":{"satir":72,"imza":"A1"}})");
+
+  const std::uint32_t skip = rows_already_printed("sanal", "A1");
+  EXPECT_EQ(skip, 72u);
+  const auto next = emit_label_raster(label, olcu, alt, {56.84f, skip, true});
+  ASSERT_TRUE(next.has_value());
+  // ESC @, then straight to the block of rows 76..303 (228 rows) with no top margin.
+  const std::vector<std::uint8_t> start{0x1B, 0x40, 0x1D, 0x76, 0x30, 0x00, 48, 0, 228, 0};
+  ASSERT_GT(next->baytlar.size(), start.size() + 48);
+  EXPECT_EQ(std::vector<std::uint8_t>(next->baytlar.begin(), next->baytlar.begin() + 10), start);
+  EXPECT_EQ(next->baytlar[10 + 76 / 8], 0x80 >> (76 % 8)); // the first row sent is row 76
+
+  update_on_baski("sanal", 0, "");
+  EXPECT_EQ(read_file(dir.path() / "on_baski.json"), "{}");
+  platform::set_env("LUMBEX_CONFIG_DIR", std::nullopt);
+}
+
+} // namespace
+} // namespace lumbex

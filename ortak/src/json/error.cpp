@@ -12,10 +12,17 @@ namespace lumbex::json {
 
 namespace {
 
+// Joins the parts (avoids operator+ chains, which GCC 12 misreads at -O3 under -Werror=restrict).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto p : parts) out.append(p);
+  return out;
+}
+
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`" as serde lists the accepted names.
 std::string one_of(std::span<const std::string_view> names) {
   std::string out;
-  if (names.size() == 2) return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+  if (names.size() == 2) return cat({"`", names[0], "` or `", names[1], "`"});
   if (names.size() > 2) out = "one of ";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += ", ";
@@ -70,49 +77,49 @@ bool escaped_in_debug(long cp) {
 
 std::string Error::to_string() const {
   if (!position) return message;
-  return message + " at line " + std::to_string(position->line) + " column " + std::to_string(position->column);
+  return cat({message, " at line ", std::to_string(position->line), " column ", std::to_string(position->column)});
 }
 
 Error custom_error(std::string message) { return Error{std::move(message), std::nullopt}; }
 
-Error missing_field(std::string_view field) { return custom_error("missing field `" + std::string(field) + "`"); }
+Error missing_field(std::string_view field) { return custom_error(cat({"missing field `", field, "`"})); }
 
-Error duplicate_field(std::string_view field) { return custom_error("duplicate field `" + std::string(field) + "`"); }
+Error duplicate_field(std::string_view field) { return custom_error(cat({"duplicate field `", field, "`"})); }
 
 Error unknown_field(std::string_view field, std::span<const std::string_view> expected) {
-  if (expected.empty()) return custom_error("unknown field `" + std::string(field) + "`, there are no fields");
-  return custom_error("unknown field `" + std::string(field) + "`, expected " + one_of(expected));
+  if (expected.empty()) return custom_error(cat({"unknown field `", field, "`, there are no fields"}));
+  return custom_error(cat({"unknown field `", field, "`, expected ", one_of(expected)}));
 }
 
 Error unknown_variant(std::string_view variant, std::span<const std::string_view> expected) {
-  if (expected.empty()) return custom_error("unknown variant `" + std::string(variant) + "`, there are no variants");
-  return custom_error("unknown variant `" + std::string(variant) + "`, expected " + one_of(expected));
+  if (expected.empty()) return custom_error(cat({"unknown variant `", variant, "`, there are no variants"}));
+  return custom_error(cat({"unknown variant `", variant, "`, expected ", one_of(expected)}));
 }
 
 Error invalid_type(std::string_view found, std::string_view expected) {
-  return custom_error("invalid type: " + std::string(found) + ", expected " + std::string(expected));
+  return custom_error(cat({"invalid type: ", found, ", expected ", expected}));
 }
 
 Error invalid_value(std::string_view found, std::string_view expected) {
-  return custom_error("invalid value: " + std::string(found) + ", expected " + std::string(expected));
+  return custom_error(cat({"invalid value: ", found, ", expected ", expected}));
 }
 
 Error invalid_length(std::size_t length, std::string_view expected) {
-  return custom_error("invalid length " + std::to_string(length) + ", expected " + std::string(expected));
+  return custom_error(cat({"invalid length ", std::to_string(length), ", expected ", expected}));
 }
 
 std::string describe_null() { return "null"; }
 
 std::string describe_bool(bool value) { return value ? "boolean `true`" : "boolean `false`"; }
 
-std::string describe_unsigned(std::uint64_t v) { return "integer `" + std::to_string(v) + "`"; }
+std::string describe_unsigned(std::uint64_t v) { return cat({"integer `", std::to_string(v), "`"}); }
 
-std::string describe_signed(std::int64_t v) { return "integer `" + std::to_string(v) + "`"; }
+std::string describe_signed(std::int64_t v) { return cat({"integer `", std::to_string(v), "`"}); }
 
 std::string describe_float(double v) {
   if (std::isnan(v)) return "floating point `NaN`";
   if (std::isinf(v)) return v < 0 ? "floating point `-inf`" : "floating point `inf`";
-  return "floating point `" + format_f64(v) + "`";
+  return cat({"floating point `", format_f64(v), "`"});
 }
 
 std::string describe_string(std::string_view s) {

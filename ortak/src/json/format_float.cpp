@@ -17,7 +17,10 @@ template <class F> std::string layout(F value, int max_point, int min_point) {
   if (!std::isfinite(value)) return "null";
   std::string out;
   if (std::signbit(value)) out += '-';
-  if (value == 0) return out + "0.0";
+  if (value == 0) {
+    out += "0.0";
+    return out;
+  }
   char buf[64];
   // Shortest scientific form: d[.ddd]e±XX.
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);

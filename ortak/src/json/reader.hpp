@@ -35,7 +35,7 @@
 //         name = std::move(*s);
 //         return {};
 //       }
-//       if (key == "count") { ... same with v.read_u32() ... }
+//       if (key == "count") return json::read_field_once(count, "count", [&] { return v.read_u32(); });
 //       return std::unexpected(json::unknown_field(key, fields)); // or: return v.skip_value();
 //     };
 //     forms.end = [&]() -> json::Status {          // after the closing brace
@@ -147,6 +147,16 @@ public:
     return out;
   }
 };
+
+// Reads a member's value into `slot` with `read() -> Result<T>`; a field met a second time fails with
+// duplicate_field(name) before its value is looked at. Meant for StructForms::member and ::array.
+template <class T, class F> Status read_field_once(std::optional<T>& slot, std::string_view name, F&& read) {
+  if (slot) return std::unexpected(duplicate_field(name));
+  auto v = std::forward<F>(read)();
+  if (!v) return std::unexpected(std::move(v).error());
+  slot.emplace(std::move(*v));
+  return {};
+}
 
 // Runs `read` over one whole JSON document given as bytes: white space may surround the value, anything
 // else after it fails with "trailing characters"; strings must be valid UTF-8 ("invalid unicode code

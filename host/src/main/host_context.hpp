@@ -1,0 +1,20 @@
+#pragma once
+#include "virtual_printer/config.hpp"
+
+#include <asio/any_io_executor.hpp>
+
+#include <optional>
+
+namespace lumbex {
+
+// What the request handler and the services it calls share for the life of the process:
+// the runtime's worker executor, the platform services built once at start-up, and the
+// optional virtual printer. Start-up owns it; everything else borrows it.
+struct HostContext {
+  // Executor of the runtime's workers: sockets, timers and child processes live on it.
+  asio::any_io_executor io;
+  // The virtual printer read at start-up; never changed afterwards.
+  std::optional<SanalYazici> sanal_yazici;
+};
+
+} // namespace lumbex

@@ -1,0 +1,70 @@
+#pragma once
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/thread_pool.hpp>
+
+#include <cstddef>
+#include <exception>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace lumbex {
+
+// Name of the environment setting that overrides the number of worker threads.
+inline constexpr std::string_view worker_threads_env = "LUMBEX_WORKER_THREADS";
+
+// The number of worker threads: the whole number above zero in the setting (at most 1024),
+// else the number of processors (at least one).
+std::size_t runtime_worker_count(std::optional<std::string_view> setting);
+
+// The async runtime of the host: a pool of worker threads that drives sockets, timers and
+// child processes, and a context of the main thread on which the current task runs.
+// Destroying it stops the workers and waits for them.
+class Runtime {
+public:
+  // Builds the runtime with the given number of workers; fails with the system's error
+  // when a thread cannot be started.
+  static std::expected<std::unique_ptr<Runtime>, std::string> create(std::size_t workers);
+
+  explicit Runtime(std::size_t workers);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Executor of the worker pool, for I/O objects and timers.
+  asio::any_io_executor io_executor() { return pool_.get_executor(); }
+
+  // Runs the task on the calling (main) thread until it finishes, while the workers drive
+  // its I/O; returns its value or rethrows what it threw.
+  template <class T>
+  T block_on(asio::awaitable<T> task) {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto guard = asio::make_work_guard(main_);
+    asio::co_spawn(main_, std::move(task), [&](std::exception_ptr e, T v) {
+      if (e) error = e;
+      else value.emplace(std::move(v));
+      done = true;
+    });
+    main_.restart();
+    while (!done && main_.run_one() != 0) {
+    }
+    guard.reset();
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+  }
+
+private:
+  asio::thread_pool pool_;
+  asio::io_context main_{1};
+};
+
+} // namespace lumbex

@@ -1,0 +1,18 @@
+#pragma once
+#include "main/host_context.hpp"
+#include "messaging/islem_yaniti.hpp"
+
+#include <asio/awaitable.hpp>
+
+#include <optional>
+#include <string>
+
+namespace lumbex {
+
+// surucu_ayari: the driver's bottom margin and cut options of the selected printer.
+asio::awaitable<IslemSonucu> read_driver_settings(HostContext& ctx, bool sanal_var);
+
+// surucu_ayari_yaz: changes the options named in `data` and reads them back.
+asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::optional<std::string> data, bool sanal_var);
+
+} // namespace lumbex

@@ -1,0 +1,40 @@
+#pragma once
+#include "ayarlar/records.hpp"
+
+#include <asio/ip/tcp.hpp>
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumbex {
+
+// The loopback TCP listener that stands in for a printer in tests, named by
+// LUMBEX_VIRTUAL_PRINTER. Read once at start-up and never changed.
+struct SanalYazici {
+  asio::ip::tcp::endpoint adres;
+
+  bool operator==(const SanalYazici&) const = default;
+};
+
+// Reads a socket address written "IP:port" (IPv6 in brackets, optionally with a numeric
+// "%scope" inside them); no host names, no blanks. None when the text is not such an address.
+std::optional<asio::ip::tcp::endpoint> parse_socket_address(std::string_view text);
+
+// The standard text of a socket address: "a.b.c.d:port", or "[v6]:port" with "%scope" inside
+// the brackets only when the scope id is not 0.
+std::string socket_address_text(const asio::ip::tcp::endpoint& address);
+
+// True for an IPv4 address 127.x.x.x or the IPv6 address ::1, with a port other than 0.
+bool is_loopback_target(const asio::ip::tcp::endpoint& address);
+
+// Reads the virtual printer from LUMBEX_VIRTUAL_PRINTER: none when the variable is absent,
+// the target when it is valid (preparing its isolated settings folder on the first run),
+// else the reason as text.
+std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_config();
+
+// The printer record that stands for the virtual printer in lists and in the settings.
+YaziciBilgi virtual_printer_record(const SanalYazici& target);
+
+} // namespace lumbex

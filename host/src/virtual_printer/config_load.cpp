@@ -1,0 +1,70 @@
+#include "virtual_printer/config.hpp"
+
+#include "ayarlar/store.hpp"
+#include "platform/env.hpp"
+#include "platform/env_display.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace lumbex {
+namespace {
+
+// True when the file system can report metadata for the path (it exists).
+bool has_metadata(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && status.type() != std::filesystem::file_type::not_found;
+}
+
+bool is_existing_file(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_config() {
+  using State = platform::EnvValue::State;
+  const auto setting = platform::read_env("LUMBEX_VIRTUAL_PRINTER");
+  if (setting.state == State::unset) return std::optional<SanalYazici>();
+  if (setting.state == State::not_unicode) {
+    return std::unexpected("environment variable was not valid unicode: " + platform::env_value_display(setting));
+  }
+  const auto address = parse_socket_address(setting.value);
+  if (!address) return std::unexpected(std::string("IP:port bekleniyor"));
+  if (!is_loopback_target(*address)) return std::unexpected(std::string("Sanal yazıcı yalnız loopback adresinde çalışır"));
+  const SanalYazici target{*address};
+
+  const auto folder = platform::read_env("LUMBEX_CONFIG_DIR");
+  if (folder.state == State::unset) return std::unexpected(std::string("Sanal test için ayrı LUMBEX_CONFIG_DIR gerekli"));
+  if (!folder.path.is_absolute()) return std::unexpected(std::string("Geliştirme ayar dizini mutlak yol olmalı"));
+
+  auto config_path = resolve_config_path();
+  if (!config_path) return std::unexpected(std::move(config_path).error());
+  if (is_existing_file(*config_path)) return target;
+  auto again = resolve_config_path();
+  if (!again) return std::unexpected(std::move(again).error());
+  if (has_metadata(settings_db_path(*again))) return target;
+
+  // First run of this folder: the virtual printer selected, the debug line off.
+  Ayarlar settings = load_settings_or_default();
+  settings.selected_printer = virtual_printer_record(target);
+  settings.debug_mode = false;
+  if (auto saved = save_settings(settings); !saved) return std::unexpected(std::move(saved).error());
+  return target;
+}
+
+YaziciBilgi virtual_printer_record(const SanalYazici& target) {
+  YaziciBilgi record;
+  record.isim = "Sanal ESC/POS (384 nokta)";
+  record.surucu_adi = "Marnidex / TCP";
+  record.port_adi = socket_address_text(target.adres);
+  record.varsayilan_mi = true;
+  record.durum = "Sanal test hedefi";
+  record.baglanti_turu = BaglantiTuru::Network;
+  record.bluetooth_kimligi = std::nullopt;
+  return record;
+}
+
+} // namespace lumbex

@@ -1,0 +1,27 @@
+#pragma once
+#include "main/host_context.hpp"
+#include "messaging/islem_yaniti.hpp"
+
+#include <asio/awaitable.hpp>
+
+#include <optional>
+#include <string>
+
+namespace lumbex {
+
+// yonetim_durum: the settings with their revision, the host version, the capabilities, the
+// settings database path and the browser registration status.
+IslemSonucu management_status(HostContext& ctx);
+// magaza_kur: registers the host for the store extensions.
+IslemSonucu handle_store_install(HostContext& ctx);
+// host_kur: registers the host for one browser and extension id named in `data`.
+IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data);
+// kurulum_esitle: re-synchronises the browser registrations.
+IslemSonucu sync_registrations(HostContext& ctx);
+// yonetim_yedek: copies the settings database to the target named in `data` and checks the copy.
+IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data);
+// yonetim_kaydet: applies a revision-checked settings change; the new management status.
+asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data,
+                                                      const std::optional<SanalYazici>& sanal);
+
+} // namespace lumbex

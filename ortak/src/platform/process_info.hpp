@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumbex::platform {
+
+// The id of the running process.
+std::uint32_t current_process_id();
+
+// The full path of the running executable; none when the system cannot report it.
+// (The current folder is platform::current_directory in platform/file.hpp.)
+std::optional<std::filesystem::path> executable_path();
+
+// The operating system this build is for ("windows", "linux").
+std::string_view target_os_name();
+
+// The processor architecture this build is for ("x86_64", "aarch64", ...).
+std::string_view target_arch_name();
+
+} // namespace lumbex::platform

@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace lumbex::bluetooth {
+
+// A failure of the Bluetooth LE transport: the text shown to the user and, for a failure
+// that wraps another (the manager could not be obtained), the cause, which is not shown.
+struct BluetoothHatasi {
+  std::string mesaj;
+  std::optional<std::string> neden;
+
+  bool operator==(const BluetoothHatasi&) const = default;
+};
+
+} // namespace lumbex::bluetooth

@@ -1,0 +1,40 @@
+#pragma once
+#include <chrono>
+
+#include <asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include "fakes/fake_ble_stack.hpp"
+#include "fakes/virtual_wait_clock.hpp"
+
+namespace lumbex::testing {
+
+using namespace std::chrono_literals;
+
+inline constexpr const char* kPrinterId = "66:55:44:33:22:11";
+inline constexpr const char* kOtherId = "0A:0B:0C:0D:0E:0F";
+
+// A fake stack on a virtual clock; run() executes a coroutine to its end.
+class BluetoothTest : public ::testing::Test {
+protected:
+  template <class T> T run(asio::awaitable<T> op) { return clock.run(ctx, std::move(op)); }
+  platform::WaitClock::Duration elapsed() const { return clock.elapsed(); }
+
+  // A device that advertises `name` at `at` and offers one characteristic with `flags`.
+  FakeBleDevice& add_device(const char* id, std::optional<std::string> name, platform::WaitClock::Duration at = 100ms,
+                            std::uint8_t flags = platform::gatt_write) {
+    FakeBleDevice d;
+    d.address = fake_address(id);
+    d.name = std::move(name);
+    d.services = {fake_service(1, {fake_characteristic(1, flags)})};
+    stack.devices.push_back(d);
+    stack.events.push_back({at, platform::BleEventKind::device_discovered, d.address, std::nullopt});
+    return stack.devices.back();
+  }
+
+  asio::io_context ctx;
+  VirtualWaitClock clock;
+  FakeBleStack stack{clock};
+};
+
+} // namespace lumbex::testing

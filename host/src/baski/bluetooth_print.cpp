@@ -1,0 +1,30 @@
+#include "baski/bluetooth_print.hpp"
+
+#include "device/bluetooth/write.hpp"
+
+namespace lumbex {
+
+asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothContext& bt, const YaziciBilgi& printer,
+                                                                      std::span<const std::uint8_t> bytes) {
+  if (!printer.bluetooth_kimligi || printer.bluetooth_kimligi->empty())
+    co_return std::unexpected(bluetooth_kimligi_eksik());
+  const std::string id = *printer.bluetooth_kimligi;
+
+  AsyncLock cache_lock = co_await bt.cache.lock();
+  auto acquired = co_await acquire_bluetooth_connection(bt, cache_lock, id, print_connect_limit);
+  if (!acquired) {
+    if (acquired.error().timed_out) co_return std::unexpected(bluetooth_yanit_vermedi());
+    co_return std::unexpected(bluetooth_baglanamadi(acquired.error().hata.mesaj));
+  }
+  std::vector<std::span<const std::uint8_t>> job;
+  job.push_back(bytes);
+  auto written = co_await bluetooth::write_bluetooth_job(bt.clock, acquired->yazici(), std::move(job));
+  acquired->lock.release();
+  if (!written) {
+    bt.cache.entry.reset();  // dropped without a disconnect request; the next print connects anew
+    co_return std::unexpected(bluetooth_aktarimi_yarida_kaldi(written.error().mesaj));
+  }
+  co_return std::expected<void, BaskiHatasi>{};
+}
+
+} // namespace lumbex

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <span>
+
+#include <asio/awaitable.hpp>
+
+#include "ayarlar/records.hpp"
+#include "baski/bluetooth_cache.hpp"
+#include "baski/sonuc.hpp"
+
+namespace lumbex {
+
+// Sends a finished ESC/POS job to the selected Bluetooth LE printer over the cached
+// connection (connecting first when needed, at most 60 s). Failures: YAZICI_SECILMEDI without
+// a device id, BASKI_BASLAMADI when no connection was made, SONUC_BELIRSIZ (uncertain) when a
+// write failed, which also drops the cached connection.
+asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothContext& bt, const YaziciBilgi& printer,
+                                                                      std::span<const std::uint8_t> bytes);
+
+} // namespace lumbex

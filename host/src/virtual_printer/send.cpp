@@ -1,0 +1,66 @@
+#include "virtual_printer/send.hpp"
+
+#include "platform/os_error.hpp"
+
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/buffer.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+namespace lumbex {
+namespace {
+
+using namespace asio::experimental::awaitable_operators;
+constexpr auto no_throw = asio::experimental::as_tuple(asio::use_awaitable);
+
+// The operating system's text for a socket error.
+std::string error_text(const std::error_code& error) {
+  if (error.category() == asio::error::get_system_category()) return platform::os_error_text(error.value());
+  return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+// Writes every byte, then shuts the sending side down ("not connected" counts as done).
+asio::awaitable<std::expected<void, std::string>> write_and_shut_down(asio::ip::tcp::socket& socket,
+                                                                      std::span<const std::uint8_t> bytes) {
+  if (!bytes.empty()) {
+    auto [error, written] = co_await asio::async_write(socket, asio::buffer(bytes.data(), bytes.size()), no_throw);
+    if (error) co_return std::unexpected(error_text(error));
+    if (written < bytes.size()) co_return std::unexpected(std::string("failed to write whole buffer"));
+  }
+  std::error_code error;
+  socket.shutdown(asio::ip::tcp::socket::shutdown_send, error);
+  if (error && error != asio::error::not_connected) co_return std::unexpected(error_text(error));
+  co_return std::expected<void, std::string>{};
+}
+
+} // namespace
+
+asio::awaitable<std::expected<std::string, SanalGonderimHatasi>> send_to_virtual_printer(
+    const asio::ip::tcp::endpoint& target, std::span<const std::uint8_t> bytes, SanalGonderimSureleri limits) {
+  auto executor = co_await asio::this_coro::executor;
+  asio::ip::tcp::socket socket(executor);
+  asio::steady_timer timer(executor);
+
+  timer.expires_after(limits.baglanti);
+  auto connected = co_await (socket.async_connect(target, no_throw) || timer.async_wait(no_throw));
+  if (connected.index() == 1)
+    co_return std::unexpected(SanalGonderimHatasi{"Sanal yazıcı bağlantı zaman aşımı", false});
+  if (const auto [error] = std::get<0>(connected); error)
+    co_return std::unexpected(SanalGonderimHatasi{"Sanal yazıcıya bağlanılamadı: " + error_text(error), false});
+
+  // From here on bytes may reach the printer: every failure is uncertain.
+  timer.expires_after(limits.aktarim);
+  auto sent = co_await (write_and_shut_down(socket, bytes) || timer.async_wait(no_throw));
+  if (sent.index() == 1)
+    co_return std::unexpected(
+        SanalGonderimHatasi{"Aktarım sonucu belirsiz: zaman aşımı; tekrar baskı otomatik yapılmadı", true});
+  if (auto& result = std::get<0>(sent); !result)
+    co_return std::unexpected(SanalGonderimHatasi{"Aktarım sonucu belirsiz: " + result.error(), true});
+
+  co_return "Sanal yazıcıya gönderildi: " + std::to_string(bytes.size()) + " bayt (fiziksel baskı doğrulanmadı)";
+}
+
+} // namespace lumbex

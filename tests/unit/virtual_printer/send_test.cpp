@@ -1,0 +1,122 @@
+#include "virtual_printer/send.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <asio/read.hpp>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using lumbex::SanalGonderimHatasi;
+using lumbex::SanalGonderimSureleri;
+using Result = std::expected<std::string, SanalGonderimHatasi>;
+using asio::ip::tcp;
+
+Result send(const tcp::endpoint& target, const std::vector<std::uint8_t>& bytes,
+            SanalGonderimSureleri limits = SanalGonderimSureleri{}) {
+  asio::io_context io;
+  std::optional<Result> out;
+  asio::co_spawn(
+      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::send_to_virtual_printer(target, bytes, limits); },
+      asio::detached);
+  io.run();
+  return std::move(*out);
+}
+
+// A loopback listener on its own thread that accepts one connection and runs `serve` on it.
+class Listener {
+public:
+  explicit Listener(std::function<void(tcp::socket&)> serve)
+      : acceptor_(io_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
+    thread_ = std::thread([this, serve] {
+      tcp::socket socket(io_);
+      std::error_code error;
+      acceptor_.accept(socket, error);
+      if (!error) serve(socket);
+    });
+  }
+  ~Listener() {
+    std::error_code ignored;
+    acceptor_.close(ignored);
+    thread_.join();
+  }
+  tcp::endpoint endpoint() const { return acceptor_.local_endpoint(); }
+
+private:
+  asio::io_context io_;
+  tcp::acceptor acceptor_;
+  std::thread thread_;
+};
+
+std::string read_all(tcp::socket& socket) {
+  std::string received;
+  std::error_code error;
+  asio::read(socket, asio::dynamic_buffer(received), error);
+  return received;
+}
+
+TEST(VirtualPrinterSend, DeliversTheExactBytesAndCountsThem) {
+  std::promise<std::string> received;
+  const std::vector<std::uint8_t> bytes{0x1B, 0x40, 0x00, 0x0A, 0xFF};
+  {
+    Listener listener([&](tcp::socket& socket) { received.set_value(read_all(socket)); });
+    EXPECT_EQ(send(listener.endpoint(), bytes), Result("Sanal yazıcıya gönderildi: 5 bayt (fiziksel baskı doğrulanmadı)"));
+  }
+  EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x00\x0A\xFF", 5));
+}
+
+TEST(VirtualPrinterSend, EmptyStreamConnectsAndShutsDown) {
+  std::promise<std::string> received;
+  {
+    Listener listener([&](tcp::socket& socket) { received.set_value(read_all(socket)); });
+    EXPECT_EQ(send(listener.endpoint(), {}), Result("Sanal yazıcıya gönderildi: 0 bayt (fiziksel baskı doğrulanmadı)"));
+  }
+  EXPECT_EQ(received.get_future().get(), "");
+}
+
+TEST(VirtualPrinterSend, NoListenerIsACertainFailure) {
+  tcp::endpoint closed;
+  {
+    asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    closed = acceptor.local_endpoint();
+  }
+  const Result result = send(closed, {1, 2, 3});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_FALSE(result.error().belirsiz);
+  EXPECT_TRUE(result.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: ")) << result.error().mesaj;
+  EXPECT_TRUE(result.error().mesaj.ends_with(")"));
+}
+
+TEST(VirtualPrinterSend, PeerClosingEarlyIsUncertainAndDoesNotKillTheProcess) {
+  // The peer resets the connection at once; the stream is far larger than the socket buffers,
+  // so the writer keeps writing into a closed connection (EPIPE / ECONNRESET, never SIGPIPE).
+  const std::vector<std::uint8_t> bytes(32 * 1024 * 1024, 0x55);
+  Listener listener([](tcp::socket& socket) {
+    socket.set_option(asio::socket_base::linger(true, 0));
+    socket.close();
+  });
+  const Result result = send(listener.endpoint(), bytes);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(result.error().belirsiz);
+  EXPECT_TRUE(result.error().mesaj.starts_with("Aktarım sonucu belirsiz: ")) << result.error().mesaj;
+}
+
+TEST(VirtualPrinterSend, PeerThatNeverReadsRunsIntoTheWriteLimit) {
+  std::promise<void> done;
+  auto finished = done.get_future();
+  const std::vector<std::uint8_t> bytes(64 * 1024 * 1024, 0x55);
+  Listener listener([&](tcp::socket&) { finished.wait(); });
+  const Result result = send(listener.endpoint(), bytes, SanalGonderimSureleri{std::chrono::milliseconds(3000),
+                                                                              std::chrono::milliseconds(300)});
+  done.set_value();
+  EXPECT_EQ(result, Result(std::unexpected(SanalGonderimHatasi{
+                        "Aktarım sonucu belirsiz: zaman aşımı; tekrar baskı otomatik yapılmadı", true})));
+}
+
+} // namespace

@@ -94,10 +94,13 @@ TEST(VirtualPrinterSend, NoListenerIsACertainFailure) {
 }
 
 TEST(VirtualPrinterSend, PeerClosingEarlyIsUncertainAndDoesNotKillTheProcess) {
-  // The peer resets the connection at once; the stream is far larger than the socket buffers,
-  // so the writer keeps writing into a closed connection (EPIPE / ECONNRESET, never SIGPIPE).
+  // The peer resets the connection once the first bytes arrived; the stream is far larger than
+  // the socket buffers, so the writer keeps writing into a closed connection (EPIPE or
+  // ECONNRESET, never SIGPIPE).
   const std::vector<std::uint8_t> bytes(32 * 1024 * 1024, 0x55);
   Listener listener([](tcp::socket& socket) {
+    std::uint8_t first[16];
+    asio::read(socket, asio::buffer(first));
     socket.set_option(asio::socket_base::linger(true, 0));
     socket.close();
   });

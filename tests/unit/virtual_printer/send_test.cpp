@@ -40,11 +40,8 @@ public:
       if (!error) serve(socket);
     });
   }
-  ~Listener() {
-    std::error_code ignored;
-    acceptor_.close(ignored);
-    thread_.join();
-  }
+  // Every test that makes a listener connects to it, so the accept always returns.
+  ~Listener() { thread_.join(); }
   tcp::endpoint endpoint() const { return acceptor_.local_endpoint(); }
 
 private:

@@ -46,6 +46,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::span<c
 
 // White blended under a grey value with the given opacity.
 inline std::uint8_t over_white(std::uint32_t luma, std::uint32_t alpha) {
+  if (alpha == 255) return static_cast<std::uint8_t>(luma);
   return static_cast<std::uint8_t>((luma * alpha + (255 - alpha) * 255) / 255);
 }
 

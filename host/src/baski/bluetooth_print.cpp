@@ -1,5 +1,6 @@
 #include "baski/bluetooth_print.hpp"
 
+#include "baski/bluetooth_context.hpp"
 #include "device/bluetooth/write.hpp"
 
 namespace lumbex {
@@ -25,6 +26,12 @@ asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothC
     co_return std::unexpected(bluetooth_aktarimi_yarida_kaldi(written.error().mesaj));
   }
   co_return std::expected<void, BaskiHatasi>{};
+}
+
+asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(HostContext& ctx, const YaziciBilgi& printer,
+                                                                      std::span<const std::uint8_t> bytes) {
+  BluetoothContext bt = bluetooth_context(ctx);
+  co_return co_await print_via_bluetooth(bt, printer, bytes);
 }
 
 } // namespace lumbex

@@ -8,6 +8,7 @@
 #include "ayarlar/records.hpp"
 #include "baski/bluetooth_cache.hpp"
 #include "baski/sonuc.hpp"
+#include "main/host_context.hpp"
 
 namespace lumbex {
 
@@ -16,6 +17,9 @@ namespace lumbex {
 // a device id, BASKI_BASLAMADI when no connection was made, SONUC_BELIRSIZ (uncertain) when a
 // write failed, which also drops the cached connection.
 asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothContext& bt, const YaziciBilgi& printer,
+                                                                      std::span<const std::uint8_t> bytes);
+// The same with the host's Bluetooth services and the process's connection cache.
+asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(HostContext& ctx, const YaziciBilgi& printer,
                                                                       std::span<const std::uint8_t> bytes);
 
 } // namespace lumbex

@@ -7,6 +7,11 @@
 
 namespace lumbex {
 
+namespace platform {
+class BleStack;
+class WaitClock;
+} // namespace platform
+
 // What the request handler and the services it calls share for the life of the process:
 // the runtime's worker executor, the platform services built once at start-up, and the
 // optional virtual printer. Start-up owns it; everything else borrows it.
@@ -15,6 +20,10 @@ struct HostContext {
   asio::any_io_executor io;
   // The virtual printer read at start-up; never changed afterwards.
   std::optional<SanalYazici> sanal_yazici;
+  // The clock of timed waits and the Bluetooth LE stack; left null, the build's real ones
+  // are made on first use (see baski/bluetooth_context.hpp).
+  platform::WaitClock* clock = nullptr;
+  platform::BleStack* ble = nullptr;
 };
 
 } // namespace lumbex

@@ -1,0 +1,25 @@
+#include "baski/bluetooth_context.hpp"
+
+namespace lumbex {
+
+namespace {
+
+struct RealBluetoothServices {
+  std::unique_ptr<platform::WaitClock> clock = platform::make_wait_clock();
+  std::unique_ptr<platform::BleStack> stack = platform::make_ble_stack(*clock);
+};
+
+RealBluetoothServices& real_services() {
+  static RealBluetoothServices services;
+  return services;
+}
+
+} // namespace
+
+BluetoothContext bluetooth_context(HostContext& ctx) {
+  platform::WaitClock& clock = ctx.clock ? *ctx.clock : *real_services().clock;
+  platform::BleStack& stack = ctx.ble ? *ctx.ble : *real_services().stack;
+  return BluetoothContext{stack, clock, bluetooth_connection_cache()};
+}
+
+} // namespace lumbex

@@ -1,37 +1,18 @@
 #include "printer/goruntu/hizli_raster.hpp"
+#include "raster_beklenen.hpp"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 
 namespace lumbex {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Expect {
-  Bytes bytes;
-  Expect& raw(std::initializer_list<int> values) {
-    for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  Expect& block(int mode, int per_row, int rows) {
-    return raw({0x1D, 0x76, 0x30, mode, per_row & 0xFF, per_row >> 8, rows & 0xFF, rows >> 8});
-  }
-  Expect& row(const Bytes& r) {
-    bytes.insert(bytes.end(), r.begin(), r.end());
-    return *this;
-  }
-};
-
-GriGoruntu white(std::uint32_t width, std::uint32_t height) {
-  return GriGoruntu{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 255)};
-}
+using testing::Bytes;
+using testing::Expect;
+using testing::white;
 
 void black(GriGoruntu& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h) {
-  for (std::uint32_t y = y0; y < y0 + h; ++y) {
-    for (std::uint32_t x = x0; x < x0 + w; ++x) g.pikseller[static_cast<std::size_t>(y) * g.genislik + x] = 0;
-  }
+  testing::paint(g, x0, y0, w, h);
 }
 
 void set_cell(Bytes& row, std::uint32_t c) { row[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8)); }

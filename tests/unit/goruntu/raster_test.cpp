@@ -1,43 +1,21 @@
 #include "printer/commands/raster_bantlari.hpp"
 #include "printer/commands/raster_komutlari.hpp"
 #include "printer/goruntu/raster.hpp"
+#include "raster_beklenen.hpp"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <algorithm>
+
 
 namespace lumbex {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Expect;
+using testing::white;
 
-// Builds an expected byte stream piece by piece.
-struct Expect {
-  Bytes bytes;
-  Expect& raw(std::initializer_list<int> values) {
-    for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  Expect& block(int mode, int per_row, int rows) {
-    return raw({0x1D, 0x76, 0x30, mode, per_row & 0xFF, per_row >> 8, rows & 0xFF, rows >> 8});
-  }
-  Expect& zeros(std::size_t count) {
-    bytes.resize(bytes.size() + count, 0);
-    return *this;
-  }
-  Expect& row(const Bytes& r) {
-    bytes.insert(bytes.end(), r.begin(), r.end());
-    return *this;
-  }
-};
-
-GriGoruntu white(std::uint32_t width, std::uint32_t height) {
-  return GriGoruntu{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 255)};
-}
-
-void set(GriGoruntu& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) {
-  g.pikseller[static_cast<std::size_t>(y) * g.genislik + x] = v;
-}
+void set(GriGoruntu& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) { testing::paint(g, x, y, 1, 1, v); }
 
 TEST(EmitBlankRaster, SixHundredRowsMakeBlocksOf255And255And90) {
   Bytes out;
@@ -98,32 +76,37 @@ TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
   const BaskiOlcusu olcu{180, 100, 0, 0};
   const AltKisim alt{0, 10, true, false};
 
+  // Blocks of at most 255 diagonal rows, from..to.
+  const auto rows = [](Expect& e, std::uint32_t from, std::uint32_t to) {
+    for (std::uint32_t at = from; at <= to; at += 255) {
+      const std::uint32_t count = std::min<std::uint32_t>(255, to + 1 - at);
+      e.block(0, 48, static_cast<int>(count));
+      for (std::uint32_t y = at; y < at + count; ++y) e.row(diagonal_row(y));
+    }
+  };
+  // Both jobs end alike: 8 blank rows, rows 4..75 of the header, the cut.
+  const auto ending = [&](Expect& e) {
+    e.block(0, 48, 8).zeros(8 * 48);
+    rows(e, 4, 75);
+    e.raw({0x1D, 0x56, 0x01});
+  };
+
   const auto first_job = emit_label_raster(label, olcu, alt, SabitUstKisim{56.84f, 0, true});
   ASSERT_TRUE(first_job.has_value());
   Expect e;
   e.raw({0x1B, 0x40});
-  e.block(0, 48, 255);
-  for (std::uint32_t y = 4; y <= 258; ++y) e.row(diagonal_row(y));
-  e.block(0, 48, 45);
-  for (std::uint32_t y = 259; y <= 303; ++y) e.row(diagonal_row(y));
-  e.block(0, 48, 8).zeros(8 * 48);
-  e.block(0, 48, 72);
-  for (std::uint32_t y = 4; y <= 75; ++y) e.row(diagonal_row(y));
-  e.raw({0x1D, 0x56, 0x01});
+  rows(e, 4, 303); // blocks of 255 and 45 rows
+  ending(e);
   EXPECT_EQ(first_job->baytlar, e.bytes);
   EXPECT_EQ(first_job->on_basilan, 72u);
 
-  // The next label skips the 72 rows: no top margin, printing starts at row 76.
+  // The next label skips the 72 rows: no top margin (though it asks for one), rows 76..303.
   const auto next_job = emit_label_raster(label, BaskiOlcusu{180, 100, 0, 50}, alt, SabitUstKisim{56.84f, 72, true});
   ASSERT_TRUE(next_job.has_value());
   Expect n;
   n.raw({0x1B, 0x40});
-  n.block(0, 48, 228);
-  for (std::uint32_t y = 76; y <= 303; ++y) n.row(diagonal_row(y));
-  n.block(0, 48, 8).zeros(8 * 48);
-  n.block(0, 48, 72);
-  for (std::uint32_t y = 4; y <= 75; ++y) n.row(diagonal_row(y));
-  n.raw({0x1D, 0x56, 0x01});
+  rows(n, 76, 303);
+  ending(n);
   EXPECT_EQ(next_job->baytlar, n.bytes);
   EXPECT_EQ(next_job->on_basilan, 72u);
 }
@@ -144,67 +127,40 @@ TEST(EmitLabelRaster, BottomVariants) {
   set(label, 0, 1, 0);
   const BaskiOlcusu olcu{20, 100, 0, 0};
   const Bytes black_row{0x80, 0, 0, 0, 0, 0};
-  const auto body = [&](Expect& e) { e.raw({0x1B, 0x40}).block(0, 6, 1).row(black_row); };
-
+  // Each case: whether the black row is printed, and what follows it.
   struct Case {
     const char* name;
     AltKisim alt;
     SabitUstKisim sabit;
-    Bytes expected;
+    bool row_printed;
+    Bytes tail;
     std::uint32_t pre;
   };
-  std::vector<Case> cases;
-  {
-    // t = 8: pre = 0, the advance is blank raster.
-    Expect e;
-    body(e);
-    e.block(0, 6, 8).zeros(48);
-    cases.push_back({"t=8", {0, 1, false, false}, {100, 0, true}, e.bytes, 0});
-  }
-  {
-    // t = 8 with feeds by command: pre = 0, line-spacing feed.
-    Expect e;
-    body(e);
-    e.raw({0x1B, 0x33, 0x08, 0x0A, 0x1B, 0x32});
-    cases.push_back({"t=8 command", {0, 1, false, true}, {100, 0, true}, e.bytes, 0});
-  }
-  {
-    // pre > 0: blank raster whatever komutla_ilerlet says, then the header row; avail = 1.
-    Expect e;
-    body(e);
-    e.block(0, 6, 79 + 24).zeros(103 * 6).block(0, 6, 1).row(black_row).raw({0x1D, 0x56, 0x01});
-    cases.push_back({"pre 1", {3, 10, true, true}, {100, 0, true}, e.bytes, 1});
-  }
-  {
-    // No advance at all with feeds by command: neither feeds nor ESC 2.
-    Expect e;
-    body(e);
-    cases.push_back({"gap 0", {0, 0, false, true}, {0, 0, false}, e.bytes, 0});
-  }
-  {
-    // Without pre-print and without command feeds: t + e blank rows.
-    Expect e;
-    body(e);
-    e.block(0, 6, 104).zeros(104 * 6);
-    cases.push_back({"blank 104", {3, 10, false, false}, {0, 0, false}, e.bytes, 0});
-  }
-  {
-    // The stored count covers every printed row: nothing between ESC @ and the advance.
-    Expect e;
-    e.raw({0x1B, 0x40}).block(0, 6, 80).zeros(80 * 6);
-    cases.push_back({"skip all", {0, 10, false, false}, {100, 1000, false}, e.bytes, 0});
-  }
-  {
-    // No fixed header: nothing is printed ahead even with on_baski.
-    Expect e;
-    body(e);
-    e.block(0, 6, 80).zeros(80 * 6);
-    cases.push_back({"no header", {0, 10, false, false}, {0, 5, true}, e.bytes, 0});
-  }
+  const Case cases[] = {
+      // t = 8: pre = 0, the advance is blank raster.
+      {"t=8", {0, 1, false, false}, {100, 0, true}, true, Expect().block(0, 6, 8).zeros(48).bytes, 0},
+      // t = 8 with feeds by command: pre = 0, line-spacing feed.
+      {"t=8 command", {0, 1, false, true}, {100, 0, true}, true, {0x1B, 0x33, 0x08, 0x0A, 0x1B, 0x32}, 0},
+      // pre > 0: blank raster whatever komutla_ilerlet says, then the header row; avail = 1.
+      {"pre 1", {3, 10, true, true}, {100, 0, true}, true,
+       Expect().block(0, 6, 103).zeros(103 * 6).block(0, 6, 1).row(black_row).raw({0x1D, 0x56, 0x01}).bytes, 1},
+      // No advance at all with feeds by command: neither feeds nor ESC 2.
+      {"gap 0", {0, 0, false, true}, {0, 0, false}, true, {}, 0},
+      // Without pre-print and without command feeds: t + e blank rows.
+      {"blank 104", {3, 10, false, false}, {0, 0, false}, true, Expect().block(0, 6, 104).zeros(104 * 6).bytes, 0},
+      // The stored count covers every printed row: nothing between ESC @ and the advance.
+      {"skip all", {0, 10, false, false}, {100, 1000, false}, false, Expect().block(0, 6, 80).zeros(80 * 6).bytes, 0},
+      // No fixed header: nothing is printed ahead even with on_baski.
+      {"no header", {0, 10, false, false}, {0, 5, true}, true, Expect().block(0, 6, 80).zeros(80 * 6).bytes, 0},
+  };
   for (const auto& c : cases) {
+    Expect e;
+    e.raw({0x1B, 0x40});
+    if (c.row_printed) e.block(0, 6, 1).row(black_row);
+    e.row(c.tail);
     const auto job = emit_label_raster(label, olcu, c.alt, c.sabit);
     ASSERT_TRUE(job.has_value()) << c.name;
-    EXPECT_EQ(job->baytlar, c.expected) << c.name;
+    EXPECT_EQ(job->baytlar, e.bytes) << c.name;
     EXPECT_EQ(job->on_basilan, c.pre) << c.name;
   }
 }

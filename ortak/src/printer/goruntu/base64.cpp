@@ -1,6 +1,9 @@
 #include "printer/goruntu/base64.hpp"
 
+#include "printer/goruntu/goruntu.hpp"
+
 #include <array>
+#include <new>
 
 namespace lumbex {
 
@@ -24,9 +27,7 @@ constexpr std::array<std::uint8_t, 256> make_table() {
 
 constexpr auto TABLE = make_table();
 
-} // namespace
-
-std::expected<std::vector<std::uint8_t>, std::string> decode_base64_image(std::string_view text) {
+std::expected<std::vector<std::uint8_t>, std::string> decode(std::string_view text) {
   std::size_t body = text.size();
   while (body > 0 && text[body - 1] == '=') --body;
   if (text.size() % 4 != 0 || text.size() - body > 2) return std::unexpected(std::string(BOZUK));
@@ -47,6 +48,16 @@ std::expected<std::vector<std::uint8_t>, std::string> decode_base64_image(std::s
     }
   }
   return out;
+}
+
+} // namespace
+
+std::expected<std::vector<std::uint8_t>, std::string> decode_base64_image(std::string_view text) {
+  try {
+    return decode(text);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string(GORUNTU_BOYUTU_GECERSIZ));
+  }
 }
 
 } // namespace lumbex

@@ -1,0 +1,239 @@
+// The basic actions and the custom reply commands, answered from the raw request text with
+// scripted settings reads.
+#include "fakes/fake_request_services.hpp"
+#include "messaging/basic_actions.hpp"
+#include "platform/process_info.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lumbex {
+namespace {
+
+using testing::FakeRequestServices;
+
+OzelKomut command(std::string name, std::string response_template, bool enabled = true) {
+  return OzelKomut{std::move(name), "", std::move(response_template), enabled};
+}
+
+Ayarlar with_commands(std::vector<OzelKomut> commands, bool debug = false) {
+  Ayarlar settings = default_settings();
+  settings.custom_commands = std::move(commands);
+  settings.debug_mode = debug;
+  return settings;
+}
+
+struct Expect {
+  std::string request;
+  std::string result;
+  std::optional<std::string> echo;
+};
+
+TEST(BasicActions, FixedActions) {
+  const Expect cases[] = {
+      {R"({"action":"ping","data":"x","_messageId":"7"})", "pong", "x"},
+      {R"({"action":"ping"})", "pong", std::nullopt},
+      {R"({"action":"PING"})", "Unknown action: PING", std::nullopt},
+      {R"({"action":"ping "})", "Unknown action: ping ", std::nullopt},
+      {R"({"action":""})", "Unknown action: ", std::nullopt},
+      {R"({"action":"echo","data":"Merhaba dünya"})", "Echo: Merhaba dünya", "Merhaba dünya"},
+      {R"({"action":"echo","data":""})", "Echo: ", ""},
+      {R"({"action":"echo"})", "Echo: No data provided", "No data provided"},
+      {R"({"action":"test"})", "Unknown test type: default", "default"},
+      {R"({"action":"test","data":"array"})", "[1, 2, 3, 4, 5]", "array"},
+      {R"({"action":"test","data":"Array"})", "Unknown test type: Array", "Array"},
+      {R"({"action":"test","data":"number"})", "42", "number"},
+      {R"({"action":"test","data":"string"})", "Hello, World!", "string"},
+      {R"({"action":"test","data":"object"})", R"({"key": "value", "number": 123})", "object"},
+      {R"({"action":"config"})", "Available config actions: show, reload, test_file_access, save", std::nullopt},
+      {R"({"action":"config","data":"save"})", "Available config actions: show, reload, test_file_access, save", "save"},
+      {R"({"action":"config","data":"SHOW"})", "Available config actions: show, reload, test_file_access, save", "SHOW"},
+  };
+  for (const Expect& c : cases) {
+    SCOPED_TRACE(c.request);
+    FakeRequestServices services;
+    const Yanit reply = handle_basic_action(services, c.request);
+    EXPECT_EQ(reply.result, c.result);
+    EXPECT_EQ(reply.echo, c.echo);
+    EXPECT_EQ(reply.system, std::nullopt);
+  }
+  EXPECT_EQ(std::string(R"({"key": "value", "number": 123})").size(), 31u);
+}
+
+TEST(BasicActions, MessageIdOfTheRequest) {
+  FakeRequestServices services;
+  EXPECT_EQ(handle_basic_action(services, R"({"action":"ping","_messageId":"m"})")._messageId, "m");
+  EXPECT_EQ(handle_basic_action(services, R"({"action":"nope","_messageId":""})")._messageId, "");
+  EXPECT_EQ(handle_basic_action(services, R"(["time",null,null])")._messageId, std::nullopt);
+}
+
+TEST(BasicActions, TimeReportsTheStampOfItsReply) {
+  FakeRequestServices services;
+  const Yanit reply = handle_basic_action(services, R"({"action":"time"})");
+  EXPECT_EQ(reply.result, "Unix timestamp: " + std::to_string(reply.timestamp));
+  EXPECT_EQ(reply.echo, std::nullopt);
+}
+
+TEST(BasicActions, ConfigShowsTheSettingsOfEachRead) {
+  Ayarlar first = default_settings();
+  first.timeout_seconds = 11;
+  Ayarlar second = default_settings();
+  second.timeout_seconds = 22;
+  Ayarlar third = default_settings();
+  third.timeout_seconds = 33;
+  {
+    FakeRequestServices services;
+    services.settings_script = {first, second, third};
+    const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"show"})");
+    EXPECT_EQ(reply.result, serialize_ayarlar_pretty(second));  // read when config began
+    EXPECT_EQ(reply.echo, "show");
+  }
+  {
+    FakeRequestServices services;
+    services.settings_script = {first, second, third};
+    const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"reload"})");
+    EXPECT_EQ(reply.result, serialize_ayarlar_pretty(third));  // read yet again
+    EXPECT_EQ(services.settings_loads, 3u);
+  }
+}
+
+TEST(BasicActions, ConfigTestFileAccess) {
+  FakeRequestServices services;
+  services.config_path = std::filesystem::path("ayar") / "config.json";
+  EXPECT_EQ(handle_basic_action(services, R"({"action":"config","data":"test_file_access"})").result,
+            "Config path accessible: " + path_display_text(*services.config_path));
+  services.config_path = std::unexpected(std::string("APPDATA environment variable bulunamadı"));
+  const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"test_file_access"})");
+  EXPECT_EQ(reply.result, "File access error: APPDATA environment variable bulunamadı");
+  EXPECT_EQ(reply.echo, "test_file_access");
+}
+
+TEST(BasicActions, SystemInformation) {
+  FakeRequestServices services;
+  const Yanit info = handle_basic_action(services, R"({"action":"system_info"})");
+  ASSERT_TRUE(info.system.has_value());
+  EXPECT_EQ(info.result, std::string(platform::target_os_name()) + " on " + std::string(platform::target_arch_name()));
+  EXPECT_EQ(info.system->os, platform::target_os_name());
+  EXPECT_EQ(info.system->process_id, platform::current_process_id());
+  EXPECT_NE(info.system->working_directory, "unknown");
+  EXPECT_NE(info.system->executable_path, "unknown");
+
+  const Yanit where = handle_basic_action(services, R"({"action":"working_directory"})");
+  ASSERT_TRUE(where.system.has_value());
+  EXPECT_EQ(where.result,
+            "Working Dir: " + where.system->working_directory + "\nExecutable: " + where.system->executable_path);
+}
+
+TEST(BasicActions, ListPrintersComesFromTheListing) {
+  FakeRequestServices services;
+  services.printers_reply = make_reply("[]");
+  const Yanit reply = handle_basic_action(services, R"({"action":"list_printers","_messageId":"3"})");
+  EXPECT_EQ(reply.result, "[]");
+  EXPECT_EQ(reply._messageId, "3");
+
+  EXPECT_EQ(reply_from_printer_list(std::vector<YaziciBilgi>{}).result, "[]");
+  const Yanit failed = reply_from_printer_list(std::unexpected(std::string("Geçersiz yazıcı sayısı")));
+  EXPECT_EQ(failed.result, "Windows yazıcıları alınamadı: Geçersiz yazıcı sayısı");
+  EXPECT_EQ(failed.echo, std::nullopt);
+  const YaziciBilgi printer{"Zebra", "ZDesigner", "USB001", true, "Hazır", BaglantiTuru::USB, std::nullopt};
+  EXPECT_EQ(reply_from_printer_list(std::vector<YaziciBilgi>{printer}).result,
+            "[\n  {\n    \"isim\": \"Zebra\",\n    \"surucu_adi\": \"ZDesigner\",\n    \"port_adi\": \"USB001\",\n"
+            "    \"varsayilan_mi\": true,\n    \"durum\": \"Hazır\",\n    \"baglanti_turu\": \"USB\",\n"
+            "    \"bluetooth_kimligi\": null\n  }\n]");
+}
+
+struct CustomCase {
+  std::string name;
+  std::vector<Ayarlar> reads;  // the settings of the start read and of the second read
+  std::string request;
+  std::string result;          // "{T}" stands for the seconds
+  std::optional<std::string> echo;
+};
+
+TEST(BasicActions, CustomCommands) {
+  const auto greeting = command("greeting", "Merhaba! Zamanım: {timestamp}");
+  const CustomCase cases[] = {
+      {"default greeting", {default_settings()}, R"({"action":"greeting"})", "Merhaba! Zamanım: {T}", std::nullopt},
+      {"fixed names first", {with_commands({command("ping", "custom")})}, R"({"action":"ping"})", "pong", std::nullopt},
+      {"first enabled in list order",
+       {with_commands({command("a", "one"), command("a", "two")})}, R"({"action":"a"})", "one", std::nullopt},
+      {"disabled entry skipped",
+       {with_commands({command("a", "off", false), command("a", "on")})}, R"({"action":"a","data":"d"})", "on", "d"},
+      {"disabled only", {with_commands({command("a", "off", false)})}, R"({"action":"a"})", "Unknown action: a",
+       std::nullopt},
+      {"names compared exactly", {with_commands({command("a", "x")})}, R"({"action":"A"})", "Unknown action: A",
+       std::nullopt},
+      {"disabled between the reads",
+       {with_commands({command("a", "x")}), with_commands({command("a", "x", false)})}, R"({"action":"a","data":"d"})",
+       "Custom command 'a' not found or disabled", "d"},
+      {"added between the reads",
+       {with_commands({}), with_commands({command("a", "x")})}, R"({"action":"a"})", "Unknown action: a", std::nullopt},
+      {"template of the second read",
+       {with_commands({command("a", "old")}), with_commands({command("a", "new")})}, R"({"action":"a"})", "new",
+       std::nullopt},
+      {"user input twice", {with_commands({command("a", "<{user_input}|{user_input}>")})},
+       R"({"action":"a","data":"ş"})", "<ş|ş>", "ş"},
+      {"placeholders stay without data", {with_commands({command("a", "<{user_input}|{user_input}>")})},
+       R"({"action":"a"})", "<{user_input}|{user_input}>", std::nullopt},
+      {"data holding the time placeholder", {with_commands({command("a", "{user_input}")})},
+       R"({"action":"a","data":"{timestamp}"})", "{T}", "{timestamp}"},
+      {"data holding the input placeholder", {with_commands({command("a", "{user_input}")})},
+       R"({"action":"a","data":"{user_input}"})", "{user_input}", "{user_input}"},
+      {"no placeholders", {with_commands({command("a", "sabit {metin}")})}, R"({"action":"a","data":"d"})",
+       "sabit {metin}", "d"},
+      {"empty name answers the empty action", {with_commands({command("", "boş")})}, R"({"action":""})", "boş",
+       std::nullopt},
+      {"the defaults hold greeting", {with_commands({greeting})}, R"({"action":"greeting","data":"x"})",
+       "Merhaba! Zamanım: {T}", "x"},
+  };
+  for (const CustomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRequestServices services;
+    services.settings_script.assign(c.reads.begin(), c.reads.end());
+    const auto before = unix_timestamp_now();
+    const Yanit reply = handle_basic_action(services, c.request);
+    const auto after = unix_timestamp_now();
+    bool matched = false;
+    for (auto t = before; t <= after && !matched; ++t) {
+      std::string expected = c.result;
+      if (const auto at = expected.find("{T}"); at != std::string::npos) expected.replace(at, 3, std::to_string(t));
+      matched = reply.result == expected;
+    }
+    EXPECT_TRUE(matched) << reply.result;
+    EXPECT_EQ(reply.echo, c.echo);
+  }
+}
+
+TEST(BasicActions, FillResponseTemplate) {
+  EXPECT_EQ(fill_response_template("{user_input}{user_input}", "ab", 5), "abab");
+  EXPECT_EQ(fill_response_template("{user_input}", "{user_{user_input}input}", 5), "{user_{user_input}input}");
+  EXPECT_EQ(fill_response_template("{timestamp}-{user_input}", "{timestamp}", 1700000000), "1700000000-1700000000");
+  EXPECT_EQ(fill_response_template("{{timestamp}}", std::nullopt, 0), "{0}");
+  EXPECT_EQ(fill_response_template("{user_input", "x", 0), "{user_input");
+  EXPECT_EQ(fill_response_template("", "x", 0), "");
+}
+
+TEST(BasicActions, DebugLineForEveryActionThatArrives) {
+  for (const char* request : {R"({"action":"ping"})", R"({"action":"bilinmeyen"})", R"({"action":"greeting"})"}) {
+    FakeRequestServices services;
+    services.settings_script = {with_commands({command("greeting", "x")}, true)};
+    handle_basic_action(services, request);
+    ASSERT_EQ(services.diagnostics.size(), 1u);
+    EXPECT_EQ(services.diagnostics[0], "🐛 Debug - Processing action: " + parse_message(request)->action + "\n");
+  }
+  FakeRequestServices quiet;
+  handle_basic_action(quiet, R"({"action":"ping"})");
+  EXPECT_TRUE(quiet.diagnostics.empty());
+}
+
+TEST(BasicActions, UnreadableRawTextIsAnsweredInBand) {
+  FakeRequestServices services;
+  const Yanit reply = handle_basic_action(services, "{");
+  EXPECT_EQ(reply.result.rfind("ERROR: JSON parse error: ", 0), 0u) << reply.result;
+  EXPECT_EQ(reply._messageId, std::nullopt);
+  EXPECT_EQ(services.settings_loads, 0u);
+}
+
+} // namespace
+} // namespace lumbex

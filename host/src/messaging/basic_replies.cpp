@@ -29,13 +29,19 @@ Yanit reply_test(std::optional<std::string> data) {
   return make_reply(result, type);
 }
 
-std::string path_display_text(const std::filesystem::path& path) {
-  const auto& native = path.native();
-  if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
+namespace {
+
+// UTF-16 on Windows, bytes elsewhere; ill-formed parts become U+FFFD either way.
+template <class Native> std::string native_path_text(const Native& native) {
+  if constexpr (std::is_same_v<typename Native::value_type, wchar_t>) {
     return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
   } else {
     return make_valid_utf8(native);
   }
 }
+
+} // namespace
+
+std::string path_display_text(const std::filesystem::path& path) { return native_path_text(path.native()); }
 
 } // namespace lumbex

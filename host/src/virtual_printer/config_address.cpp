@@ -83,15 +83,20 @@ std::optional<asio::ip::tcp::endpoint> parse_socket_address(std::string_view tex
 }
 
 std::string socket_address_text(const asio::ip::tcp::endpoint& address) {
-  const std::string port = std::to_string(address.port());
   const auto ip = address.address();
-  if (ip.is_v4()) return ip.to_v4().to_string() + ":" + port;
-  auto v6 = ip.to_v6();
-  const auto scope = v6.scope_id();
-  v6.scope_id(0);
-  std::string text = "[" + v6.to_string();
-  if (scope != 0) text += "%" + std::to_string(scope);
-  return text + "]:" + port;
+  std::string text;
+  if (ip.is_v4()) {
+    text = ip.to_v4().to_string();
+  } else {
+    auto v6 = ip.to_v6();
+    const auto scope = v6.scope_id();
+    v6.scope_id(0);
+    text.append("[").append(v6.to_string());
+    if (scope != 0) text.append("%").append(std::to_string(scope));
+    text.append("]");
+  }
+  text.append(":").append(std::to_string(address.port()));
+  return text;
 }
 
 bool is_loopback_target(const asio::ip::tcp::endpoint& address) {

@@ -1,0 +1,174 @@
+// The virtual printer's start-up configuration: the address checks in their order, the
+// isolated settings folder and its first-run record.
+#include "ayarlar/store.hpp"
+#include "platform/env.hpp"
+#include "platform/env_display.hpp"
+#include "support/test_paths.hpp"
+#include "text/path_utf8.hpp"
+#include "virtual_printer/config.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace lumbex {
+namespace {
+
+TEST(VirtualPrinterAddress, ParsedTextAndLoopbackRule) {
+  struct Case {
+    const char* text;
+    const char* shown;  // nullptr: not a socket address
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:9100", "127.0.0.1:9100", true},
+      {"127.0.0.2:9100", "127.0.0.2:9100", true},
+      {"127.255.0.9:1", "127.255.0.9:1", true},
+      {"127.0.0.1:09100", "127.0.0.1:9100", true},
+      {"[::1]:9100", "[::1]:9100", true},
+      {"[::1%3]:9100", "[::1%3]:9100", true},
+      {"[0:0:0:0:0:0:0:1]:65535", "[::1]:65535", true},
+      {"127.0.0.1:0", "127.0.0.1:0", false},
+      {"0.0.0.0:9100", "0.0.0.0:9100", false},
+      {"192.168.1.5:9100", "192.168.1.5:9100", false},
+      {"[::]:9100", "[::]:9100", false},
+      {"[::ffff:127.0.0.1]:9100", "[::ffff:127.0.0.1]:9100", false},
+      {"[fe80::1%2]:80", "[fe80::1%2]:80", false},
+      {"localhost:9100", nullptr, false},
+      {"127.0.0.1", nullptr, false},
+      {"", nullptr, false},
+      {":9100", nullptr, false},
+      {" 127.0.0.1:9100", nullptr, false},
+      {"127.0.0.1:9100 ", nullptr, false},
+      {"127.0.0.1:65536", nullptr, false},
+      {"127.0.0.1:-1", nullptr, false},
+      {"127.0.0.1:+80", nullptr, false},
+      {"127.000.0.1:80", nullptr, false},
+      {"127.0.0.256:80", nullptr, false},
+      {"127.0.0:80", nullptr, false},
+      {"127.0.0.1.5:80", nullptr, false},
+      {"::1:9100", nullptr, false},
+      {"[::1]", nullptr, false},
+      {"[127.0.0.1]:80", nullptr, false},
+      {"[::1%lo]:80", nullptr, false},
+      {"[::1]:", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto address = parse_socket_address(c.text);
+    if (c.shown == nullptr) {
+      EXPECT_FALSE(address.has_value());
+      continue;
+    }
+    ASSERT_TRUE(address.has_value());
+    EXPECT_EQ(socket_address_text(*address), c.shown);
+    EXPECT_EQ(is_loopback_target(*address), c.loopback);
+  }
+}
+
+TEST(VirtualPrinterRecord, FieldsOfTheTarget) {
+  const SanalYazici target{*parse_socket_address("127.0.0.1:9100")};
+  const YaziciBilgi expected{"Sanal ESC/POS (384 nokta)", "Marnidex / TCP", "127.0.0.1:9100", true, "Sanal test hedefi",
+                             BaglantiTuru::Network, std::nullopt};
+  EXPECT_EQ(virtual_printer_record(target), expected);
+}
+
+// Sets the two variables for one test and restores them afterwards.
+class VirtualPrinterConfig : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* name : {"LUMBEX_VIRTUAL_PRINTER", "LUMBEX_CONFIG_DIR"}) {
+      auto value = platform::read_env(name);
+      saved_.emplace_back(name, value.state == platform::EnvValue::State::set ? std::optional(value.value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) platform::set_env(name, value);
+  }
+  void set(std::optional<std::string_view> printer, std::optional<std::string_view> folder) {
+    platform::set_env("LUMBEX_VIRTUAL_PRINTER", printer);
+    platform::set_env("LUMBEX_CONFIG_DIR", folder);
+  }
+  std::string error_of(std::optional<std::string_view> printer, std::optional<std::string_view> folder) {
+    set(printer, folder);
+    auto result = load_virtual_printer_config();
+    return result ? std::string("(accepted)") : result.error();
+  }
+
+  testing::TempDir temp_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(VirtualPrinterConfig, AbsentVariableIsTheNormalCaseAndTouchesNothing) {
+  const auto folder = temp_.path() / "ayar";
+  set(std::nullopt, path_to_utf8(folder));
+  const auto result = load_virtual_printer_config();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->has_value());
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(VirtualPrinterConfig, RefusalsInTheirOrder) {
+  const std::string folder = path_to_utf8(temp_.path() / "ayar");
+  EXPECT_EQ(error_of("", folder), "IP:port bekleniyor");
+  EXPECT_EQ(error_of("localhost:9100", folder), "IP:port bekleniyor");
+  EXPECT_EQ(error_of("127.0.0.1", std::nullopt), "IP:port bekleniyor");
+  EXPECT_EQ(error_of("0.0.0.0:9100", folder), "Sanal yazıcı yalnız loopback adresinde çalışır");
+  EXPECT_EQ(error_of("192.168.1.20:9100", std::nullopt), "Sanal yazıcı yalnız loopback adresinde çalışır");
+  EXPECT_EQ(error_of("127.0.0.1:0", folder), "Sanal yazıcı yalnız loopback adresinde çalışır");
+  EXPECT_EQ(error_of("127.0.0.1:9100", std::nullopt), "Sanal test için ayrı LUMBEX_CONFIG_DIR gerekli");
+  EXPECT_EQ(error_of("127.0.0.1:9100", "göreli/ayar"), "Geliştirme ayar dizini mutlak yol olmalı");
+  EXPECT_EQ(error_of("[::1]:9100", ""), "Geliştirme ayar dizini mutlak yol olmalı");
+  EXPECT_FALSE(std::filesystem::exists("göreli"));
+  EXPECT_FALSE(std::filesystem::exists(temp_.path() / "ayar"));
+}
+
+TEST_F(VirtualPrinterConfig, FirstRunSelectsTheVirtualPrinterOnceOnly) {
+  const auto folder = temp_.path() / "yeni" / "ayar";
+  set("127.0.0.1:9100", path_to_utf8(folder));
+  const auto first = load_virtual_printer_config();
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_TRUE(first->has_value());
+  EXPECT_EQ(socket_address_text((*first)->adres), "127.0.0.1:9100");
+
+  const auto stored = read_settings_locked(folder / "config.json");
+  ASSERT_TRUE(stored.has_value()) << stored.error();
+  EXPECT_EQ(stored->ayarlar.selected_printer, virtual_printer_record(**first));
+  EXPECT_FALSE(stored->ayarlar.debug_mode);
+
+  set("127.0.0.1:9200", path_to_utf8(folder));
+  const auto second = load_virtual_printer_config();
+  ASSERT_TRUE(second.has_value() && second->has_value());
+  EXPECT_EQ((*second)->adres.port(), 9200);
+  const auto again = read_settings_locked(folder / "config.json");
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->revizyon, stored->revizyon);
+  EXPECT_EQ(again->ayarlar.selected_printer->port_adi, "127.0.0.1:9100");
+}
+
+TEST_F(VirtualPrinterConfig, FolderWithALegacyFileIsNeverWritten) {
+  const auto folder = temp_.path() / "eski";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "config.json") << "{}";
+  set("127.0.0.1:9100", path_to_utf8(folder));
+  const auto result = load_virtual_printer_config();
+  ASSERT_TRUE(result.has_value() && result->has_value());
+  EXPECT_FALSE(std::filesystem::exists(folder / "zizodu.db"));
+}
+
+TEST_F(VirtualPrinterConfig, ValueThatIsNotUnicodeIsShownEscaped) {
+  platform::set_env("LUMBEX_VIRTUAL_PRINTER", "127.0.0.1:\xFF");
+  if (platform::read_env("LUMBEX_VIRTUAL_PRINTER").state != platform::EnvValue::State::not_unicode) {
+    GTEST_SKIP() << "this platform's environment holds only Unicode set from UTF-8";
+  }
+  EXPECT_EQ(error_of("127.0.0.1:\xFF", std::nullopt), "environment variable was not valid unicode: \"127.0.0.1:\\xFF\"");
+}
+
+TEST(EnvValueDisplay, QuotesAndEscapes) {
+  platform::EnvValue value;
+  value.path = path_from_utf8("a\"b\\c\nç\t\x01");
+  EXPECT_EQ(platform::env_value_display(value), "\"a\\\"b\\\\c\\nç\\t\\u{1}\"");
+}
+
+} // namespace
+} // namespace lumbex

@@ -1,6 +1,7 @@
 #include "printer/print_image_gdi.hpp"
 
 #include "platform/os_error.hpp"
+#include "printer/goruntu/yerlestirme.hpp"
 #include "printer/print_raw.hpp"
 #include "text/utf.hpp"
 
@@ -27,10 +28,12 @@ float min_or_second(float a, float b) {
 }
 
 // The 32-bit top-down bitmap of the image: blue, green, red, 0, thresholded at 128.
-std::vector<std::uint8_t> build_bitmap(std::span<const std::uint8_t> grey) {
+std::vector<std::uint8_t> build_bitmap(const GriGoruntu& goruntu) {
+  const GriGoruntu black_white = threshold_gray_image(goruntu, 128);
+  const auto& grey = black_white.pikseller;
   std::vector<std::uint8_t> bits(grey.size() * 4);
   for (std::size_t i = 0; i < grey.size(); ++i) {
-    const std::uint8_t value = grey[i] >= 128 ? 255 : 0;
+    const std::uint8_t value = grey[i];
     bits[i * 4] = value;
     bits[i * 4 + 1] = value;
     bits[i * 4 + 2] = value;
@@ -57,14 +60,14 @@ private:
 
 } // namespace
 
-GdiHedef gdi_destination(float css_genislik, float olcek, float sol_bosluk, float ust_bosluk, std::uint32_t w,
-                         std::uint32_t h, int dpi_x, int dpi_y, int horzres) {
+GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
+                         int horzres) {
   const float fdpi_x = static_cast<float>(dpi_x);
   const float fdpi_y = static_cast<float>(dpi_y);
   const float fhorz = static_cast<float>(horzres);
-  const float left = min_or_second(sol_bosluk * fdpi_x / 96.0f, fhorz * 0.5f);
-  const float top = ust_bosluk * fdpi_y / 96.0f;
-  float width = min_or_second(css_genislik * olcek / 100.0f * fdpi_x / 96.0f, fhorz - left);
+  const float left = min_or_second(olcu.sol_bosluk * fdpi_x / 96.0f, fhorz * 0.5f);
+  const float top = olcu.ust_bosluk * fdpi_y / 96.0f;
+  float width = min_or_second(olcu.css_genislik * olcu.olcek / 100.0f * fdpi_x / 96.0f, fhorz - left);
   if (!(width >= 1.0f)) width = 1.0f;
   const float height = static_cast<float>(h) / static_cast<float>(w) * width * fdpi_y / fdpi_x;
 
@@ -76,13 +79,14 @@ GdiHedef gdi_destination(float css_genislik, float olcek, float sol_bosluk, floa
   return target;
 }
 
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, std::uint32_t width,
-                          std::uint32_t height, std::span<const std::uint8_t> grey, float css_genislik, float olcek,
-                          float sol_bosluk, float ust_bosluk) {
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& goruntu,
+                          const BaskiOlcusu& olcu) {
+  const std::uint32_t width = goruntu.genislik;
+  const std::uint32_t height = goruntu.yukseklik;
   if (printer_name.empty() || printer_name.find('\0') != std::string_view::npos)
     return not_started("Yazıcı adı geçersiz.");
   const std::u16string device = utf8_to_utf16z(printer_name);
-  const std::vector<std::uint8_t> bits = build_bitmap(grey);
+  const std::vector<std::uint8_t> bits = build_bitmap(goruntu);
 
   const platform::DeviceContext dc = gdi.create_dc(u"WINSPOOL", device.c_str());
   if (dc == 0) return not_started("Yazıcı açılamadı: " + platform::os_error_text(static_cast<int>(gdi.last_error())));
@@ -95,7 +99,7 @@ GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, std
   if (dpi_x < 1 || dpi_y < 1 || horzres < 1) return not_started("Yazıcı ölçüleri okunamadı.");
 
   const GdiHedef target =
-      gdi_destination(css_genislik, olcek, sol_bosluk, ust_bosluk, width, height, dpi_x, dpi_y, horzres);
+      gdi_destination(olcu, width, height, dpi_x, dpi_y, horzres);
 
   if (gdi.start_doc(dc, spooler_document_name) <= 0) return not_started("Baskı işi açılamadı: " + error_text());
   if (gdi.start_page(dc) <= 0) {

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/gdi.hpp"
+#include "printer/goruntu/goruntu.hpp"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,16 +28,14 @@ struct GdiHedef {
   bool operator==(const GdiHedef&) const = default;
 };
 
-// Places a w x h image laid out at css_genislik CSS pixels, scaled by olcek percent, with the
-// given margins, on a device of the given resolutions and printable width; the label is kept
+// Places a w x h image laid out as the label's layout says (width in CSS pixels, scale in
+// percent, margins) on a device of the given resolutions and printable width; the label is kept
 // inside the printable width and keeps its aspect ratio. 32-bit float arithmetic throughout.
-GdiHedef gdi_destination(float css_genislik, float olcek, float sol_bosluk, float ust_bosluk, std::uint32_t w,
-                         std::uint32_t h, int dpi_x, int dpi_y, int horzres);
+GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
+                         int horzres);
 
-// Prints a grey image (width x height bytes, rows top to bottom) on a Windows printer as one
-// GDI page stretched to the label's layout.
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, std::uint32_t width,
-                          std::uint32_t height, std::span<const std::uint8_t> grey, float css_genislik, float olcek,
-                          float sol_bosluk, float ust_bosluk);
+// Prints the label's grey image on a Windows printer as one GDI page stretched to its layout.
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& goruntu,
+                          const BaskiOlcusu& olcu);
 
 } // namespace lumbex

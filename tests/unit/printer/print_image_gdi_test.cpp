@@ -27,7 +27,7 @@ class GdiGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GdiGeometry, PlacesTheLabel) {
   const auto& c = GetParam();
-  EXPECT_EQ(gdi_destination(c.css_genislik, c.olcek, c.sol_bosluk, c.ust_bosluk, c.w, c.h, c.dpi_x, c.dpi_y, c.horzres),
+  EXPECT_EQ(gdi_destination(lumbex::BaskiOlcusu{c.css_genislik, c.olcek, c.sol_bosluk, c.ust_bosluk}, c.w, c.h, c.dpi_x, c.dpi_y, c.horzres),
             c.expected);
 }
 
@@ -73,8 +73,8 @@ TEST_P(GdiSteps, AbortsAndDeletesAsEachStepRequires) {
   const auto& c = GetParam();
   FakeGdi gdi;
   if (!c.failing.empty()) gdi.fail[c.failing] = 1450;
-  const std::vector<std::uint8_t> grey(384 * 200, 0);
-  const auto result = lumbex::print_image_gdi(gdi, "POS-58", 384, 200, grey, 384, 100, 0, 0);
+  const lumbex::GriGoruntu grey{384, 200, std::vector<std::uint8_t>(384 * 200, 0)};
+  const auto result = lumbex::print_image_gdi(gdi, "POS-58", grey, {384, 100, 0, 0});
   EXPECT_EQ(gdi.calls, c.calls);
   EXPECT_EQ(result, c.result);
 }
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
   FakeGdi gdi;
   gdi.stretch_result = -1;
-  const std::vector<std::uint8_t> grey(4, 0);
-  const auto result = lumbex::print_image_gdi(gdi, "POS", 2, 2, grey, 100, 100, 0, 0);
+  const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
+  const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
   EXPECT_EQ(result.tur, GdiSonucu::Tur::Baslamadi);
   EXPECT_TRUE(result.mesaj.starts_with("Görüntü yazıcıya çizilemedi: "));
   EXPECT_EQ(gdi.calls.back(), "DeleteDC");
@@ -124,8 +124,8 @@ TEST(GdiPage, ZeroCapabilityIsRefusedAfterReadingAllThree) {
   for (int index : {lumbex::platform::gdi_logpixelsx, lumbex::platform::gdi_logpixelsy, lumbex::platform::gdi_horzres}) {
     FakeGdi gdi;
     gdi.caps[index] = 0;
-    const std::vector<std::uint8_t> grey(4, 0);
-    const auto result = lumbex::print_image_gdi(gdi, "POS", 2, 2, grey, 100, 100, 0, 0);
+    const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
+    const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
     EXPECT_EQ(result, (GdiSonucu{GdiSonucu::Tur::Baslamadi, "Yazıcı ölçüleri okunamadı."}));
     EXPECT_EQ(gdi.calls, with({"DeleteDC"}));
   }
@@ -134,8 +134,8 @@ TEST(GdiPage, ZeroCapabilityIsRefusedAfterReadingAllThree) {
 TEST(GdiPage, RefusesABadNameBeforeTouchingThePrinter) {
   for (const auto& name : {std::string(), std::string("PO\0S", 4)}) {
     FakeGdi gdi;
-    const std::vector<std::uint8_t> grey(4, 0);
-    EXPECT_EQ(lumbex::print_image_gdi(gdi, name, 2, 2, grey, 100, 100, 0, 0),
+    const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
+    EXPECT_EQ(lumbex::print_image_gdi(gdi, name, grey, {100, 100, 0, 0}),
               (GdiSonucu{GdiSonucu::Tur::Baslamadi, "Yazıcı adı geçersiz."}));
     EXPECT_TRUE(gdi.calls.empty());
   }
@@ -143,8 +143,8 @@ TEST(GdiPage, RefusesABadNameBeforeTouchingThePrinter) {
 
 TEST(GdiPage, SendsAThresholdedTopDownBitmap) {
   FakeGdi gdi;
-  const std::vector<std::uint8_t> grey{127, 128, 255, 0};
-  ASSERT_EQ(lumbex::print_image_gdi(gdi, "Yazıcı", 2, 2, grey, 96, 100, 0, 0).tur, GdiSonucu::Tur::Tamam);
+  const lumbex::GriGoruntu grey{2, 2, {127, 128, 255, 0}};
+  ASSERT_EQ(lumbex::print_image_gdi(gdi, "Yazıcı", grey, {96, 100, 0, 0}).tur, GdiSonucu::Tur::Tamam);
   EXPECT_EQ(gdi.driver, "WINSPOOL");
   EXPECT_EQ(gdi.device, "Yazıcı");
   EXPECT_EQ(gdi.doc_name, "Lumbex Deroro");

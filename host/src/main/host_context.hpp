@@ -9,6 +9,8 @@ namespace lumbex {
 
 namespace platform {
 class BleStack;
+class Gdi;
+class Spooler;
 class WaitClock;
 } // namespace platform
 
@@ -24,6 +26,9 @@ struct HostContext {
   // are made on first use (see baski/bluetooth_context.hpp).
   platform::WaitClock* clock = nullptr;
   platform::BleStack* ble = nullptr;
+  // The print spooler and GDI; left null, the build's real ones (printer/printer_services.hpp).
+  platform::Spooler* spooler = nullptr;
+  platform::Gdi* gdi = nullptr;
 };
 
 } // namespace lumbex

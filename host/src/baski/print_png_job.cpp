@@ -1,0 +1,133 @@
+#include "baski/print_png_job.hpp"
+
+#include "ayarlar/store.hpp"
+#include "baski/bluetooth_print.hpp"
+#include "baski/on_baski.hpp"
+#include "baski/png_istegi.hpp"
+#include "baski/print_target.hpp"
+#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/raster.hpp"
+#include "printer/print_image_gdi.hpp"
+#include "printer/printer_services.hpp"
+#include "printer/same_printer.hpp"
+
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace lumbex {
+namespace {
+
+// One baski_png job after its request was registered: what it prints with and what it leaves.
+struct PngIsi {
+  const CozulenPngIstegi& istek;
+  const std::optional<YaziciBilgi>& secili;
+  BaskiOlcusu olcu;
+  SabitUstKisim sabit;
+  std::uint32_t on_basilan = 0;  // header rows of the next label printed ahead
+};
+
+// The label's ESC/POS bytes for a target that takes them. A placement the emitters cannot
+// make sends nothing and is reported as a print that did not start.
+std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngIsi& is) {
+  const PngIstegi& istek = is.istek.istek;
+  const GriGoruntu& goruntu = is.istek.goruntu;
+  std::expected<EscPosBaytlari, std::string> bytes;
+  if (istek.baski_yontemi == BaskiYontemi::resim) {
+    bytes = emit_feed_raster_job(goruntu, is.olcu);
+  } else if (istek.hizli) {
+    const AltKisim alt{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, true};
+    bytes = emit_fast_raster(goruntu, is.olcu, alt, istek.qr_kutulari);
+  } else {
+    const bool bluetooth = is.secili && is.secili->baglanti_turu == BaglantiTuru::Bluetooth;
+    const AltKisim alt{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, bluetooth};
+    auto label = emit_label_raster(goruntu, is.olcu, alt, is.sabit);
+    if (!label) return std::unexpected(baski_baslamadi(label.error()));
+    is.on_basilan = label->on_basilan;
+    return std::move(label->baytlar);
+  }
+  if (!bytes) return std::unexpected(baski_baslamadi(bytes.error()));
+  return std::move(*bytes);
+}
+
+// Chooses the target, renders for targets that take bytes (a Windows printer only after its
+// preflight, an image page without rendering) and sends.
+asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const std::optional<SanalYazici>& sanal) {
+  const PngIstegi& istek = is.istek.istek;
+  const BaskiHedefi hedef = choose_print_target(is.secili, sanal);
+  if (hedef == BaskiHedefi::secilmedi || hedef == BaskiHedefi::ag) co_return std::unexpected(refusal_of(hedef));
+
+  if (hedef == BaskiHedefi::windows) {
+    platform::Spooler& spooler = spooler_of(ctx);
+    if (auto ready = check_windows_printer_ready(spooler, is.secili->isim); !ready)
+      co_return std::unexpected(std::move(ready).error());
+    if (istek.baski_yontemi == BaskiYontemi::resim) {
+      const GdiSonucu page = print_image_gdi(gdi_of(ctx), is.secili->isim, is.istek.goruntu, is.olcu);
+      switch (page.tur) {
+      case GdiSonucu::Tur::Tamam: co_return BaskiDurumu::aktarildi;
+      case GdiSonucu::Tur::Baslamadi: co_return std::unexpected(baski_baslamadi(page.mesaj));
+      case GdiSonucu::Tur::Belirsiz: co_return std::unexpected(sonuc_belirsiz(page.mesaj));
+      }
+    }
+  }
+
+  auto bytes = render_png_job(is);
+  if (!bytes) co_return std::unexpected(std::move(bytes).error());
+  std::expected<void, BaskiHatasi> sent;
+  switch (hedef) {
+  case BaskiHedefi::sanal: sent = co_await send_to_virtual_target(*sanal, *bytes); break;
+  case BaskiHedefi::windows: sent = send_raw_to_windows_printer(spooler_of(ctx), is.secili->isim, *bytes); break;
+  case BaskiHedefi::bluetooth: sent = co_await print_via_bluetooth(ctx, *is.secili, *bytes); break;
+  case BaskiHedefi::secilmedi:
+  case BaskiHedefi::ag: sent = std::unexpected(refusal_of(hedef)); break;
+  }
+  if (!sent) co_return std::unexpected(std::move(sent).error());
+  co_return BaskiDurumu::aktarildi;
+}
+
+asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data,
+                                         const std::optional<SanalYazici>& sanal) {
+  auto path = resolve_config_path();
+  if (!path) co_return std::unexpected(ayar_okunamadi(path.error()));
+  auto settings = read_settings_locked(*path);
+  if (!settings) co_return std::unexpected(ayar_okunamadi(settings.error()));
+  const std::optional<YaziciBilgi> secili = std::move(settings->ayarlar.selected_printer);
+
+  auto parsed = parse_png_request(data);
+  if (!parsed) co_return std::unexpected(std::move(parsed).error());
+  data.reset();
+  const PngIstegi& istek = parsed->istek;
+
+  if (istek.hedef_yazici && (!secili || !same_printer(*secili, *istek.hedef_yazici)))
+    co_return std::unexpected(yazici_degisti());
+
+  auto registered = register_recent_job(istek.is_kimligi, parsed->ozet);
+  if (!registered) co_return std::unexpected(std::move(registered).error());
+  if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
+
+  std::optional<std::string> anahtar;
+  if (sanal) anahtar = "sanal";
+  else if (secili) anahtar = secili->isim;
+  const std::uint32_t basili = anahtar ? rows_already_printed(*anahtar, istek.sabit_imza) : 0;
+  PngIsi is{*parsed, secili, BaskiOlcusu{istek.css_genislik, istek.olcek, istek.sol_bosluk, istek.ust_bosluk},
+            SabitUstKisim{istek.sabit_ust_px, basili, istek.on_baski}, 0};
+
+  BaskiSonucu sonuc = co_await print_to_target(ctx, is, sanal);
+
+  if (anahtar) {
+    if (sonuc) update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
+    else if (sonuc.error().belirsiz) update_on_baski(*anahtar, 0, "");
+  }
+  if (!sonuc && !sonuc.error().belirsiz) forget_recent_job(istek.is_kimligi);
+  co_return sonuc;
+}
+
+} // namespace
+
+asio::awaitable<Yanit> print_png_job(HostContext& ctx, std::optional<std::string> data,
+                                     const std::optional<SanalYazici>& sanal) {
+  const BaskiSonucu sonuc = co_await run_png_job(ctx, std::move(data), sanal);
+  co_return make_reply_from_string(build_print_reply(sonuc));
+}
+
+} // namespace lumbex

@@ -2,6 +2,7 @@
 // directly (no orders in the environment) the test is skipped.
 #include "ayarlar/atomic_file.hpp"
 #include "ayarlar/lock.hpp"
+#include "concurrent_updates.hpp"
 #include "store_test_support.hpp"
 #include "text/path_utf8.hpp"
 
@@ -49,6 +50,8 @@ namespace {
 int run_task(const std::string& task, const std::filesystem::path& dir) {
   if (task == "hold_lock") return hold_lock(dir);
   if (task == "rewrite_forever") return rewrite_forever(dir);
+  if (task == "append_commands")
+    return append_commands(dir / "config.json", platform::read_env("LUMBEX_STORE_CHILD_NAME").value, 15);
   return 99;
 }
 

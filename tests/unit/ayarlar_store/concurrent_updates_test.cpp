@@ -1,0 +1,111 @@
+#include "concurrent_updates.hpp"
+
+#include "store_fixture.hpp"
+#include "support/child_process.hpp"
+
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace lumbex::testing {
+
+int append_commands(const std::filesystem::path& config, const std::string& prefix, int count) {
+  std::mt19937 random(std::random_device{}());
+  for (int i = 0; i < count;) {
+    auto read = read_settings_locked(config);
+    if (!read) return 2;
+    json::Value commands = serialize_ayarlar_value(read->ayarlar)["custom_commands"];
+    commands.push_back({{"name", prefix + "-" + std::to_string(i)},
+                        {"description", ""},
+                        {"response_template", "{user_input}"},
+                        {"enabled", true}});
+    json::Value alanlar = json::Value::object();
+    alanlar["custom_commands"] = std::move(commands);
+    // Give the others a chance to change the settings between this read and the update.
+    if (random() % 2) std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    auto updated = update_settings(config, AyarDegisikligi{read->revizyon, std::move(alanlar)});
+    if (updated) {
+      ++i;
+    } else if (updated.error() != conflict) {
+      return 3;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr int per_worker = 15;
+
+// Every name exactly once, the default command first, and a sound database.
+void expect_all_commands(const std::filesystem::path& config,
+                         const std::vector<std::string>& prefixes) {
+  auto read = read_settings_locked(config);
+  ASSERT_TRUE(read) << read.error();
+  std::multiset<std::string> names;
+  for (const auto& c : read->ayarlar.custom_commands) names.insert(c.name);
+  EXPECT_EQ(names.size(), 1 + prefixes.size() * per_worker);
+  EXPECT_EQ(names.count("greeting"), 1u);
+  for (const auto& prefix : prefixes)
+    for (int i = 0; i < per_worker; ++i) EXPECT_EQ(names.count(prefix + "-" + std::to_string(i)), 1u) << prefix << i;
+  auto lock = lock_settings(config);
+  ASSERT_TRUE(lock);
+  auto db = open_settings_db(config, *lock);
+  ASSERT_TRUE(db) << db.error();
+  EXPECT_EQ(run_quick_check(*db), "ok");
+}
+
+TEST_F(StoreTest, ConcurrentThreadsLoseNoUpdate) {
+  std::vector<std::string> prefixes;
+  std::vector<int> results(6, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    prefixes.push_back("thread" + std::to_string(t));
+    threads.emplace_back([&, t] { results[t] = append_commands(config(), prefixes[t], per_worker); });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(results, std::vector<int>(6, 0));
+  expect_all_commands(config(), prefixes);
+}
+
+TEST_F(StoreTest, ConcurrentProcessesAndThreadsLoseNoUpdate) {
+  env.set(child_task_env, "append_commands");
+  env.set(child_dir_env, path_to_utf8(tmp.path()));
+  std::vector<std::string> prefixes;
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int p = 0; p < 5; ++p) {
+    prefixes.push_back("process" + std::to_string(p));
+    env.set("LUMBEX_STORE_CHILD_NAME", prefixes.back());
+    children.push_back(std::make_unique<ChildProcess>(child_filter));
+  }
+  std::vector<int> results(2, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    prefixes.push_back("thread" + std::to_string(t));
+    threads.emplace_back([&, t, prefix = prefixes.back()] { results[t] = append_commands(config(), prefix, per_worker); });
+  }
+  for (auto& thread : threads) thread.join();
+  for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+  EXPECT_EQ(results, std::vector<int>(2, 0));
+  expect_all_commands(config(), prefixes);
+}
+
+// Two processes meeting a fresh folder: one makes the database, the other then just opens it.
+TEST_F(StoreTest, FreshFolderIsMadeOnceUnderConcurrentFirstReads) {
+  env.set(child_task_env, "append_commands");
+  env.set(child_dir_env, path_to_utf8(tmp.path()));
+  std::vector<std::string> prefixes;
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int p = 0; p < 4; ++p) {
+    prefixes.push_back("first" + std::to_string(p));
+    env.set("LUMBEX_STORE_CHILD_NAME", prefixes.back());
+    children.push_back(std::make_unique<ChildProcess>(child_filter));
+  }
+  for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+  expect_all_commands(config(), prefixes);
+  EXPECT_EQ(query_text("SELECT eski_sha FROM ayarlar"), empty_sha);
+}
+
+} // namespace
+} // namespace lumbex::testing

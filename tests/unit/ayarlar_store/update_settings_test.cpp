@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"missing_revizyon", R"({"alanlar":{}})", "missing field `revizyon` at line 1 column 14"},
         ParseCase{"missing_alanlar", R"({"revizyon":"a"})", "missing field `alanlar` at line 1 column 16"},
         ParseCase{"short_array", R"(["a"])",
-                  "invalid length 1, expected struct AyarDegisikligi with 2 elements at line 1 column 4"},
+                  "invalid length 1, expected struct AyarDegisikligi with 2 elements at line 1 column 5"},
         ParseCase{"number", "5", "invalid type: integer `5`, expected struct AyarDegisikligi at line 1 column 1"},
         ParseCase{"revizyon_not_text", R"({"revizyon":5,"alanlar":{}})",
                   "invalid type: integer `5`, expected a string at line 1 column 13"},

@@ -81,7 +81,5 @@ private:
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The error text passed on to callers: SQLite's own message.
-inline const std::string& sqlite_error_text(const SqliteError& error) { return error.message; }
 
 } // namespace lumbex

@@ -157,14 +157,11 @@ TEST(AtomicFile, KilledWriterLeavesAWholeTarget) {
   std::mt19937 random(12345);
   for (int round = 0; round < 6; ++round) {
     TempDir tmp;
-    ScopedEnv env;
-    env.set(child_task_env, "rewrite_forever");
-    env.set(child_dir_env, path_to_utf8(tmp.path()));
-    ChildProcess child(child_filter);
+    auto child = start_child_task("rewrite_forever", tmp.path());
     ASSERT_TRUE(wait_for_file(tmp.path() / "started"));
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 100));
-    child.kill();
-    child.wait();
+    child->kill();
+    child->wait();
     const auto content = slurp(tmp.path() / "target.bin");
     ASSERT_TRUE(content);
     EXPECT_TRUE(*content == a || *content == b) << "round " << round << ": " << content->size() << " bytes";

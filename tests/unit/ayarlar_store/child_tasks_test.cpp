@@ -51,7 +51,7 @@ int run_task(const std::string& task, const std::filesystem::path& dir) {
   if (task == "hold_lock") return hold_lock(dir);
   if (task == "rewrite_forever") return rewrite_forever(dir);
   if (task == "append_commands")
-    return append_commands(dir / "config.json", platform::read_env("LUMBEX_STORE_CHILD_NAME").value, 15);
+    return append_commands(dir / "config.json", platform::read_env(child_name_env).value, 15);
   return 99;
 }
 

@@ -56,6 +56,17 @@ void expect_all_commands(const std::filesystem::path& config,
   EXPECT_EQ(run_quick_check(*db), "ok");
 }
 
+// Starts `count` child processes appending commands, each under a name of its own.
+std::vector<std::unique_ptr<ChildProcess>> start_appenders(const std::filesystem::path& dir, const std::string& stem,
+                                                           int count, std::vector<std::string>& prefixes) {
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int p = 0; p < count; ++p) {
+    prefixes.push_back(stem + std::to_string(p));
+    children.push_back(start_child_task("append_commands", dir, prefixes.back()));
+  }
+  return children;
+}
+
 TEST_F(StoreTest, ConcurrentThreadsLoseNoUpdate) {
   std::vector<std::string> prefixes;
   std::vector<int> results(6, -1);
@@ -70,15 +81,8 @@ TEST_F(StoreTest, ConcurrentThreadsLoseNoUpdate) {
 }
 
 TEST_F(StoreTest, ConcurrentProcessesAndThreadsLoseNoUpdate) {
-  env.set(child_task_env, "append_commands");
-  env.set(child_dir_env, path_to_utf8(tmp.path()));
   std::vector<std::string> prefixes;
-  std::vector<std::unique_ptr<ChildProcess>> children;
-  for (int p = 0; p < 5; ++p) {
-    prefixes.push_back("process" + std::to_string(p));
-    env.set("LUMBEX_STORE_CHILD_NAME", prefixes.back());
-    children.push_back(std::make_unique<ChildProcess>(child_filter));
-  }
+  auto children = start_appenders(tmp.path(), "process", 5, prefixes);
   std::vector<int> results(2, -1);
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
@@ -93,15 +97,8 @@ TEST_F(StoreTest, ConcurrentProcessesAndThreadsLoseNoUpdate) {
 
 // Two processes meeting a fresh folder: one makes the database, the other then just opens it.
 TEST_F(StoreTest, FreshFolderIsMadeOnceUnderConcurrentFirstReads) {
-  env.set(child_task_env, "append_commands");
-  env.set(child_dir_env, path_to_utf8(tmp.path()));
   std::vector<std::string> prefixes;
-  std::vector<std::unique_ptr<ChildProcess>> children;
-  for (int p = 0; p < 4; ++p) {
-    prefixes.push_back("first" + std::to_string(p));
-    env.set("LUMBEX_STORE_CHILD_NAME", prefixes.back());
-    children.push_back(std::make_unique<ChildProcess>(child_filter));
-  }
+  auto children = start_appenders(tmp.path(), "first", 4, prefixes);
   for (auto& child : children) EXPECT_EQ(child->wait(), 0);
   expect_all_commands(config(), prefixes);
   EXPECT_EQ(query_text("SELECT eski_sha FROM ayarlar"), empty_sha);

@@ -137,34 +137,31 @@ TEST(SettingsLock, SecondHandleOfTheSameProcessWaits) {
   EXPECT_TRUE(waiter.join());
 }
 
-TEST(SettingsLock, OtherProcessWaitsUntilRelease) {
+// Another process holds the lock, and this one is waiting for it on a thread.
+class LockHeldByChild : public ::testing::Test {
+protected:
+  void SetUp() override {
+    child = start_child_task("hold_lock", tmp.path());
+    ASSERT_TRUE(wait_for_file(tmp.path() / "held"));
+    waiter.emplace(tmp.path() / "config.json");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(waiter->acquired());
+  }
   TempDir tmp;
-  ScopedEnv env;
-  env.set(child_task_env, "hold_lock");
-  env.set(child_dir_env, path_to_utf8(tmp.path()));
-  ChildProcess child(child_filter);
-  ASSERT_TRUE(wait_for_file(tmp.path() / "held"));
-  LockWaiter waiter(tmp.path() / "config.json");
-  std::this_thread::sleep_for(500ms);
-  EXPECT_FALSE(waiter.acquired());
+  std::unique_ptr<ChildProcess> child;
+  std::optional<LockWaiter> waiter;
+};
+
+TEST_F(LockHeldByChild, WaiterGetsItAfterRelease) {
   put_file(tmp.path() / "release", "");
-  EXPECT_EQ(child.wait(), 0);
-  EXPECT_TRUE(waiter.join());
+  EXPECT_EQ(child->wait(), 0);
+  EXPECT_TRUE(waiter->join());
 }
 
-TEST(SettingsLock, KilledHolderFreesTheLock) {
-  TempDir tmp;
-  ScopedEnv env;
-  env.set(child_task_env, "hold_lock");
-  env.set(child_dir_env, path_to_utf8(tmp.path()));
-  ChildProcess child(child_filter);
-  ASSERT_TRUE(wait_for_file(tmp.path() / "held"));
-  LockWaiter waiter(tmp.path() / "config.json");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(waiter.acquired());
-  child.kill();
-  child.wait();
-  EXPECT_TRUE(waiter.join());
+TEST_F(LockHeldByChild, WaiterGetsItWhenTheHolderIsKilled) {
+  child->kill();
+  child->wait();
+  EXPECT_TRUE(waiter->join());
 }
 
 } // namespace

@@ -51,6 +51,16 @@ std::vector<std::string> folder_names(const std::filesystem::path& dir) {
   return names;
 }
 
+std::unique_ptr<ChildProcess> start_child_task(const std::string& task, const std::filesystem::path& dir,
+                                               const std::string& name) {
+  // The child inherits the environment as it is when it starts.
+  ScopedEnv env;
+  env.set(child_task_env, task);
+  env.set(child_dir_env, path_to_utf8(dir));
+  env.set(child_name_env, name);
+  return std::make_unique<ChildProcess>(child_filter);
+}
+
 bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {

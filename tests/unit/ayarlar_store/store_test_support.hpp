@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/env.hpp"
+#include "support/child_process.hpp"
 
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,5 +50,10 @@ bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds 
 inline constexpr const char* child_task_env = "LUMBEX_STORE_CHILD_TASK";
 inline constexpr const char* child_dir_env = "LUMBEX_STORE_CHILD_DIR";
 inline constexpr const char* child_filter = "StoreChild.Run";
+inline constexpr const char* child_name_env = "LUMBEX_STORE_CHILD_NAME";
+
+// Starts a child copy of this executable doing `task` in `dir`; `name` tells children apart.
+std::unique_ptr<ChildProcess> start_child_task(const std::string& task, const std::filesystem::path& dir,
+                                               const std::string& name = "");
 
 } // namespace lumbex::testing

@@ -166,3 +166,27 @@ TEST_F(LockHeldByChild, WaiterGetsItWhenTheHolderIsKilled) {
 
 } // namespace
 } // namespace lumbex::testing
+
+namespace lumbex::testing {
+namespace {
+
+// A child started while the lock is held must not keep it alive after the holder lets go.
+TEST(SettingsLock, ChildProcessesDoNotInheritTheLock) {
+  TempDir tmp;
+  TempDir other;
+  const auto config = tmp.path() / "config.json";
+  auto lock = lock_settings(config);
+  ASSERT_TRUE(lock) << lock.error();
+  auto child = start_child_task("hold_lock", other.path());
+  ASSERT_TRUE(wait_for_file(other.path() / "held"));
+  { auto released = std::move(*lock); }
+  LockWaiter waiter(config);
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!waiter.acquired() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(waiter.acquired());
+  put_file(other.path() / "release", "");
+  EXPECT_EQ(child->wait(), 0);
+}
+
+} // namespace
+} // namespace lumbex::testing

@@ -78,13 +78,17 @@ std::expected<std::int64_t, std::string> read_user_version(SqliteConnection& db)
   return *version;
 }
 
-// The legacy digest recorded when the database was made.
-std::expected<std::string, std::string> query_legacy_sha(SqliteConnection& db) {
+// The legacy digest recorded when the database was made; nothing when the row is gone
+// (then there is nothing to guard: reads fail on the missing row, writes change nothing).
+std::expected<std::optional<std::string>, std::string> query_legacy_sha(SqliteConnection& db) {
   auto select = db.prepare("SELECT eski_sha FROM ayarlar WHERE id=1");
   if (!select) return std::unexpected(select.error().message);
-  auto sha = select->first_row([](SqliteStatement& row) { return row.column_text(0); });
+  auto row = select->step();
+  if (!row) return std::unexpected(row.error().message);
+  if (!*row) return std::nullopt;
+  auto sha = select->column_text(0);
   if (!sha) return std::unexpected(sha.error().message);
-  return *sha;
+  return std::move(*sha);
 }
 
 // A database file this open made itself: removed again, with its journal, when making
@@ -167,7 +171,7 @@ std::expected<SqliteConnection, std::string> open_settings_db(const std::filesys
 
   auto stored_sha = query_legacy_sha(*db);
   if (!stored_sha) return std::unexpected(stored_sha.error());
-  if (*stored_sha != legacy_sha) return std::unexpected(legacy_changed_text);
+  if (*stored_sha && **stored_sha != legacy_sha) return std::unexpected(legacy_changed_text);
   return std::move(*db);
 }
 

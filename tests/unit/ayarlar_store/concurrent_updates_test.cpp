@@ -73,7 +73,7 @@ TEST_F(StoreTest, ConcurrentThreadsLoseNoUpdate) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) {
     prefixes.push_back("thread" + std::to_string(t));
-    threads.emplace_back([&, t] { results[t] = append_commands(config(), prefixes[t], per_worker); });
+    threads.emplace_back([&, t, prefix = prefixes.back()] { results[t] = append_commands(config(), prefix, per_worker); });
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(results, std::vector<int>(6, 0));

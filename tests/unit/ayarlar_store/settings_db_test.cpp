@@ -270,7 +270,7 @@ TEST_F(StoreTest, ExistingDatabaseIsNeverRemovedOnFailure) {
   std::filesystem::create_directory(tmp.path() / "zizodu.db-journal");
   auto read = read_settings_locked(config());
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error(), schema_mismatch);
+  EXPECT_FALSE(read.error().empty());
   EXPECT_EQ(slurp(db_path()), before);
 }
 

@@ -1,4 +1,5 @@
 #include "ayarlar/records.hpp"
+#include "support/default_settings_text.hpp"
 #include "unit/ayarlar_records/reader_cases.hpp"
 
 #include <gtest/gtest.h>
@@ -8,36 +9,7 @@ namespace {
 using namespace lumbex;
 using test::ReaderCase;
 
-const std::string default_pretty = R"({
-  "debug_mode": false,
-  "max_message_size": 1048576,
-  "timeout_seconds": 30,
-  "allowed_origins": [
-    "chrome-extension://kapolimbenjofadigecphanblokimjep"
-  ],
-  "custom_commands": [
-    {
-      "name": "greeting",
-      "description": "Selam komutu",
-      "response_template": "Merhaba! Zamanım: {timestamp}",
-      "enabled": true
-    }
-  ],
-  "app_version": "1.0.0",
-  "selected_printer": null,
-  "printer_settings": {
-    "paper_width_mm": 58,
-    "dpi": 203,
-    "print_speed": "normal",
-    "darkness": 5
-  },
-  "bluetooth_settings": {
-    "bilinen_cihaz_id": "ba6f514b-8156-096a-3d01-856a5c4e1a7f",
-    "bilinen_cihaz_adi": "BTYaz",
-    "hizli_baglan_timeout": 15,
-    "baglan_deneme_sayisi": 3
-  }
-})";
+const std::string& default_pretty = lumbex::testing::default_settings_pretty;
 
 TEST(AyarlarDefaults, PrettyTextAndRoundTrips) {
   const Ayarlar d = default_settings();

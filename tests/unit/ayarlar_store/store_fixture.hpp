@@ -1,6 +1,7 @@
 #pragma once
 #include "ayarlar/store.hpp"
 #include "store_test_support.hpp"
+#include "support/default_settings_text.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 
@@ -8,37 +9,7 @@
 
 namespace lumbex::testing {
 
-// The default record in its stored form, written out by hand.
-inline const std::string default_record_pretty = R"({
-  "debug_mode": false,
-  "max_message_size": 1048576,
-  "timeout_seconds": 30,
-  "allowed_origins": [
-    "chrome-extension://kapolimbenjofadigecphanblokimjep"
-  ],
-  "custom_commands": [
-    {
-      "name": "greeting",
-      "description": "Selam komutu",
-      "response_template": "Merhaba! Zamanım: {timestamp}",
-      "enabled": true
-    }
-  ],
-  "app_version": "1.0.0",
-  "selected_printer": null,
-  "printer_settings": {
-    "paper_width_mm": 58,
-    "dpi": 203,
-    "print_speed": "normal",
-    "darkness": 5
-  },
-  "bluetooth_settings": {
-    "bilinen_cihaz_id": "ba6f514b-8156-096a-3d01-856a5c4e1a7f",
-    "bilinen_cihaz_adi": "BTYaz",
-    "hizli_baglan_timeout": 15,
-    "baglan_deneme_sayisi": 3
-  }
-})";
+inline const std::string& default_record_pretty = default_settings_pretty;
 
 // SHA-256 of zero bytes.
 inline const std::string empty_sha = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";

@@ -88,6 +88,9 @@ struct StepCase {
   platform::WaitClock::Duration elapsed;
 };
 
+// Names the case in test output.
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class ConnectStepTest : public ConnectTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(ConnectStepTest, ScanStepsFailWithTheirTextAndAreNotRetried) {
@@ -160,6 +163,9 @@ struct AttemptFailure {
   std::string message;
 };
 
+// Names the case in test output.
+void PrintTo(const AttemptFailure& c, std::ostream* os) { *os << c.name; }
+
 class AttemptFailureTest : public ConnectTest, public ::testing::WithParamInterface<AttemptFailure> {};
 
 TEST_P(AttemptFailureTest, EndsTheConnectAtOnce) {
@@ -193,6 +199,9 @@ struct ChoiceCase {
   std::vector<platform::BleService> services;
   std::optional<std::pair<std::uint8_t, std::uint8_t>> chosen;  // service and characteristic UUID's last byte
 };
+
+// Names the case in test output.
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class ChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 

@@ -120,6 +120,9 @@ struct FailureCase {
   std::vector<std::string> calls;
 };
 
+// Names the case in test output.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class ScanFailureTest : public ScanTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ScanFailureTest, EndsWithAnEmptyListAndNoStopRequest) {

@@ -107,6 +107,9 @@ struct FailureCase {
   std::vector<std::size_t> written;
 };
 
+// Names the case in test output.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class WriteFailureTest : public WriteTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(WriteFailureTest, FailsWithoutRetryOrStatusRequest) {
@@ -208,6 +211,9 @@ struct DisconnectFailure {
   std::string message;
   platform::WaitClock::Duration takes;
 };
+
+// Names the case in test output.
+void PrintTo(const DisconnectFailure& c, std::ostream* os) { *os << c.name; }
 
 class DisconnectFailureTest : public DisconnectTest, public ::testing::WithParamInterface<DisconnectFailure> {};
 

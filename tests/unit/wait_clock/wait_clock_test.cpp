@@ -54,6 +54,9 @@ struct RaceCase {
   WaitClock::Duration elapsed;
 };
 
+// Names the case in test output.
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+
 class RunForTest : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(RunForTest, FirstToFinishWinsAndTheOperationWinsATie) {

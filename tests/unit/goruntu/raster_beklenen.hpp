@@ -9,7 +9,7 @@ namespace lumbex::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Builds an expected ESC/POS byte stream piece by piece.
+// Builds an expected ESC/POS byte stream step by step.
 struct Expect {
   Bytes bytes;
   Expect& raw(std::initializer_list<int> values) {

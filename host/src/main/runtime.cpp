@@ -1,8 +1,13 @@
 #include "main/runtime.hpp"
 
+#include "platform/std_streams.hpp"
+
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace lumbex {
 
@@ -17,11 +22,27 @@ std::size_t runtime_worker_count(std::optional<std::string_view> setting) {
   return processors == 0 ? 1 : processors;
 }
 
-Runtime::Runtime(std::size_t workers) : pool_(workers) {}
+Runtime::Runtime(std::size_t workers)
+    : workers_(std::max<std::size_t>(workers, 1)), pool_(static_cast<int>(workers_)),
+      keep_running_(asio::make_work_guard(pool_)), first_([this] { run_first_worker(); }) {}
+
+void Runtime::run_first_worker() {
+  std::vector<std::thread> others;
+  try {
+    others.reserve(workers_ - 1);
+    for (std::size_t i = 1; i < workers_; ++i) others.emplace_back([this] { pool_.run(); });
+  } catch (const std::exception& e) {
+    platform::write_standard_error("Failed building the Runtime: " + std::string(e.what()) + "\n");
+    std::_Exit(101);
+  }
+  pool_.run();
+  for (auto& worker : others) worker.join();
+}
 
 Runtime::~Runtime() {
+  keep_running_.reset();
   pool_.stop();
-  pool_.join();
+  first_.join();
 }
 
 std::expected<std::unique_ptr<Runtime>, std::string> Runtime::create(std::size_t workers) {

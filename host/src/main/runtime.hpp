@@ -4,15 +4,16 @@
 #include <asio/co_spawn.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
-#include <asio/thread_pool.hpp>
 
 #include <cstddef>
 #include <exception>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace lumbex {
@@ -26,7 +27,8 @@ std::size_t runtime_worker_count(std::optional<std::string_view> setting);
 
 // The async runtime of the host: a pool of worker threads that drives sockets, timers and
 // child processes, and a context of the main thread on which the current task runs.
-// Destroying it stops the workers and waits for them.
+// The first worker starts the others, so the main thread goes on at once. Destroying the
+// runtime stops the workers and waits for every one of them.
 class Runtime {
 public:
   // Builds the runtime with the given number of workers; fails with the system's error
@@ -40,6 +42,7 @@ public:
 
   // Executor of the worker pool, for I/O objects and timers.
   asio::any_io_executor io_executor() { return pool_.get_executor(); }
+  std::size_t worker_count() const { return workers_; }
 
   // Runs the task on the calling (main) thread until it finishes, while the workers drive
   // its I/O; returns its value or rethrows what it threw.
@@ -59,12 +62,18 @@ public:
     }
     guard.reset();
     if (error) std::rethrow_exception(error);
+    if (!value) throw std::logic_error("the main context stopped before its task finished");
     return std::move(*value);
   }
 
 private:
-  asio::thread_pool pool_;
+  void run_first_worker();
+
+  std::size_t workers_;
+  asio::io_context pool_;
+  asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
   asio::io_context main_{1};
+  std::thread first_;
 };
 
 } // namespace lumbex

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the Linux host and measures a browser connection's cost: start, one ping, exit;
+# then ping frames per second through one process (settings read for every frame).
+# Usage: scripts/bench-host.sh [--starts N] [--frames N]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/build.sh linux >/dev/null
+python3 tools/bench_host.py build/linux/host/host "$@"

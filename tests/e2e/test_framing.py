@@ -69,6 +69,20 @@ class Framing(HostTest):
         self.assertReplies(run, [])
         self.assertEqual(run.stderr, b"")
 
+    def test_reader_that_went_away_ends_the_loop_with_exit_code_0(self):
+        import os
+        import subprocess
+        from hostlib import HOST, RUNNER
+        import shlex
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            done = subprocess.run(shlex.split(RUNNER) + [HOST, "chrome-extension://x/"], input=frame(PING) * 3,
+                                  stdout=write_end, stderr=subprocess.PIPE, env=base_env(self.config_dir), timeout=120)
+        finally:
+            os.close(write_end)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
     def test_frames_that_arrive_together_are_answered_in_order(self):
         bodies = ['{"action":"echo","data":"%d","_messageId":"%d"}' % (i, i) for i in range(200)]
         run = self.run_frames(*bodies)

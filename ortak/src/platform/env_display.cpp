@@ -5,40 +5,29 @@
 
 namespace lumbex::platform::detail {
 
-void append_escaped_char(std::string& out, char32_t c) {
+void append_unicode_escape(std::string& out, std::uint32_t code) {
+  std::array<char, 8> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), code, 16).ptr;
+  out += "\\u{";
+  out.append(digits.data(), end);
+  out += "}";
+}
+
+void append_ascii_shown(std::string& out, char c) {
   switch (c) {
-  case U'"': out += "\\\""; return;
-  case U'\\': out += "\\\\"; return;
-  case U'\n': out += "\\n"; return;
-  case U'\r': out += "\\r"; return;
-  case U'\t': out += "\\t"; return;
-  case U'\0': out += "\\0"; return;
+  case '"': out += "\\\""; return;
+  case '\\': out += "\\\\"; return;
+  case '\n': out += "\\n"; return;
+  case '\r': out += "\\r"; return;
+  case '\t': out += "\\t"; return;
+  case '\0': out += "\\0"; return;
   default: break;
   }
-  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) {
-    std::array<char, 8> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::uint32_t>(c), 16).ptr;
-    out += "\\u{";
-    out.append(digits.data(), end);
-    out += "}";
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+    append_unicode_escape(out, static_cast<unsigned char>(c));
     return;
   }
-  // UTF-8 of the character.
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  out += c;
 }
 
 } // namespace lumbex::platform::detail

@@ -2,12 +2,20 @@
 when the settings cannot be read, while the first stage still answers."""
 import os
 
-from hostlib import ON_WINDOWS, HostTest, base_env, legacy_settings, main
+from hostlib import ON_WINDOWS, HostTest, base_env, legacy_settings, main, mask
 
 LEGACY_CHANGED = ("Eski JSON ayarı SQLite geçişinden sonra değişmiş. Eski host'u kapatıp yeni host'a geçin; "
                   "dosyalar korundu.")
 REFUSED = ('{"result":"{\\"hata\\":\\"Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin.\\",'
            '\\"ok\\":false}","timestamp":T,"echo":null,"system":null,"_messageId":"r"}')
+
+
+PONG = b'{"result":"pong","timestamp":T,"echo":null,"system":null,"_messageId":null}'
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def error_reply(text, message_id=None):
@@ -17,9 +25,15 @@ def error_reply(text, message_id=None):
 
 class SettingsGate(HostTest):
     def test_no_settings_folder_without_appdata(self):
-        if ON_WINDOWS:
-            self.skipTest("Wine always gives a process its own APPDATA")
         env = base_env(None, APPDATA=None)
+        if ON_WINDOWS:
+            # Wine gives every process an APPDATA of its own prefix: the settings live there.
+            run = self.run_frames('{"action":"ping"}', '{"action":"config","data":"test_file_access"}', env=env)
+            self.assertEqual(run.returncode, 0)
+            self.assertEqual(mask(run.replies[0]), PONG)
+            self.assertRegex(run.replies[1].decode("utf-8"),
+                             r'^\{"result":"Config path accessible: [A-Z]:\\\\.*\\\\LumbexZizodu\\\\config\.json"')
+            return
         run = self.run_frames('{"action":"ping","_messageId":"p"}', '{"action":"greeting"}',
                               '{"action":"save_config","_messageId":"r"}', '{"action":"ping"}', env=env)
         self.assertReplies(run, [error_reply("APPDATA environment variable bulunamadı", "p"),
@@ -33,13 +47,13 @@ class SettingsGate(HostTest):
         legacy = os.path.join(self.config_dir, "config.json")
         with open(legacy, "a", encoding="utf-8") as f:
             f.write("\n")
-        changed = open(legacy, "rb").read()
-        db = open(os.path.join(self.config_dir, "zizodu.db"), "rb").read()
+        changed = read_bytes(legacy)
+        db = read_bytes(os.path.join(self.config_dir, "zizodu.db"))
         run = self.run_frames('{"action":"ping","_messageId":"p"}', '{"action":"save_config","_messageId":"r"}',
                               '{"action":"baski_png","data":"{}"}')
         self.assertReplies(run, [error_reply(LEGACY_CHANGED, "p"), REFUSED, error_reply(LEGACY_CHANGED)])
-        self.assertEqual(open(legacy, "rb").read(), changed)
-        self.assertEqual(open(os.path.join(self.config_dir, "zizodu.db"), "rb").read(), db)
+        self.assertEqual(read_bytes(legacy), changed)
+        self.assertEqual(read_bytes(os.path.join(self.config_dir, "zizodu.db")), db)
 
     def test_limits_out_of_range_in_the_migrated_file(self):
         for changes in ({"max_message_size": 100}, {"max_message_size": 2 * 1048576}, {"timeout_seconds": 301}):
@@ -54,7 +68,7 @@ class SettingsGate(HostTest):
         self.assertEqual(run.returncode, 0)
         self.assertEqual(len(run.replies), 1)
         self.assertTrue(run.replies[0].startswith(b'{"result":"ERROR: '), run.replies[0])
-        self.assertEqual(open(os.path.join(self.config_dir, "config.json"), "rb").read(), b"{ bozuk")
+        self.assertEqual(read_bytes(os.path.join(self.config_dir, "config.json")), b"{ bozuk")
 
 
 if __name__ == "__main__":

@@ -50,6 +50,10 @@ bool FakeSpooler::enum_printers(std::uint32_t flags, std::uint32_t level, std::b
                                 std::uint32_t& needed, std::uint32_t& returned) {
   calls.push_back("EnumPrintersW(" + std::to_string(flags) + "," + std::to_string(level) + "," +
                   (buffer ? "buffer" : "NULL") + "," + std::to_string(cb_buf) + ")");
+  if (auto found = fail.find("EnumPrintersW"); found != fail.end()) {
+    error_ = found->second;
+    return false;
+  }
   if (!enum_script.empty()) {
     auto next = std::move(enum_script.front());
     enum_script.pop_front();

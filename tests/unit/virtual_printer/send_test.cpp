@@ -1,3 +1,4 @@
+#include "support/loopback_listener.hpp"
 #include "virtual_printer/send.hpp"
 
 #include <asio/co_spawn.hpp>
@@ -28,34 +29,8 @@ Result send(const tcp::endpoint& target, const std::vector<std::uint8_t>& bytes,
   return std::move(*out);
 }
 
-// A loopback listener on its own thread that accepts one connection and runs `serve` on it.
-class Listener {
-public:
-  explicit Listener(std::function<void(tcp::socket&)> serve)
-      : acceptor_(io_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
-    thread_ = std::thread([this, serve] {
-      tcp::socket socket(io_);
-      std::error_code error;
-      acceptor_.accept(socket, error);
-      if (!error) serve(socket);
-    });
-  }
-  // Every test that makes a listener connects to it, so the accept always returns.
-  ~Listener() { thread_.join(); }
-  tcp::endpoint endpoint() const { return acceptor_.local_endpoint(); }
-
-private:
-  asio::io_context io_;
-  tcp::acceptor acceptor_;
-  std::thread thread_;
-};
-
-std::string read_all(tcp::socket& socket) {
-  std::string received;
-  std::error_code error;
-  asio::read(socket, asio::dynamic_buffer(received), error);
-  return received;
-}
+using Listener = lumbex::testing::LoopbackListener;
+using lumbex::testing::read_all;
 
 TEST(VirtualPrinterSend, DeliversTheExactBytesAndCountsThem) {
   std::promise<std::string> received;
@@ -77,13 +52,7 @@ TEST(VirtualPrinterSend, EmptyStreamConnectsAndShutsDown) {
 }
 
 TEST(VirtualPrinterSend, NoListenerIsACertainFailure) {
-  tcp::endpoint closed;
-  {
-    asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-    closed = acceptor.local_endpoint();
-  }
-  const Result result = send(closed, {1, 2, 3});
+  const Result result = send(lumbex::testing::closed_loopback_port(), {1, 2, 3});
   ASSERT_FALSE(result.has_value());
   EXPECT_FALSE(result.error().belirsiz);
   EXPECT_TRUE(result.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: ")) << result.error().mesaj;

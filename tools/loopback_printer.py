@@ -158,10 +158,14 @@ class LoopbackPrinter:
         self.stop()
 
     def serve(self, max_jobs=None):
-        while not self._stop.is_set() and (max_jobs is None or len(self.jobs) < max_jobs):
+        # After stop() the connections already made are still taken; an accept that times out
+        # then ends the loop.
+        while max_jobs is None or len(self.jobs) < max_jobs:
             try:
                 conn, _ = self._server.accept()
             except socket.timeout:
+                if self._stop.is_set():
+                    break
                 continue
             with self._lock:
                 self.connections += 1
@@ -175,7 +179,7 @@ class LoopbackPrinter:
                 while not self._stop.is_set():
                     self._stop.wait(0.1)
                 return
-            while not self._stop.is_set():
+            while True:
                 try:
                     chunk = conn.recv(65536)
                 except socket.timeout:

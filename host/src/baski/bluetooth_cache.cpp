@@ -14,8 +14,10 @@ asio::awaitable<AsyncLock> BluetoothConnectionCache::lock() {
 }
 
 BluetoothConnectionCache& bluetooth_connection_cache() {
-  static BluetoothConnectionCache cache;
-  return cache;
+  // Never destroyed: the cached printer stays connected until the process ends, and its locks
+  // must not outlive the runtime they were made on.
+  static BluetoothConnectionCache* const cache = new BluetoothConnectionCache;
+  return *cache;
 }
 
 namespace {

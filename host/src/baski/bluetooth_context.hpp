@@ -8,4 +8,7 @@ namespace lumbex {
 // names none, the build's real ones (made once per process), with the process's cache.
 BluetoothContext bluetooth_context(HostContext& ctx);
 
+// A Bluetooth LE printer scan with the host's services (see bluetooth::scan_bluetooth_printers).
+asio::awaitable<std::vector<YaziciBilgi>> scan_bluetooth_printers(HostContext& ctx);
+
 } // namespace lumbex

@@ -10,7 +10,8 @@ PREFIX = "Sanal yazıcı yapılandırması geçersiz: "
 class StartUp(HostTest):
     def test_host_mode_whatever_the_browser_passes(self):
         for args in (["chrome-extension://abc/"], ["chrome-extension://abc/", "--parent-window=0"], ["--yonetim"],
-                     ["--KUR"], ["-kur"], ["--kur=1"], ["--kaldir "], ["app@lumbex.example"]):
+                     ["--KUR"], ["-kur"], ["--kur=1"], ["--kaldir "], ["--kaldır"], ["–-kur"],
+                     ["app@lumbex.example"]):
             with self.subTest(args=args):
                 run = self.run_frames('{"action":"ping"}', args=args)
                 self.assertReplies(run, [PONG.decode()])

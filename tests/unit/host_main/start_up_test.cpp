@@ -1,6 +1,7 @@
 // Mode choice from the command line, the runtime and its worker count, and the wall clock.
 #include "main/run_main.hpp"
 #include "main/runtime.hpp"
+#include "platform/command_line.hpp"
 #include "platform/system_clock.hpp"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@ TEST(StartMode, SwitchesAreWholeArgumentsAndUninstallWins) {
   for (const auto& [arguments, mode] : cases) {
     EXPECT_EQ(choose_start_mode(arguments), mode) << (arguments.empty() ? "(none)" : arguments[0]);
   }
+}
+
+TEST(CommandLine, ProgramPathComesFirst) {
+  const auto arguments = platform::command_line_arguments();
+  ASSERT_FALSE(arguments.empty());
+  EXPECT_NE(arguments[0].find("unit_host_main"), std::string::npos) << arguments[0];
 }
 
 TEST(Runtime, WorkerCountSetting) {

@@ -69,6 +69,9 @@ std::expected<void, OsError> flush_file(File& file);
 // Sets or clears the temporary attribute of a file (a no-op where there is none).
 std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary);
 
+// True when the file carries the temporary attribute (never where there is none).
+bool has_temporary_attribute(const std::filesystem::path& path);
+
 // Renames a file, replacing an existing target, and lets the rename reach the disk.
 std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -64,6 +64,8 @@ std::expected<void, OsError> flush_file(File& file) {
 
 std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path&, bool) { return {}; }
 
+bool has_temporary_attribute(const std::filesystem::path&) { return false; }
+
 std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(last_error());
   // Let the new directory entry reach the disk too; a folder that cannot be synced

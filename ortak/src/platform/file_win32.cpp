@@ -82,6 +82,11 @@ std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path
   return {};
 }
 
+bool has_temporary_attribute(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0;
+}
+
 std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return std::unexpected(last_error());

@@ -24,6 +24,7 @@ TEST(AtomicFile, CreatesReplacesAndWritesEmptyContent) {
   EXPECT_EQ(slurp(target), "ikinci içerik");
   ASSERT_TRUE(write_file_atomically(target, ""));
   EXPECT_EQ(slurp(target), "");
+  EXPECT_FALSE(platform::has_temporary_attribute(target));
   EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef.json"});
 }
 

@@ -144,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Mesaj sınırı 1 KB–1 MB, süre 5–300 saniye olmalı."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST_F(StoreTest, UnreadableLegacyFileStopsEveryOpen) {
+  std::filesystem::create_directory(config());
+  auto read = read_settings_locked(config());
+  ASSERT_FALSE(read);
+  EXPECT_TRUE(read.error().starts_with("Eski ayarlar okunamadı: ")) << read.error();
+  EXPECT_NE(read.error().find("(os error "), std::string::npos) << read.error();
+  EXPECT_FALSE(std::filesystem::exists(db_path()));
+}
+
 TEST_F(StoreTest, OtherSchemaVersionsAndForeignFilesAreRefusedUntouched) {
   // user_version 2 with a valid row, user_version 0 with a valid table, an empty file.
   ASSERT_TRUE(read_settings_locked(config()));

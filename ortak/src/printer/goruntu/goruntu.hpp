@@ -15,9 +15,6 @@ struct GriGoruntu {
   std::uint32_t yukseklik = 0;
   std::vector<std::uint8_t> pikseller;
 
-  std::uint8_t at(std::uint32_t x, std::uint32_t y) const {
-    return pikseller[static_cast<std::size_t>(y) * genislik + x];
-  }
   bool operator==(const GriGoruntu&) const = default;
 };
 

@@ -24,3 +24,26 @@ python3 tools/frame_client.py build/linux/host/host \
   '{"action":"baski_png","data":"{}","_messageId":"9"}' \
   '{"action":"yazdir","_messageId":"10"}' \
   'not json'
+
+# A prescription label printed through the host on the loopback test printer: the printer
+# keeps the ESC/POS bytes it received and a PNG preview of the paper in build/demo/.
+demo_out=$root/build/demo
+rm -rf "$demo_out"
+mkdir -p "$demo_out"
+python3 tools/loopback_printer.py --out "$demo_out" --jobs 1 >"$work/printer.log" &
+printer_pid=$!
+for _ in $(seq 100); do grep -q '^listening ' "$work/printer.log" 2>/dev/null && break; sleep 0.05; done
+address=$(sed -n 's/^listening //p' "$work/printer.log")
+label_request=$(python3 - /work/shared/labels/label_384x800_rgba.png <<'PY'
+import base64, json, sys
+png = base64.b64encode(open(sys.argv[1], "rb").read()).decode()
+data = {"is_kimligi": "demo-etiket-1", "png": png, "css_genislik": 182, "olcek": 100, "sol_bosluk": 0,
+        "ust_bosluk": 0, "baski_yontemi": "escpos", "kagidi_kes": True}
+print(json.dumps({"action": "baski_png", "data": json.dumps(data), "_messageId": "etiket-1"}))
+PY
+)
+echo "virtual printer: $address"
+LUMBEX_CONFIG_DIR=$work/virtual-settings LUMBEX_VIRTUAL_PRINTER=$address \
+  python3 tools/frame_client.py build/linux/host/host "$label_request"
+wait "$printer_pid"
+sed -n 's/^job /printed job /p' "$work/printer.log"

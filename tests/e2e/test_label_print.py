@@ -108,6 +108,25 @@ class VirtualPrinterLabels(hostlib.HostTest):
             reply(failure("YAZICI_DEGISTI", "Seçili yazıcı değişti; ayarları yenileyin. Baskı gönderilmedi."), "3")])
         self.assertEqual(printer.connections, 0)
 
+    def test_fixed_header_printed_ahead_is_skipped_by_the_next_label(self):
+        tall = base64.b64encode(grey_png(384, [[0] * 384] * 100)).decode()
+        ahead = {"png": tall, "baski_yontemi": "escpos", "on_baski": True, "sabit_ust_px": 2000, "sabit_imza": "abc"}
+        with LoopbackPrinter() as printer:
+            run = self.run_with_printer(printer, baski_png(label_request("ust-1", **ahead), "1"))
+            self.assertReplies(run, [reply(AKTARILDI, "1")])
+            # The header is all 100 rows; 72 of the 80 advance rows carry the next label's header.
+            with open(os.path.join(self.config_dir, "on_baski.json"), encoding="utf-8") as f:
+                self.assertEqual(json.load(f), {"sanal": {"satir": 72, "imza": "abc"}})
+            run = self.run_with_printer(printer, baski_png(label_request("ust-2", **ahead), "2"),
+                                        baski_png(label_request("resim-2", png=tall), "3"))
+            self.assertReplies(run, [reply(AKTARILDI, "2"), reply(AKTARILDI, "3")])
+        # The second label starts at row 72 without a top margin: 28 rows are left.
+        self.assertEqual(printer.jobs[1][:10], b"\x1b\x40\x1d\x76\x30\x00\x30\x00\x1c\x00")
+        self.assertEqual(printer.jobs[0][:10], b"\x1b\x40\x1d\x76\x30\x00\x30\x00\x64\x00")
+        # An image label clears what was printed ahead.
+        with open(os.path.join(self.config_dir, "on_baski.json"), encoding="utf-8") as f:
+            self.assertEqual(json.load(f), {})
+
     def test_printer_that_is_not_listening_did_not_start(self):
         closed = LoopbackPrinter()
         address = closed.address

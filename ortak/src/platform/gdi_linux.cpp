@@ -16,11 +16,6 @@ namespace {
 
 constexpr int max_page_rows = 20000;
 
-std::string from_wide(const char16_t* text) {
-  if (text == nullptr) return {};
-  return utf16_to_utf8(std::u16string_view(text));
-}
-
 // One device context of the stand-in: the page being drawn and the calls made on it.
 struct SimDc {
   sim::SimPrinter printer;
@@ -37,8 +32,8 @@ struct SimDc {
 class SimGdi final : public Gdi {
 public:
   DeviceContext create_dc(const char16_t* driver, const char16_t* device) override {
-    const std::string name = from_wide(device);
-    sim::log_call("CreateDCW " + from_wide(driver) + " " + name);
+    const std::string name = sim::from_wide(device);
+    sim::log_call("CreateDCW " + sim::from_wide(driver) + " " + name);
     auto printer = sim::find_sim_printer(name);
     if (!printer) return fail(sim::error_invalid_printer_name), 0;
     if (auto found = printer->fail.find("CreateDCW"); found != printer->fail.end()) return fail(found->second), 0;
@@ -63,7 +58,7 @@ public:
   int start_doc(DeviceContext dc, const char16_t* doc_name) override {
     auto* state = step(dc, "StartDocW", "StartDocW");
     if (state == nullptr) return 0;
-    state->doc_name = from_wide(doc_name);
+    state->doc_name = sim::from_wide(doc_name);
     state->state = "document";
     return 1;
   }

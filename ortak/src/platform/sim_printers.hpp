@@ -51,6 +51,9 @@ void log_call(std::string_view line);
 // The next free file stem "<prefix>-NNNN" in out/ (checked against "<stem>.json").
 std::filesystem::path next_output_stem(std::string_view prefix);
 
+// A NUL-terminated UTF-16 text of a call as UTF-8; NULL gives the empty text.
+std::string from_wide(const char16_t* text);
+
 // Writes bytes to a file, replacing it; failures are reported on standard error.
 void write_output_file(const std::filesystem::path& path, std::string_view bytes);
 

@@ -2,6 +2,7 @@
 
 #include "platform/env.hpp"
 #include "text/path_utf8.hpp"
+#include "text/utf.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -96,6 +97,11 @@ std::filesystem::path next_output_stem(std::string_view prefix) {
     std::error_code ignored;
     if (!std::filesystem::exists(path_from_utf8(path_to_utf8(stem) + ".json"), ignored)) return stem;
   }
+}
+
+std::string from_wide(const char16_t* text) {
+  if (text == nullptr) return {};
+  return utf16_to_utf8(std::u16string_view(text));
 }
 
 void write_output_file(const std::filesystem::path& path, std::string_view bytes) {

@@ -14,11 +14,6 @@
 namespace lumbex::platform {
 namespace {
 
-std::string from_wide(const char16_t* text) {
-  if (text == nullptr) return {};
-  return utf16_to_utf8(std::u16string_view(text));
-}
-
 void put_u32(std::byte* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 void put_u64(std::byte* at, std::uint64_t value) { std::memcpy(at, &value, sizeof value); }
 
@@ -95,7 +90,7 @@ public:
   }
 
   bool open_printer(const char16_t* name, PrinterHandle& handle) override {
-    const std::string text = from_wide(name);
+    const std::string text = sim::from_wide(name);
     sim::log_call("OpenPrinterW " + text);
     handle = 0;
     auto printer = sim::find_sim_printer(text);
@@ -110,8 +105,8 @@ public:
     auto* open = step(handle, "StartDocPrinterW");
     if (open == nullptr) return 0;
     open->document = true;
-    open->doc_name = from_wide(doc_name);
-    open->datatype = from_wide(datatype);
+    open->doc_name = sim::from_wide(doc_name);
+    open->datatype = sim::from_wide(datatype);
     return 1;
   }
 

@@ -26,7 +26,13 @@ std::string request(const Fields& changes = {}) {
     else fields.emplace_back(key, value);
   }
   std::string text = "{";
-  for (const auto& [key, value] : fields) text += (text.size() > 1 ? "," : "") + ("\"" + key + "\":" + value);
+  for (const auto& [key, value] : fields) {
+    if (text.size() > 1) text += ',';
+    text += '"';
+    text += key;
+    text += "\":";
+    text += value;
+  }
   return text + "}";
 }
 

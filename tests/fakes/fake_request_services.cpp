@@ -35,18 +35,28 @@ IslemSonucu FakeRequestServices::record_operation(std::string service, std::opti
   return json::Value{{"service", service}};
 }
 
-IslemSonucu FakeRequestServices::host_kur(std::optional<std::string> data) { return record_operation("host_kur", std::move(data)); }
-IslemSonucu FakeRequestServices::magaza_kur() { return record_operation("magaza_kur"); }
-IslemSonucu FakeRequestServices::yonetim_durum() { return record_operation("yonetim_durum"); }
+IslemSonucu FakeRequestServices::host_kur(std::optional<std::string> data) {
+  return record_operation("host_kur", std::move(data));
+}
+IslemSonucu FakeRequestServices::magaza_kur() {
+  return record_operation("magaza_kur");
+}
+IslemSonucu FakeRequestServices::yonetim_durum() {
+  return record_operation("yonetim_durum");
+}
 IslemSonucu FakeRequestServices::yonetim_yedek(std::optional<std::string> data) {
   return record_operation("yonetim_yedek", std::move(data));
 }
-IslemSonucu FakeRequestServices::kurulum_esitle() { return record_operation("kurulum_esitle"); }
+IslemSonucu FakeRequestServices::kurulum_esitle() {
+  return record_operation("kurulum_esitle");
+}
 asio::awaitable<IslemSonucu> FakeRequestServices::yonetim_kaydet(std::optional<std::string> data,
                                                                  const std::optional<SanalYazici>& sanal) {
   co_return record_operation("yonetim_kaydet", std::move(data), sanal.has_value());
 }
-IslemSonucu FakeRequestServices::yazici_durumu(bool sanal_var) { return record_operation("yazici_durumu", std::nullopt, sanal_var); }
+IslemSonucu FakeRequestServices::yazici_durumu(bool sanal_var) {
+  return record_operation("yazici_durumu", std::nullopt, sanal_var);
+}
 asio::awaitable<IslemSonucu> FakeRequestServices::surucu_ayari(bool sanal_var) {
   co_return record_operation("surucu_ayari", std::nullopt, sanal_var);
 }
@@ -73,11 +83,15 @@ asio::awaitable<std::optional<Yanit>> FakeRequestServices::virtual_action(const 
 asio::awaitable<Yanit> FakeRequestServices::print_qr(std::optional<std::string> data) {
   co_return record("print_qr", std::move(data));
 }
-asio::awaitable<Yanit> FakeRequestServices::list_all_printers() { co_return record("list_all_printers"); }
+asio::awaitable<Yanit> FakeRequestServices::list_all_printers() {
+  co_return record("list_all_printers");
+}
 asio::awaitable<Yanit> FakeRequestServices::print_layout_with_qr(std::optional<std::string> data) {
   co_return record("print_layout_with_qr", std::move(data));
 }
-asio::awaitable<Yanit> FakeRequestServices::list_bluetooth_printers() { co_return record("list_bluetooth_printers"); }
+asio::awaitable<Yanit> FakeRequestServices::list_bluetooth_printers() {
+  co_return record("list_bluetooth_printers");
+}
 Yanit FakeRequestServices::basic_action(std::string_view raw_request) {
   return record("basic_action", std::string(raw_request));
 }

@@ -15,8 +15,8 @@ public:
   // One service call as the handler made it.
   struct Call {
     std::string service;
-    std::optional<std::string> data;  // the data handed over, if the service takes data
-    std::optional<bool> sanal_var;    // the virtual-printer flag or presence handed over
+    std::optional<std::string> data; // the data handed over, if the service takes data
+    std::optional<bool> sanal_var;   // the virtual-printer flag or presence handed over
   };
 
   std::vector<Call> calls;
@@ -27,7 +27,7 @@ public:
   std::expected<std::filesystem::path, std::string> config_path = std::filesystem::path("config.json");
   std::expected<void, std::string> gate = {};
   std::size_t gate_reads = 0;
-  bool virtual_takes = true;  // whether virtual_action answers
+  bool virtual_takes = true; // whether virtual_action answers
   std::vector<std::string> diagnostics;
   Yanit printers_reply;
 
@@ -43,11 +43,12 @@ public:
   IslemSonucu yonetim_yedek(std::optional<std::string> data) override;
   IslemSonucu kurulum_esitle() override;
   asio::awaitable<IslemSonucu> yonetim_kaydet(std::optional<std::string> data,
-                                               const std::optional<SanalYazici>& sanal) override;
+                                              const std::optional<SanalYazici>& sanal) override;
   IslemSonucu yazici_durumu(bool sanal_var) override;
   asio::awaitable<IslemSonucu> surucu_ayari(bool sanal_var) override;
   asio::awaitable<IslemSonucu> surucu_ayari_yaz(std::optional<std::string> data, bool sanal_var) override;
-  asio::awaitable<Yanit> yetenek_testi(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) override;
+  asio::awaitable<Yanit> yetenek_testi(std::optional<std::string> data,
+                                       const std::optional<SanalYazici>& sanal) override;
   asio::awaitable<Yanit> baski_yerel(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) override;
   asio::awaitable<Yanit> baski_png(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) override;
   asio::awaitable<std::optional<Yanit>> virtual_action(const SanalYazici& sanal, const Mesaj& request) override;

@@ -18,17 +18,25 @@
 
 namespace lumbex {
 
-Yanit reply_list_printers(HostContext& ctx) { return reply_from_printer_list(list_windows_printers(ctx)); }
+Yanit reply_list_printers(HostContext& ctx) {
+  return reply_from_printer_list(list_windows_printers(ctx));
+}
 
-Ayarlar HostServices::load_settings_or_default() { return lumbex::load_settings_or_default(); }
+Ayarlar HostServices::load_settings_or_default() {
+  return lumbex::load_settings_or_default();
+}
 
 std::expected<std::filesystem::path, std::string> HostServices::resolve_config_path() {
   return lumbex::resolve_config_path();
 }
 
-Yanit HostServices::reply_list_printers() { return lumbex::reply_list_printers(ctx_); }
+Yanit HostServices::reply_list_printers() {
+  return lumbex::reply_list_printers(ctx_);
+}
 
-void HostServices::write_diagnostic(std::string_view line) { platform::write_standard_error(line); }
+void HostServices::write_diagnostic(std::string_view line) {
+  platform::write_standard_error(line);
+}
 
 std::expected<void, std::string> HostServices::read_settings_gate() {
   auto path = lumbex::resolve_config_path();
@@ -38,18 +46,28 @@ std::expected<void, std::string> HostServices::read_settings_gate() {
   return {};
 }
 
-IslemSonucu HostServices::host_kur(std::optional<std::string> data) { return handle_host_install(ctx_, std::move(data)); }
-IslemSonucu HostServices::magaza_kur() { return handle_store_install(ctx_); }
-IslemSonucu HostServices::yonetim_durum() { return management_status(ctx_); }
+IslemSonucu HostServices::host_kur(std::optional<std::string> data) {
+  return handle_host_install(ctx_, std::move(data));
+}
+IslemSonucu HostServices::magaza_kur() {
+  return handle_store_install(ctx_);
+}
+IslemSonucu HostServices::yonetim_durum() {
+  return management_status(ctx_);
+}
 IslemSonucu HostServices::yonetim_yedek(std::optional<std::string> data) {
   return backup_settings_db(ctx_, std::move(data));
 }
-IslemSonucu HostServices::kurulum_esitle() { return sync_registrations(ctx_); }
+IslemSonucu HostServices::kurulum_esitle() {
+  return sync_registrations(ctx_);
+}
 asio::awaitable<IslemSonucu> HostServices::yonetim_kaydet(std::optional<std::string> data,
                                                           const std::optional<SanalYazici>& sanal) {
   co_return co_await save_management_settings(ctx_, std::move(data), sanal);
 }
-IslemSonucu HostServices::yazici_durumu(bool sanal_var) { return handle_printer_status(ctx_, sanal_var); }
+IslemSonucu HostServices::yazici_durumu(bool sanal_var) {
+  return handle_printer_status(ctx_, sanal_var);
+}
 asio::awaitable<IslemSonucu> HostServices::surucu_ayari(bool sanal_var) {
   co_return co_await read_driver_settings(ctx_, sanal_var);
 }
@@ -76,11 +94,17 @@ asio::awaitable<std::optional<Yanit>> HostServices::virtual_action(const SanalYa
 asio::awaitable<Yanit> HostServices::print_qr(std::optional<std::string> data) {
   co_return co_await lumbex::print_qr(ctx_, std::move(data));
 }
-asio::awaitable<Yanit> HostServices::list_all_printers() { co_return co_await lumbex::list_all_printers(ctx_); }
+asio::awaitable<Yanit> HostServices::list_all_printers() {
+  co_return co_await lumbex::list_all_printers(ctx_);
+}
 asio::awaitable<Yanit> HostServices::print_layout_with_qr(std::optional<std::string> data) {
   co_return co_await lumbex::print_layout_with_qr(ctx_, std::move(data));
 }
-asio::awaitable<Yanit> HostServices::list_bluetooth_printers() { co_return co_await reply_list_bluetooth_printers(ctx_); }
-Yanit HostServices::basic_action(std::string_view raw_request) { return handle_basic_action(*this, raw_request); }
+asio::awaitable<Yanit> HostServices::list_bluetooth_printers() {
+  co_return co_await reply_list_bluetooth_printers(ctx_);
+}
+Yanit HostServices::basic_action(std::string_view raw_request) {
+  return handle_basic_action(*this, raw_request);
+}
 
 } // namespace lumbex

@@ -22,12 +22,13 @@ public:
   IslemSonucu yonetim_yedek(std::optional<std::string> data) override;
   IslemSonucu kurulum_esitle() override;
   asio::awaitable<IslemSonucu> yonetim_kaydet(std::optional<std::string> data,
-                                               const std::optional<SanalYazici>& sanal) override;
+                                              const std::optional<SanalYazici>& sanal) override;
   IslemSonucu yazici_durumu(bool sanal_var) override;
   asio::awaitable<IslemSonucu> surucu_ayari(bool sanal_var) override;
   asio::awaitable<IslemSonucu> surucu_ayari_yaz(std::optional<std::string> data, bool sanal_var) override;
 
-  asio::awaitable<Yanit> yetenek_testi(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) override;
+  asio::awaitable<Yanit> yetenek_testi(std::optional<std::string> data,
+                                       const std::optional<SanalYazici>& sanal) override;
   asio::awaitable<Yanit> baski_yerel(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) override;
   asio::awaitable<Yanit> baski_png(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) override;
   asio::awaitable<std::optional<Yanit>> virtual_action(const SanalYazici& sanal, const Mesaj& request) override;

@@ -44,11 +44,11 @@ void run_host(Runtime& runtime, HostContext& ctx) {
   StandardOutput output;
   BufferedInput in(input);
   BufferedOutput out(output);
-  const MessageLoopSteps steps{
-      .max_message_size = [] { return load_settings_or_default().max_message_size; },
-      .handle = [&](const Mesaj& request, std::string_view raw) {
-        return runtime.block_on(handle_message(services, request, raw, ctx.sanal_yazici));
-      }};
+  const MessageLoopSteps steps{.max_message_size = [] { return load_settings_or_default().max_message_size; },
+                               .handle =
+                                   [&](const Mesaj& request, std::string_view raw) {
+                                     return runtime.block_on(handle_message(services, request, raw, ctx.sanal_yazici));
+                                   }};
   run_message_loop(in, out, steps);
 }
 
@@ -69,9 +69,12 @@ int run_main() {
   auto arguments = platform::command_line_arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());
   switch (choose_start_mode(arguments)) {
-  case StartMode::install: return run_setup_wizard(ctx, false);
-  case StartMode::uninstall: return run_setup_wizard(ctx, true);
-  case StartMode::host: break;
+  case StartMode::install:
+    return run_setup_wizard(ctx, false);
+  case StartMode::uninstall:
+    return run_setup_wizard(ctx, true);
+  case StartMode::host:
+    break;
   }
   run_host(*runtime, ctx);
   return 0;

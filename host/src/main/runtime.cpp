@@ -30,13 +30,15 @@ void Runtime::run_first_worker() {
   std::vector<std::thread> others;
   try {
     others.reserve(workers_ - 1);
-    for (std::size_t i = 1; i < workers_; ++i) others.emplace_back([this] { pool_.run(); });
+    for (std::size_t i = 1; i < workers_; ++i)
+      others.emplace_back([this] { pool_.run(); });
   } catch (const std::exception& e) {
     platform::write_standard_error("Failed building the Runtime: " + std::string(e.what()) + "\n");
     std::_Exit(101);
   }
   pool_.run();
-  for (auto& worker : others) worker.join();
+  for (auto& worker : others)
+    worker.join();
 }
 
 Runtime::~Runtime() {

@@ -46,15 +46,16 @@ public:
 
   // Runs the task on the calling (main) thread until it finishes, while the workers drive
   // its I/O; returns its value or rethrows what it threw.
-  template <class T>
-  T block_on(asio::awaitable<T> task) {
+  template <class T> T block_on(asio::awaitable<T> task) {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
     auto guard = asio::make_work_guard(main_);
     asio::co_spawn(main_, std::move(task), [&](std::exception_ptr e, T v) {
-      if (e) error = e;
-      else value.emplace(std::move(v));
+      if (e)
+        error = e;
+      else
+        value.emplace(std::move(v));
       done = true;
     });
     main_.restart();

@@ -21,11 +21,16 @@ Yanit reply_time() {
 Yanit reply_test(std::optional<std::string> data) {
   const std::string type = data ? std::move(*data) : std::string("default");
   std::string result;
-  if (type == "array") result = "[1, 2, 3, 4, 5]";
-  else if (type == "number") result = "42";
-  else if (type == "string") result = "Hello, World!";
-  else if (type == "object") result = R"({"key": "value", "number": 123})";
-  else result = "Unknown test type: " + type;
+  if (type == "array")
+    result = "[1, 2, 3, 4, 5]";
+  else if (type == "number")
+    result = "42";
+  else if (type == "string")
+    result = "Hello, World!";
+  else if (type == "object")
+    result = R"({"key": "value", "number": 123})";
+  else
+    result = "Unknown test type: " + type;
   return make_reply(result, type);
 }
 
@@ -42,6 +47,8 @@ template <class Native> std::string native_path_text(const Native& native) {
 
 } // namespace
 
-std::string path_display_text(const std::filesystem::path& path) { return native_path_text(path.native()); }
+std::string path_display_text(const std::filesystem::path& path) {
+  return native_path_text(path.native());
+}
 
 } // namespace lumbex

@@ -7,7 +7,9 @@
 
 namespace lumbex {
 
-std::error_code unexpected_end_of_input() { return std::make_error_code(std::errc::no_message_available); }
+std::error_code unexpected_end_of_input() {
+  return std::make_error_code(std::errc::no_message_available);
+}
 
 std::expected<std::size_t, std::error_code> StandardInput::read_some(std::span<std::byte> buffer) {
   return platform::read_standard_input(buffer);
@@ -30,9 +32,10 @@ std::expected<void, std::error_code> BufferedInput::read_exact(std::span<std::by
       continue;
     }
     // The buffer is empty: a large rest goes straight into the caller's memory.
-    std::span<std::byte> target = out.size() >= buffer_.size()
-                                      ? out
-                                      : std::span<std::byte>(reinterpret_cast<std::byte*>(buffer_.data()), buffer_.size());
+    std::span<std::byte> target =
+        out.size() >= buffer_.size()
+            ? out
+            : std::span<std::byte>(reinterpret_cast<std::byte*>(buffer_.data()), buffer_.size());
     const auto got = source_.read_some(target);
     if (!got) return std::unexpected(got.error());
     if (*got == 0) return std::unexpected(unexpected_end_of_input());

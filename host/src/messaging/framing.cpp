@@ -45,9 +45,9 @@ std::expected<std::string, FrameError> read_message(BufferedInput& in, std::uint
 
 std::expected<void, std::error_code> write_message(BufferedOutput& out, std::string_view reply) {
   const auto length = static_cast<std::uint32_t>(reply.size());
-  const std::array<std::byte, 4> header{static_cast<std::byte>(length & 0xFF), static_cast<std::byte>((length >> 8) & 0xFF),
-                                        static_cast<std::byte>((length >> 16) & 0xFF),
-                                        static_cast<std::byte>((length >> 24) & 0xFF)};
+  const std::array<std::byte, 4> header{
+      static_cast<std::byte>(length & 0xFF), static_cast<std::byte>((length >> 8) & 0xFF),
+      static_cast<std::byte>((length >> 16) & 0xFF), static_cast<std::byte>((length >> 24) & 0xFF)};
   if (auto put = out.write(header); !put) return put;
   if (auto put = out.write(std::as_bytes(std::span(reply.data(), reply.size()))); !put) return put;
   return out.flush();

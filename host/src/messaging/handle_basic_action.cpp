@@ -57,7 +57,8 @@ Yanit reply_custom_command(BasicServices& services, const Ayarlar& at_start, con
   if (find_enabled_command(at_start, request.action) == nullptr) return make_reply("Unknown action: " + request.action);
   const Ayarlar again = services.load_settings_or_default();
   const OzelKomut* command = find_enabled_command(again, request.action);
-  if (command == nullptr) return make_reply("Custom command '" + request.action + "' not found or disabled", request.data);
+  if (command == nullptr)
+    return make_reply("Custom command '" + request.action + "' not found or disabled", request.data);
   std::string text = fill_response_template(command->response_template, request.data, unix_timestamp_now());
   return make_reply(text, request.data);
 }

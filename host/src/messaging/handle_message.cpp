@@ -11,15 +11,24 @@ asio::awaitable<std::optional<Yanit>> first_stage(RequestServices& services, con
   const std::string& action = request.action;
   const bool sanal_var = sanal.has_value();
   std::optional<IslemSonucu> outcome;
-  if (action == "host_kur") outcome = services.host_kur(request.data);
-  else if (action == "magaza_kur") outcome = services.magaza_kur();
-  else if (action == "yonetim_durum") outcome = services.yonetim_durum();
-  else if (action == "yonetim_yedek") outcome = services.yonetim_yedek(request.data);
-  else if (action == "kurulum_esitle") outcome = services.kurulum_esitle();
-  else if (action == "yonetim_kaydet") outcome = co_await services.yonetim_kaydet(request.data, sanal);
-  else if (action == "yazici_durumu") outcome = services.yazici_durumu(sanal_var);
-  else if (action == "surucu_ayari") outcome = co_await services.surucu_ayari(sanal_var);
-  else if (action == "surucu_ayari_yaz") outcome = co_await services.surucu_ayari_yaz(request.data, sanal_var);
+  if (action == "host_kur")
+    outcome = services.host_kur(request.data);
+  else if (action == "magaza_kur")
+    outcome = services.magaza_kur();
+  else if (action == "yonetim_durum")
+    outcome = services.yonetim_durum();
+  else if (action == "yonetim_yedek")
+    outcome = services.yonetim_yedek(request.data);
+  else if (action == "kurulum_esitle")
+    outcome = services.kurulum_esitle();
+  else if (action == "yonetim_kaydet")
+    outcome = co_await services.yonetim_kaydet(request.data, sanal);
+  else if (action == "yazici_durumu")
+    outcome = services.yazici_durumu(sanal_var);
+  else if (action == "surucu_ayari")
+    outcome = co_await services.surucu_ayari(sanal_var);
+  else if (action == "surucu_ayari_yaz")
+    outcome = co_await services.surucu_ayari_yaz(request.data, sanal_var);
   else if (action == "save_config" || action == "select_printer" || action == "select_printer_v2")
     outcome = std::unexpected(std::string(eski_ayar_komutu_metni));
   else if (action == "eklenti_hazirla" || action == "tarayici_hazirla")

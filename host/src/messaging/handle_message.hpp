@@ -12,7 +12,8 @@
 namespace lumbex {
 
 // Refusal texts of the outdated actions.
-inline constexpr std::string_view eski_ayar_komutu_metni = "Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin.";
+inline constexpr std::string_view eski_ayar_komutu_metni =
+    "Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin.";
 inline constexpr std::string_view paketlenmemis_eklenti_metni =
     "Paketlenmemiş eklenti kurulumu kaldırıldı; eklentiyi mağazadan kurun ve Tarayıcılara Bağla kullanın.";
 

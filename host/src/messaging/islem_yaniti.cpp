@@ -23,6 +23,8 @@ std::string write_islem_yaniti(const IslemSonucu& outcome) {
   return out;
 }
 
-Yanit make_islem_reply(const IslemSonucu& outcome) { return make_reply_from_string(write_islem_yaniti(outcome)); }
+Yanit make_islem_reply(const IslemSonucu& outcome) {
+  return make_reply_from_string(write_islem_yaniti(outcome));
+}
 
 } // namespace lumbex

@@ -1,6 +1,6 @@
 #pragma once
-#include "json/value.hpp"
 #include "messaging/yanit.hpp"
+#include "json/value.hpp"
 
 #include <expected>
 #include <string>

@@ -38,7 +38,8 @@ void run_message_loop(BufferedInput& in, BufferedOutput& out, const MessageLoopS
     auto text = read_message(in, steps.max_message_size());
     if (!text) return;
     auto request = parse_message(*text);
-    const Yanit reply = request ? handle_guarded(steps, *request, *text) : make_reply_from_string("ERROR: Geçersiz mesaj");
+    const Yanit reply =
+        request ? handle_guarded(steps, *request, *text) : make_reply_from_string("ERROR: Geçersiz mesaj");
     const auto bytes = serialize(reply);
     if (!bytes || bytes->size() > max_frame_size) return;
     if (!write_message(out, *bytes)) return;

@@ -42,15 +42,18 @@ public:
   virtual IslemSonucu yonetim_yedek(std::optional<std::string> data) = 0;
   virtual IslemSonucu kurulum_esitle() = 0;
   virtual asio::awaitable<IslemSonucu> yonetim_kaydet(std::optional<std::string> data,
-                                                       const std::optional<SanalYazici>& sanal) = 0;
+                                                      const std::optional<SanalYazici>& sanal) = 0;
   virtual IslemSonucu yazici_durumu(bool sanal_var) = 0;
   virtual asio::awaitable<IslemSonucu> surucu_ayari(bool sanal_var) = 0;
   virtual asio::awaitable<IslemSonucu> surucu_ayari_yaz(std::optional<std::string> data, bool sanal_var) = 0;
 
   // Second stage: the job-based print actions in every mode.
-  virtual asio::awaitable<Yanit> yetenek_testi(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) = 0;
-  virtual asio::awaitable<Yanit> baski_yerel(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) = 0;
-  virtual asio::awaitable<Yanit> baski_png(std::optional<std::string> data, const std::optional<SanalYazici>& sanal) = 0;
+  virtual asio::awaitable<Yanit> yetenek_testi(std::optional<std::string> data,
+                                               const std::optional<SanalYazici>& sanal) = 0;
+  virtual asio::awaitable<Yanit> baski_yerel(std::optional<std::string> data,
+                                             const std::optional<SanalYazici>& sanal) = 0;
+  virtual asio::awaitable<Yanit> baski_png(std::optional<std::string> data,
+                                           const std::optional<SanalYazici>& sanal) = 0;
 
   // Second stage with a virtual printer: none when it does not take the action.
   virtual asio::awaitable<std::optional<Yanit>> virtual_action(const SanalYazici& sanal, const Mesaj& request) = 0;

@@ -23,7 +23,9 @@ Yanit build(std::string result, std::optional<std::string> echo, std::optional<s
 
 } // namespace
 
-std::uint64_t unix_timestamp_now() { return platform::unix_seconds_now(); }
+std::uint64_t unix_timestamp_now() {
+  return platform::unix_seconds_now();
+}
 
 Yanit make_reply(std::string_view text, std::optional<std::string_view> echo,
                  std::optional<std::string_view> message_id) {
@@ -34,7 +36,9 @@ Yanit make_reply_with_echo(std::string_view text, std::string_view echo, std::op
   return build(std::string(text), std::string(echo), message_id);
 }
 
-Yanit make_reply_from_string(std::string text) { return build(std::move(text), std::nullopt, std::nullopt); }
+Yanit make_reply_from_string(std::string text) {
+  return build(std::move(text), std::nullopt, std::nullopt);
+}
 
 Yanit make_required_error_reply(std::string_view name, std::optional<std::string_view> message_id) {
   return build("Error: " + std::string(name) + " is required", std::nullopt, message_id);

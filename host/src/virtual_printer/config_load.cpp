@@ -33,11 +33,13 @@ std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_conf
   }
   const auto address = parse_socket_address(setting.value);
   if (!address) return std::unexpected(std::string("IP:port bekleniyor"));
-  if (!is_loopback_target(*address)) return std::unexpected(std::string("Sanal yazıcı yalnız loopback adresinde çalışır"));
+  if (!is_loopback_target(*address))
+    return std::unexpected(std::string("Sanal yazıcı yalnız loopback adresinde çalışır"));
   const SanalYazici target{*address};
 
   const auto folder = platform::read_env("LUMBEX_CONFIG_DIR");
-  if (folder.state == State::unset) return std::unexpected(std::string("Sanal test için ayrı LUMBEX_CONFIG_DIR gerekli"));
+  if (folder.state == State::unset)
+    return std::unexpected(std::string("Sanal test için ayrı LUMBEX_CONFIG_DIR gerekli"));
   if (!folder.path.is_absolute()) return std::unexpected(std::string("Geliştirme ayar dizini mutlak yol olmalı"));
 
   auto config_path = resolve_config_path();

@@ -4,7 +4,8 @@
 
 namespace lumbex {
 
-asio::awaitable<IslemSonucu> save_management_settings(HostContext&, std::optional<std::string>, const std::optional<SanalYazici>&) {
+asio::awaitable<IslemSonucu> save_management_settings(HostContext&, std::optional<std::string>,
+                                                      const std::optional<SanalYazici>&) {
   co_return IslemSonucu(std::unexpected(pending_service_text("yonetim_kaydet")));
 }
 

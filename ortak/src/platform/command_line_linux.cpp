@@ -24,7 +24,8 @@ std::vector<std::string> command_line_arguments() {
   std::vector<std::string> out;
   if (saved_argv == nullptr) return out;
   out.reserve(static_cast<std::size_t>(saved_argc));
-  for (int i = 0; i < saved_argc && saved_argv[i] != nullptr; ++i) out.push_back(make_valid_utf8(saved_argv[i]));
+  for (int i = 0; i < saved_argc && saved_argv[i] != nullptr; ++i)
+    out.push_back(make_valid_utf8(saved_argv[i]));
   return out;
 }
 

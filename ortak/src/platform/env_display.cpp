@@ -15,13 +15,26 @@ void append_unicode_escape(std::string& out, std::uint32_t code) {
 
 void append_ascii_shown(std::string& out, char c) {
   switch (c) {
-  case '"': out += "\\\""; return;
-  case '\\': out += "\\\\"; return;
-  case '\n': out += "\\n"; return;
-  case '\r': out += "\\r"; return;
-  case '\t': out += "\\t"; return;
-  case '\0': out += "\\0"; return;
-  default: break;
+  case '"':
+    out += "\\\"";
+    return;
+  case '\\':
+    out += "\\\\";
+    return;
+  case '\n':
+    out += "\\n";
+    return;
+  case '\r':
+    out += "\\r";
+    return;
+  case '\t':
+    out += "\\t";
+    return;
+  case '\0':
+    out += "\\0";
+    return;
+  default:
+    break;
   }
   if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
     append_unicode_escape(out, static_cast<unsigned char>(c));

@@ -16,11 +16,11 @@ std::string env_value_display(const EnvValue& value) {
       out += utf16_to_utf8(units.substr(i, 2));
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      detail::append_unicode_escape(out, c);  // unpaired surrogate
+      detail::append_unicode_escape(out, c); // unpaired surrogate
     } else if (c < 0x80) {
       detail::append_ascii_shown(out, static_cast<char>(c));
     } else if (c < 0xA0) {
-      detail::append_unicode_escape(out, c);  // C1 control character
+      detail::append_unicode_escape(out, c); // C1 control character
     } else {
       out += utf16_to_utf8(units.substr(i, 1));
     }

@@ -6,7 +6,9 @@
 
 namespace lumbex::platform {
 
-std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+std::uint32_t current_process_id() {
+  return static_cast<std::uint32_t>(::getpid());
+}
 
 std::optional<std::filesystem::path> executable_path() {
   std::string buffer(256, '\0');
@@ -23,7 +25,9 @@ std::optional<std::filesystem::path> executable_path() {
   }
 }
 
-std::string_view target_os_name() { return "linux"; }
+std::string_view target_os_name() {
+  return "linux";
+}
 
 std::string_view target_arch_name() {
 #if defined(__x86_64__)

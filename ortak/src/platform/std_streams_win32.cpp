@@ -50,7 +50,7 @@ std::expected<void, std::error_code> write_standard_output(std::span<const std::
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), max_chunk));
     if (!::WriteFile(handle, bytes.data(), want, &put, nullptr)) {
       const DWORD error = ::GetLastError();
-      if (error == ERROR_INVALID_HANDLE) return {};  // no usable output: the bytes count as written
+      if (error == ERROR_INVALID_HANDLE) return {}; // no usable output: the bytes count as written
       return std::unexpected(std::error_code(static_cast<int>(error), std::system_category()));
     }
     if (put == 0) return std::unexpected(std::make_error_code(std::errc::io_error));

@@ -13,6 +13,8 @@ std::uint64_t unix_seconds_from_file_time(std::int64_t file_time) {
   return static_cast<std::uint64_t>((file_time - unix_epoch_file_time) / file_time_per_second);
 }
 
-std::uint64_t unix_seconds_now() { return unix_seconds_from_file_time(system_file_time_now()); }
+std::uint64_t unix_seconds_now() {
+  return unix_seconds_from_file_time(system_file_time_now());
+}
 
 } // namespace lumbex::platform

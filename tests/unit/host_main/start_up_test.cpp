@@ -65,7 +65,7 @@ TEST(Runtime, TaskRunsOnTheCallingThreadWhileWorkersDriveTimers) {
     co_return std::this_thread::get_id();
   };
   EXPECT_EQ(runtime.block_on(task()), main_thread);
-  EXPECT_EQ(runtime.block_on(task()), main_thread);  // one task after the other
+  EXPECT_EQ(runtime.block_on(task()), main_thread); // one task after the other
 }
 
 TEST(Runtime, ExceptionOfTheTaskReachesTheCaller) {

@@ -17,7 +17,7 @@ namespace {
 TEST(VirtualPrinterAddress, ParsedTextAndLoopbackRule) {
   struct Case {
     const char* text;
-    const char* shown;  // nullptr: not a socket address
+    const char* shown; // nullptr: not a socket address
     bool loopback;
   };
   const Case cases[] = {
@@ -68,8 +68,8 @@ TEST(VirtualPrinterAddress, ParsedTextAndLoopbackRule) {
 
 TEST(VirtualPrinterRecord, FieldsOfTheTarget) {
   const SanalYazici target{*parse_socket_address("127.0.0.1:9100")};
-  const YaziciBilgi expected{"Sanal ESC/POS (384 nokta)", "Marnidex / TCP", "127.0.0.1:9100", true, "Sanal test hedefi",
-                             BaglantiTuru::Network, std::nullopt};
+  const YaziciBilgi expected{"Sanal ESC/POS (384 nokta)", "Marnidex / TCP",      "127.0.0.1:9100", true,
+                             "Sanal test hedefi",         BaglantiTuru::Network, std::nullopt};
   EXPECT_EQ(virtual_printer_record(target), expected);
 }
 
@@ -79,11 +79,13 @@ protected:
   void SetUp() override {
     for (const char* name : {"LUMBEX_VIRTUAL_PRINTER", "LUMBEX_CONFIG_DIR"}) {
       auto value = platform::read_env(name);
-      saved_.emplace_back(name, value.state == platform::EnvValue::State::set ? std::optional(value.value) : std::nullopt);
+      saved_.emplace_back(name,
+                          value.state == platform::EnvValue::State::set ? std::optional(value.value) : std::nullopt);
     }
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) platform::set_env(name, value);
+    for (const auto& [name, value] : saved_)
+      platform::set_env(name, value);
   }
   void set(std::optional<std::string_view> printer, std::optional<std::string_view> folder) {
     platform::set_env("LUMBEX_VIRTUAL_PRINTER", printer);
@@ -161,7 +163,8 @@ TEST_F(VirtualPrinterConfig, ValueThatIsNotUnicodeIsShownEscaped) {
   if (platform::read_env("LUMBEX_VIRTUAL_PRINTER").state != platform::EnvValue::State::not_unicode) {
     GTEST_SKIP() << "this platform's environment holds only Unicode set from UTF-8";
   }
-  EXPECT_EQ(error_of("127.0.0.1:\xFF", std::nullopt), "environment variable was not valid unicode: \"127.0.0.1:\\xFF\"");
+  EXPECT_EQ(error_of("127.0.0.1:\xFF", std::nullopt),
+            "environment variable was not valid unicode: \"127.0.0.1:\\xFF\"");
 }
 
 TEST(EnvValueDisplay, QuotesAndEscapes) {

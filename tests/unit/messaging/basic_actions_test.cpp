@@ -47,8 +47,10 @@ TEST(BasicActions, FixedActions) {
       {R"({"action":"test","data":"string"})", "Hello, World!", "string"},
       {R"({"action":"test","data":"object"})", R"({"key": "value", "number": 123})", "object"},
       {R"({"action":"config"})", "Available config actions: show, reload, test_file_access, save", std::nullopt},
-      {R"({"action":"config","data":"save"})", "Available config actions: show, reload, test_file_access, save", "save"},
-      {R"({"action":"config","data":"SHOW"})", "Available config actions: show, reload, test_file_access, save", "SHOW"},
+      {R"({"action":"config","data":"save"})", "Available config actions: show, reload, test_file_access, save",
+       "save"},
+      {R"({"action":"config","data":"SHOW"})", "Available config actions: show, reload, test_file_access, save",
+       "SHOW"},
   };
   for (const Expect& c : cases) {
     SCOPED_TRACE(c.request);
@@ -86,14 +88,14 @@ TEST(BasicActions, ConfigShowsTheSettingsOfEachRead) {
     FakeRequestServices services;
     services.settings_script = {first, second, third};
     const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"show"})");
-    EXPECT_EQ(reply.result, serialize_ayarlar_pretty(second));  // read when config began
+    EXPECT_EQ(reply.result, serialize_ayarlar_pretty(second)); // read when config began
     EXPECT_EQ(reply.echo, "show");
   }
   {
     FakeRequestServices services;
     services.settings_script = {first, second, third};
     const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"reload"})");
-    EXPECT_EQ(reply.result, serialize_ayarlar_pretty(third));  // read yet again
+    EXPECT_EQ(reply.result, serialize_ayarlar_pretty(third)); // read yet again
     EXPECT_EQ(services.settings_loads, 3u);
   }
 }
@@ -145,9 +147,9 @@ TEST(BasicActions, ListPrintersComesFromTheListing) {
 
 struct CustomCase {
   std::string name;
-  std::vector<Ayarlar> reads;  // the settings of the start read and of the second read
+  std::vector<Ayarlar> reads; // the settings of the start read and of the second read
   std::string request;
-  std::string result;          // "{T}" stands for the seconds
+  std::string result; // "{T}" stands for the seconds
   std::optional<std::string> echo;
 };
 
@@ -157,35 +159,75 @@ TEST(BasicActions, CustomCommands) {
       {"default greeting", {default_settings()}, R"({"action":"greeting"})", "Merhaba! Zamanım: {T}", std::nullopt},
       {"fixed names first", {with_commands({command("ping", "custom")})}, R"({"action":"ping"})", "pong", std::nullopt},
       {"first enabled in list order",
-       {with_commands({command("a", "one"), command("a", "two")})}, R"({"action":"a"})", "one", std::nullopt},
-      {"disabled entry skipped",
-       {with_commands({command("a", "off", false), command("a", "on")})}, R"({"action":"a","data":"d"})", "on", "d"},
-      {"disabled only", {with_commands({command("a", "off", false)})}, R"({"action":"a"})", "Unknown action: a",
+       {with_commands({command("a", "one"), command("a", "two")})},
+       R"({"action":"a"})",
+       "one",
        std::nullopt},
-      {"names compared exactly", {with_commands({command("a", "x")})}, R"({"action":"A"})", "Unknown action: A",
+      {"disabled entry skipped",
+       {with_commands({command("a", "off", false), command("a", "on")})},
+       R"({"action":"a","data":"d"})",
+       "on",
+       "d"},
+      {"disabled only",
+       {with_commands({command("a", "off", false)})},
+       R"({"action":"a"})",
+       "Unknown action: a",
+       std::nullopt},
+      {"names compared exactly",
+       {with_commands({command("a", "x")})},
+       R"({"action":"A"})",
+       "Unknown action: A",
        std::nullopt},
       {"disabled between the reads",
-       {with_commands({command("a", "x")}), with_commands({command("a", "x", false)})}, R"({"action":"a","data":"d"})",
-       "Custom command 'a' not found or disabled", "d"},
+       {with_commands({command("a", "x")}), with_commands({command("a", "x", false)})},
+       R"({"action":"a","data":"d"})",
+       "Custom command 'a' not found or disabled",
+       "d"},
       {"added between the reads",
-       {with_commands({}), with_commands({command("a", "x")})}, R"({"action":"a"})", "Unknown action: a", std::nullopt},
+       {with_commands({}), with_commands({command("a", "x")})},
+       R"({"action":"a"})",
+       "Unknown action: a",
+       std::nullopt},
       {"template of the second read",
-       {with_commands({command("a", "old")}), with_commands({command("a", "new")})}, R"({"action":"a"})", "new",
+       {with_commands({command("a", "old")}), with_commands({command("a", "new")})},
+       R"({"action":"a"})",
+       "new",
        std::nullopt},
-      {"user input twice", {with_commands({command("a", "<{user_input}|{user_input}>")})},
-       R"({"action":"a","data":"ş"})", "<ş|ş>", "ş"},
-      {"placeholders stay without data", {with_commands({command("a", "<{user_input}|{user_input}>")})},
-       R"({"action":"a"})", "<{user_input}|{user_input}>", std::nullopt},
-      {"data holding the time placeholder", {with_commands({command("a", "{user_input}")})},
-       R"({"action":"a","data":"{timestamp}"})", "{T}", "{timestamp}"},
-      {"data holding the input placeholder", {with_commands({command("a", "{user_input}")})},
-       R"({"action":"a","data":"{user_input}"})", "{user_input}", "{user_input}"},
-      {"no placeholders", {with_commands({command("a", "sabit {metin}")})}, R"({"action":"a","data":"d"})",
-       "sabit {metin}", "d"},
-      {"empty name answers the empty action", {with_commands({command("", "boş")})}, R"({"action":""})", "boş",
+      {"user input twice",
+       {with_commands({command("a", "<{user_input}|{user_input}>")})},
+       R"({"action":"a","data":"ş"})",
+       "<ş|ş>",
+       "ş"},
+      {"placeholders stay without data",
+       {with_commands({command("a", "<{user_input}|{user_input}>")})},
+       R"({"action":"a"})",
+       "<{user_input}|{user_input}>",
        std::nullopt},
-      {"the defaults hold greeting", {with_commands({greeting})}, R"({"action":"greeting","data":"x"})",
-       "Merhaba! Zamanım: {T}", "x"},
+      {"data holding the time placeholder",
+       {with_commands({command("a", "{user_input}")})},
+       R"({"action":"a","data":"{timestamp}"})",
+       "{T}",
+       "{timestamp}"},
+      {"data holding the input placeholder",
+       {with_commands({command("a", "{user_input}")})},
+       R"({"action":"a","data":"{user_input}"})",
+       "{user_input}",
+       "{user_input}"},
+      {"no placeholders",
+       {with_commands({command("a", "sabit {metin}")})},
+       R"({"action":"a","data":"d"})",
+       "sabit {metin}",
+       "d"},
+      {"empty name answers the empty action",
+       {with_commands({command("", "boş")})},
+       R"({"action":""})",
+       "boş",
+       std::nullopt},
+      {"the defaults hold greeting",
+       {with_commands({greeting})},
+       R"({"action":"greeting","data":"x"})",
+       "Merhaba! Zamanım: {T}",
+       "x"},
   };
   for (const CustomCase& c : cases) {
     SCOPED_TRACE(c.name);

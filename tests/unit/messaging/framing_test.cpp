@@ -54,13 +54,15 @@ std::string length_only(std::uint32_t n) {
                      static_cast<char>((n >> 16) & 0xFF), static_cast<char>(n >> 24)};
 }
 
-std::string frame(const std::string& body) { return length_only(static_cast<std::uint32_t>(body.size())) + body; }
+std::string frame(const std::string& body) {
+  return length_only(static_cast<std::uint32_t>(body.size())) + body;
+}
 
 TEST(ReadMessage, LengthsAroundTheLimits) {
   struct Case {
     std::uint32_t length;
     std::uint64_t max_message_size;
-    std::optional<std::string> refusal;  // none: the body is read
+    std::optional<std::string> refusal; // none: the body is read
   };
   const Case cases[] = {
       {1, 1048576, std::nullopt},
@@ -70,7 +72,7 @@ TEST(ReadMessage, LengthsAroundTheLimits) {
       {1024, 1024, std::nullopt},
       {1025, 1024, "Message too large: 1025 > 1024"},
       {0, 1024, "Message too large: 0 > 1024"},
-      {1048577, 5000000, "Message too large: 1048577 > 5000000"},  // never above 1 MiB
+      {1048577, 5000000, "Message too large: 1048577 > 5000000"}, // never above 1 MiB
       {4294967295u, 1048576, "Message too large: 4294967295 > 1048576"},
   };
   for (const Case& c : cases) {
@@ -165,19 +167,21 @@ LoopRun run_loop(const std::string& input, std::uint64_t max_message_size = 1048
   sink.fail_after = fail_after;
   BufferedInput in(source);
   BufferedOutput out(sink);
-  const MessageLoopSteps steps{
-      .max_message_size = [&] {
-        ++run.settings_reads;
-        return max_message_size;
-      },
-      .handle = [&](const Mesaj& request, std::string_view raw) {
-        ++run.handled;
-        Yanit reply;
-        reply.result = result_size ? std::string(result_size, 'r') : request.action + "|" + std::string(raw);
-        reply.timestamp = 1700000000;
-        reply._messageId = request._messageId;
-        return reply;
-      }};
+  const MessageLoopSteps steps{.max_message_size =
+                                   [&] {
+                                     ++run.settings_reads;
+                                     return max_message_size;
+                                   },
+                               .handle =
+                                   [&](const Mesaj& request, std::string_view raw) {
+                                     ++run.handled;
+                                     Yanit reply;
+                                     reply.result = result_size ? std::string(result_size, 'r')
+                                                                : request.action + "|" + std::string(raw);
+                                     reply.timestamp = 1700000000;
+                                     reply._messageId = request._messageId;
+                                     return reply;
+                                   }};
   run_message_loop(in, out, steps);
   run.output = sink.data;
   return run;
@@ -192,11 +196,12 @@ TEST(MessageLoop, AnswersEveryFrameInOrderUntilTheInputEnds) {
   const LoopRun run = run_loop(frame(R"({"action":"a","_messageId":"1"})") + frame(R"(["b",null,"2"])"));
   EXPECT_EQ(run.output, reply_frame(R"(a|{\"action\":\"a\",\"_messageId\":\"1\"})", "\"1\"") +
                             reply_frame(R"(b|[\"b\",null,\"2\"])", "\"2\""));
-  EXPECT_EQ(run.settings_reads, 3u);  // before each frame and before the end of input
+  EXPECT_EQ(run.settings_reads, 3u); // before each frame and before the end of input
 }
 
 TEST(MessageLoop, TextThatIsNoRequestGetsTheFixedReplyAndTheLoopGoesOn) {
-  const LoopRun run = run_loop(frame(R"({"data":"x","_messageId":"5"})") + frame("not json") + frame(R"({"action":"c"})"));
+  const LoopRun run =
+      run_loop(frame(R"({"data":"x","_messageId":"5"})") + frame("not json") + frame(R"({"action":"c"})"));
   EXPECT_EQ(run.handled, 1u);
   const std::string head = run.output.substr(0, 4);
   const std::string first = run.output.substr(4, static_cast<unsigned char>(head[0]));
@@ -206,9 +211,9 @@ TEST(MessageLoop, TextThatIsNoRequestGetsTheFixedReplyAndTheLoopGoesOn) {
 }
 
 TEST(MessageLoop, FramingFailuresEndTheLoopWithoutAReply) {
-  for (const std::string& input : {frame("\xFF"s) + frame(R"({"action":"a"})"), length_only(0) + frame(R"({"action":"a"})"),
-                                   length_only(1025) + std::string(1025, ' ') + frame(R"({"action":"a"})"),
-                                   std::string("\x05\0"s)}) {
+  for (const std::string& input :
+       {frame("\xFF"s) + frame(R"({"action":"a"})"), length_only(0) + frame(R"({"action":"a"})"),
+        length_only(1025) + std::string(1025, ' ') + frame(R"({"action":"a"})"), std::string("\x05\0"s)}) {
     const LoopRun run = run_loop(input, 1024);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.handled, 0u);
@@ -217,7 +222,8 @@ TEST(MessageLoop, FramingFailuresEndTheLoopWithoutAReply) {
 
 TEST(MessageLoop, ReplyOfExactlyOneMebibyteIsWrittenOneByteMoreEndsTheLoop) {
   // {"result":"<R>","timestamp":1700000000,"echo":null,"system":null,"_messageId":null}
-  const std::size_t overhead = std::string(R"({"result":"","timestamp":1700000000,"echo":null,"system":null,"_messageId":null})").size();
+  const std::size_t overhead =
+      std::string(R"({"result":"","timestamp":1700000000,"echo":null,"system":null,"_messageId":null})").size();
   const std::string two = frame(R"({"action":"a"})") + frame(R"({"action":"b"})");
 
   const LoopRun fits = run_loop(two, 1048576, 1048576 - overhead);
@@ -226,7 +232,7 @@ TEST(MessageLoop, ReplyOfExactlyOneMebibyteIsWrittenOneByteMoreEndsTheLoop) {
   EXPECT_EQ(fits.output.substr(0, 4), "\0\0\x10\0"s);
 
   const LoopRun too_long = run_loop(two, 1048576, 1048577 - overhead);
-  EXPECT_EQ(too_long.handled, 1u);  // the action ran, its reply was dropped, nothing more was read
+  EXPECT_EQ(too_long.handled, 1u); // the action ran, its reply was dropped, nothing more was read
   EXPECT_EQ(too_long.output, "");
 }
 

@@ -15,7 +15,8 @@ namespace {
 using testing::FakeRequestServices;
 
 const std::optional<SanalYazici> no_sanal;
-const std::optional<SanalYazici> sanal{SanalYazici{asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 9100)}};
+const std::optional<SanalYazici> sanal{
+    SanalYazici{asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 9100)}};
 
 Yanit run(FakeRequestServices& services, const Mesaj& request, const std::optional<SanalYazici>& target,
           std::string_view raw = "{raw}") {
@@ -30,9 +31,9 @@ std::string envelope_of(std::string_view service) {
 
 struct Route {
   std::string action;
-  std::string without_sanal;  // the service reached without a virtual printer
-  std::string with_sanal;     // and with one
-  bool first_stage;           // answered in the envelope before the settings gate
+  std::string without_sanal; // the service reached without a virtual printer
+  std::string with_sanal;    // and with one
+  bool first_stage;          // answered in the envelope before the settings gate
 };
 
 const Route routes[] = {
@@ -156,8 +157,8 @@ TEST(HandleMessage, DeclinedByTheVirtualPrinterFallsToTheBasicActionsWithTheRawT
 }
 
 TEST(HandleMessage, TheMessageIdOfTheRequestReplacesWhatTheServiceSet) {
-  for (const std::optional<std::string>& id : {std::optional<std::string>(), std::optional<std::string>(""),
-                                              std::optional<std::string>("çok/\"özel\"")}) {
+  for (const std::optional<std::string>& id :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("çok/\"özel\"")}) {
     FakeRequestServices services;
     EXPECT_EQ(run(services, Mesaj{"ping", std::nullopt, id}, no_sanal)._messageId, id);
     EXPECT_EQ(run(services, Mesaj{"yonetim_durum", std::nullopt, id}, no_sanal)._messageId, id);

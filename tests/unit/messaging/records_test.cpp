@@ -15,7 +15,7 @@ using namespace std::string_literals;
 
 struct ReadCase {
   std::string text;
-  std::optional<Mesaj> expected;  // none: the read fails
+  std::optional<Mesaj> expected; // none: the read fails
 };
 
 const ReadCase read_cases[] = {
@@ -101,9 +101,10 @@ TEST(SerializeReply, KeysInDeclaredOrderNoneLeftOut) {
 
   reply.echo.reset();
   reply.system = SistemBilgisi{"windows", "x86_64", 4242, "", "C:\\Users\\ayşe", "C:\\a\\host.exe"};
-  EXPECT_EQ(written(reply),
-            R"({"result":"pong","timestamp":0,"echo":null,"system":{"os":"windows","arch":"x86_64","process_id":4242,)"
-            R"("user":"","working_directory":"C:\\Users\\ayşe","executable_path":"C:\\a\\host.exe"},"_messageId":null})");
+  EXPECT_EQ(
+      written(reply),
+      R"({"result":"pong","timestamp":0,"echo":null,"system":{"os":"windows","arch":"x86_64","process_id":4242,)"
+      R"("user":"","working_directory":"C:\\Users\\ayşe","executable_path":"C:\\a\\host.exe"},"_messageId":null})");
 }
 
 TEST(SerializeReply, StringsEscapeOnlyQuotesBackslashesAndControlCharacters) {
@@ -127,7 +128,8 @@ TEST(IslemYaniti, SortedCompactEnvelope) {
   value["a"]["y"] = true;
   value["a"]["b"] = json::Value::array({3, 1});
   value["Ş"] = "ı\n";
-  EXPECT_EQ(write_islem_yaniti(value), "{\"ok\":true,\"veri\":{\"a\":{\"b\":[3,1],\"y\":true},\"z\":1,\"Ş\":\"ı\\n\"}}");
+  EXPECT_EQ(write_islem_yaniti(value),
+            "{\"ok\":true,\"veri\":{\"a\":{\"b\":[3,1],\"y\":true},\"z\":1,\"Ş\":\"ı\\n\"}}");
   EXPECT_EQ(write_islem_yaniti(json::Value()), R"({"ok":true,"veri":null})");
   EXPECT_EQ(write_islem_yaniti(std::unexpected(std::string("Yedek \"yolu\" eksik\t"))),
             R"({"hata":"Yedek \"yolu\" eksik\t","ok":false})");

@@ -11,6 +11,7 @@ packages=(
   libasio-dev nlohmann-json3-dev libstb-dev libqrcodegencpp-dev fonts-dejavu-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
   python3 ca-certificates
+  cups
 )
 
 missing=()

@@ -127,6 +127,25 @@ class VirtualPrinterLabels(hostlib.HostTest):
         with open(os.path.join(self.config_dir, "on_baski.json"), encoding="utf-8") as f:
             self.assertEqual(json.load(f), {})
 
+    def test_network_printer_goes_to_the_virtual_printer_only_when_one_is_configured(self):
+        network = {"isim": "Ağ", "surucu_adi": "", "port_adi": "192.168.1.9:9100", "varsayilan_mi": False,
+                   "durum": "", "baglanti_turu": "Network", "bluetooth_kimligi": None}
+        self.write_legacy(hostlib.legacy_settings(selected_printer=network))
+        request = label_request("ag-1", hedef_yazici=network)
+        refused = failure("DESTEKLENMEYEN_BAGLANTI", "Ağ yazıcısı bu sürümde desteklenmiyor.")
+        # Without a virtual printer the job is refused and forgotten, so the resend is refused again.
+        run = self.run_frames(baski_png(request, "1"), baski_png(request, "2"))
+        self.assertReplies(run, [reply(refused, "1"), reply(refused, "2")])
+        # With one, the same settings print there.
+        with LoopbackPrinter() as printer:
+            run = self.run_with_printer(printer, baski_png(request, "3"))
+        self.assertReplies(run, [reply(AKTARILDI, "3")])
+        self.assertEqual(printer.jobs, [FEED_RASTER])
+
+    def test_no_selected_printer_is_refused(self):
+        run = self.run_frames(baski_png(label_request("secilmedi-1"), "1"))
+        self.assertReplies(run, [reply(failure("YAZICI_SECILMEDI", "Termal yazıcı seçilmedi."), "1")])
+
     def test_printer_that_is_not_listening_did_not_start(self):
         closed = LoopbackPrinter()
         address = closed.address
@@ -216,6 +235,43 @@ class WindowsPrinterLabels(hostlib.HostTest):
         self.assertTrue(first["hata"].endswith(" (os error 31)"))
         self.assertEqual(hostlib.mask(run.replies[1]).decode(), reply(ZATEN_ALINDI, "2"))
         self.assertEqual(json.loads(self.out("raw-0001.json"))["state"], "aborted")
+
+    def set_faults(self, faults):
+        with open(os.path.join(self.sim, "spooler.json"), encoding="utf-8") as f:
+            spooler = json.load(f)
+        spooler["printers"][1]["fail"] = faults
+        with open(os.path.join(self.sim, "spooler.json"), "w", encoding="utf-8") as f:
+            json.dump(spooler, f)
+
+    def test_gdi_page_outcomes_follow_the_failing_step(self):
+        # StartDocW fails: nothing started, the identifier is forgotten and the resend prints.
+        self.set_faults({"StartDocW": 1804})
+        request = label_request("gdi-2")
+        run = self.run_frames(baski_png(request, "1"), env=self.env())
+        first = json.loads(json.loads(run.replies[0])["result"])
+        self.assertEqual((first["kod"], first["belirsiz"]), ("BASKI_BASLAMADI", False))
+        self.assertTrue(first["hata"].startswith("Baskı işi açılamadı: ") and first["hata"].endswith("(os error 1804)"))
+        # EndDoc fails: the page may have printed; the resend is answered as already received.
+        self.set_faults({"EndDoc": 6})
+        run = self.run_frames(baski_png(request, "2"), baski_png(request, "3"), env=self.env())
+        second = json.loads(json.loads(run.replies[0])["result"])
+        self.assertEqual((second["kod"], second["belirsiz"]), ("SONUC_BELIRSIZ", True))
+        self.assertTrue(second["hata"].startswith("Baskı işi kapatılamadı: "))
+        self.assertEqual(hostlib.mask(run.replies[1]).decode(), reply(ZATEN_ALINDI, "3"))
+        self.assertEqual(json.loads(self.out("gdi-0002.json"))["calls"][-2:], ["EndDoc failed", "DeleteDC"])
+
+    def test_printer_missing_under_its_exact_name_is_refused_and_forgotten(self):
+        request = label_request("yok-1", baski_yontemi="escpos")
+        self.write_spooler(status=0)
+        with open(os.path.join(self.sim, "spooler.json"), encoding="utf-8") as f:
+            spooler = json.load(f)
+        spooler["printers"][1]["name"] = "pos-58 yazıcı"
+        with open(os.path.join(self.sim, "spooler.json"), "w", encoding="utf-8") as f:
+            json.dump(spooler, f)
+        not_found = failure("YAZICI_BULUNAMADI", "Seçili yazıcı Windows'ta bulunamadı; yazıcıyı yeniden seçin.")
+        run = self.run_frames(baski_png(request, "1"), baski_png(request, "2"), env=self.env())
+        self.assertReplies(run, [reply(not_found, "1"), reply(not_found, "2")])
+        self.assertFalse(os.path.exists(os.path.join(self.sim, "out", "raw-0001.json")))
 
     def test_list_printers_shows_the_spooler(self):
         run = self.run_frames(json.dumps({"action": "list_printers", "_messageId": "1"}), env=self.env())

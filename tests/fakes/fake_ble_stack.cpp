@@ -11,11 +11,7 @@ using platform::BleResult;
 
 namespace {
 
-std::string text_of(const BleAddress& a) {
-  char buf[18];
-  std::snprintf(buf, sizeof buf, "%02X:%02X:%02X:%02X:%02X:%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
-  return buf;
-}
+std::string text_of(const BleAddress& a) { return platform::format_ble_address(a, ':'); }
 
 template <class T> BleResult<T> fail(const std::string& e) { return std::unexpected(BleError{e}); }
 

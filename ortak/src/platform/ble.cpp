@@ -2,6 +2,17 @@
 
 namespace lumbex::platform {
 
+std::string format_ble_address(const BleAddress& address, char separator) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    if (i != 0) text += separator;
+    text += hex[address[i] >> 4];
+    text += hex[address[i] & 0x0F];
+  }
+  return text;
+}
+
 namespace {
 // Bounds one stack call by ble_stack_call_limit.
 template <class T> asio::awaitable<BleResult<T>> bounded(WaitClock& clock, asio::awaitable<BleResult<T>> op) {

@@ -31,6 +31,9 @@ template <class T> using BleResult = std::expected<T, BleError>;
 // which events name a device and by which the adapter looks one up.
 using BleAddress = std::array<std::uint8_t, 6>;
 
+// The address as six upper-case two-digit hexadecimal numbers joined by `separator`.
+std::string format_ble_address(const BleAddress& address, char separator);
+
 // A 128-bit UUID as its 16 bytes in big-endian order; ordered byte by byte.
 struct BleUuid {
   std::array<std::uint8_t, 16> bytes{};

@@ -33,22 +33,8 @@ std::optional<BleAddress> parse_address(const std::string& text) {
   return a;
 }
 
-std::string address_file_stem(const BleAddress& a) {
-  std::string s;
-  const char* hex = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (i) s += '-';
-    s += hex[a[i] >> 4];
-    s += hex[a[i] & 15];
-  }
-  return s;
-}
-
-std::string address_text(const BleAddress& a) {
-  std::string s = address_file_stem(a);
-  std::replace(s.begin(), s.end(), '-', ':');
-  return s;
-}
+std::string address_file_stem(const BleAddress& a) { return format_ble_address(a, '-'); }
+std::string address_text(const BleAddress& a) { return format_ble_address(a, ':'); }
 
 // "0000xxxx-0000-1000-8000-00805f9b34fb" or a 16-bit short form "xxxx".
 std::optional<BleUuid> parse_uuid(std::string text) {

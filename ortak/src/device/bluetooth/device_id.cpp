@@ -2,17 +2,7 @@
 
 namespace lumbex::bluetooth {
 
-std::string device_id_text(const platform::BleAddress& address) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(17);
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (i != 0) text += ':';
-    text += hex[address[i] >> 4];
-    text += hex[address[i] & 0x0F];
-  }
-  return text;
-}
+std::string device_id_text(const platform::BleAddress& address) { return platform::format_ble_address(address, ':'); }
 
 namespace {
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

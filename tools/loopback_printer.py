@@ -115,14 +115,10 @@ def write_png(path: str, rows):
 
 
 class LoopbackPrinter:
-    """A listener on 127.0.0.1 that keeps what each connection sent. `behaviour` is
-    "read" (read to the end), "reset" (read `reset_after` bytes, then reset the connection)
-    or "stall" (accept and never read until stopped)."""
+    """A listener on 127.0.0.1 that keeps what each connection sent, read to its end."""
 
-    def __init__(self, out_dir=None, port=0, behaviour="read", reset_after=1, preview=True):
+    def __init__(self, out_dir=None, port=0, preview=True):
         self.out_dir = out_dir
-        self.behaviour = behaviour
-        self.reset_after = reset_after
         self.preview = preview
         self.jobs = []
         self.connections = 0
@@ -175,10 +171,6 @@ class LoopbackPrinter:
         received = bytearray()
         conn.settimeout(0.2)
         try:
-            if self.behaviour == "stall":
-                while not self._stop.is_set():
-                    self._stop.wait(0.1)
-                return
             while True:
                 try:
                     chunk = conn.recv(65536)
@@ -187,9 +179,6 @@ class LoopbackPrinter:
                 if not chunk:
                     break
                 received.extend(chunk)
-                if self.behaviour == "reset" and len(received) >= self.reset_after:
-                    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-                    break
         finally:
             conn.close()
         self._save(bytes(received))

@@ -273,6 +273,20 @@ class WindowsPrinterLabels(hostlib.HostTest):
         self.assertReplies(run, [reply(not_found, "1"), reply(not_found, "2")])
         self.assertFalse(os.path.exists(os.path.join(self.sim, "out", "raw-0001.json")))
 
+    def test_uncertain_failure_removes_the_header_printed_ahead(self):
+        tall = base64.b64encode(grey_png(384, [[0] * 384] * 100)).decode()
+        ahead = {"png": tall, "baski_yontemi": "escpos", "on_baski": True, "sabit_ust_px": 2000, "sabit_imza": "x1"}
+        run = self.run_frames(baski_png(label_request("ahead-1", **ahead), "1"), env=self.env())
+        self.assertReplies(run, [reply(AKTARILDI, "1")])
+        path = os.path.join(self.config_dir, "on_baski.json")
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), {"POS-58 Yazıcı": {"satir": 72, "imza": "x1"}})
+        self.set_faults({"WritePrinter": 1167})
+        run = self.run_frames(baski_png(label_request("ahead-2", **ahead), "2"), env=self.env())
+        self.assertEqual(json.loads(json.loads(run.replies[0])["result"])["kod"], "SONUC_BELIRSIZ")
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), {})
+
     def test_list_printers_shows_the_spooler(self):
         run = self.run_frames(json.dumps({"action": "list_printers", "_messageId": "1"}), env=self.env())
         listed = json.loads(json.loads(run.replies[0])["result"])

@@ -1,5 +1,6 @@
 #include "baski/png_istegi.hpp"
 
+#include "ayarlar/records_reading.hpp"
 #include "json/writer.hpp"
 #include "platform/sha256.hpp"
 #include "printer/goruntu/base64.hpp"
@@ -34,45 +35,30 @@ json::Result<BaskiYontemi> read_baski_yontemi(json::Reader& reader) {
   return std::unexpected(json::unknown_variant(*text, yontemler));
 }
 
-// Reads one record whose fields are all handled by `field(index, reader)`: the object form with
-// its keys matched exactly, or the array form in declaration order; the first `required`
-// fields must be present.
-json::Status read_record(json::Reader& reader, std::string_view expecting, std::span<const std::string_view> names,
-                         std::size_t required, const std::function<json::Status(std::size_t, json::Reader&)>& field) {
+// Reads a record of the print requests: unknown keys refused, a key met twice refused, the
+// first `required` fields required in both forms; `field(index, reader)` reads each field.
+json::Status read_request_record(json::Reader& reader, std::string_view expecting, std::string_view length_expecting,
+                                 std::span<const std::string_view> names, std::size_t required,
+                                 const std::function<json::Status(std::size_t, json::Reader&)>& field) {
   std::array<bool, field_count> seen{};
-  json::StructForms forms;
-  forms.member = [&](std::string_view key, json::Reader& value) -> json::Status {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] != key) continue;
-      if (seen[i]) return std::unexpected(json::duplicate_field(key));
-      seen[i] = true;
-      return field(i, value);
-    }
-    return std::unexpected(json::unknown_field(key, names));
-  };
-  forms.end = [&]() -> json::Status {
-    for (std::size_t i = 0; i < required; ++i)
-      if (!seen[i]) return std::unexpected(json::missing_field(names[i]));
-    return {};
-  };
-  forms.array = [&](json::Items& items) -> json::Status {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      auto element = items.next();
-      if (!element) return std::unexpected(std::move(element).error());
-      if (*element == nullptr) {
-        if (i < required) return std::unexpected(json::invalid_length(i, expecting));
+  const RecordShape shape{expecting, length_expecting, names, {}, true, required};
+  return read_record(
+      reader, shape,
+      [&](std::size_t index, json::Reader& value) -> json::Status {
+        if (seen[index]) return std::unexpected(json::duplicate_field(names[index]));
+        seen[index] = true;
+        return field(index, value);
+      },
+      [&]() -> json::Status {
+        for (std::size_t i = 0; i < required; ++i)
+          if (!seen[i]) return std::unexpected(json::missing_field(names[i]));
         return {};
-      }
-      if (auto status = field(i, **element); !status) return status;
-    }
-    return {};
-  };
-  return reader.read_struct(expecting, forms);
+      });
 }
 
 json::Result<QrAlani> read_qr_alani(json::Reader& reader) {
   QrAlani alan;
-  auto status = read_record(reader, "struct QrAlani with 4 elements", qr_fields, 4,
+  auto status = read_request_record(reader, "struct QrAlani", "struct QrAlani with 4 elements", qr_fields, 4,
                             [&](std::size_t index, json::Reader& value) -> json::Status {
                               switch (index) {
                               case 0: return take(value.read_f32(), alan.x);
@@ -123,8 +109,8 @@ std::optional<std::string_view> check_fields(const PngIstegi& istek) {
 
 json::Result<PngIstegi> read_png_istegi(json::Reader& reader) {
   PngIstegi istek;
-  auto status = read_record(
-      reader, "struct PngIstegi with 16 elements", png_fields, required_count,
+  auto status = read_request_record(
+      reader, "struct PngIstegi", "struct PngIstegi with 16 elements", png_fields, required_count,
       [&](std::size_t index, json::Reader& value) -> json::Status {
         switch (index) {
         case 0: return take(value.read_string(), istek.is_kimligi);

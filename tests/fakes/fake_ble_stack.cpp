@@ -11,9 +11,13 @@ using platform::BleResult;
 
 namespace {
 
-std::string text_of(const BleAddress& a) { return platform::format_ble_address(a, ':'); }
+std::string text_of(const BleAddress& a) {
+  return platform::format_ble_address(a, ':');
+}
 
-template <class T> BleResult<T> fail(const std::string& e) { return std::unexpected(BleError{e}); }
+template <class T> BleResult<T> fail(const std::string& e) {
+  return std::unexpected(BleError{e});
+}
 
 class FakePeripheral final : public platform::BlePeripheral {
 public:
@@ -53,8 +57,7 @@ protected:
     if (auto e = co_await stack_.play(dev().properties))
       co_return fail<std::optional<platform::BlePeripheralProperties>>(*e);
     if (dev().no_properties) co_return std::optional<platform::BlePeripheralProperties>();
-    co_return std::optional<platform::BlePeripheralProperties>(
-        platform::BlePeripheralProperties{address_, dev().name});
+    co_return std::optional<platform::BlePeripheralProperties>(platform::BlePeripheralProperties{address_, dev().name});
   }
   asio::awaitable<BleResult<bool>> do_is_connected() override {
     FakeBleDevice& d = dev();
@@ -80,9 +83,9 @@ class FakeEventStream final : public platform::BleEventStream {
 public:
   explicit FakeEventStream(FakeBleStack& s) : stack_(s), created_(s.clock().now() - platform::WaitClock::TimePoint{}) {}
   asio::awaitable<std::optional<platform::BleEvent>> next() override {
-    while (next_ < stack_.events.size() && stack_.events[next_].at < created_) ++next_;
-    if (next_ >= stack_.events.size() ||
-        (stack_.stream_ends_at && *stack_.stream_ends_at <= stack_.events[next_].at)) {
+    while (next_ < stack_.events.size() && stack_.events[next_].at < created_)
+      ++next_;
+    if (next_ >= stack_.events.size() || (stack_.stream_ends_at && *stack_.stream_ends_at <= stack_.events[next_].at)) {
       if (!stack_.stream_ends_at) co_await stack_.clock().sleep_until(platform::WaitClock::TimePoint::max());
       co_await stack_.clock().sleep_until(platform::WaitClock::TimePoint{} + *stack_.stream_ends_at);
       co_return std::nullopt;
@@ -145,7 +148,8 @@ public:
     if (auto e = co_await stack_.play(stack_.adapters_step))
       co_return fail<std::vector<std::shared_ptr<platform::BleAdapter>>>(*e);
     std::vector<std::shared_ptr<platform::BleAdapter>> list;
-    for (std::size_t i = 0; i < stack_.adapter_count; ++i) list.push_back(std::make_shared<FakeAdapter>(stack_));
+    for (std::size_t i = 0; i < stack_.adapter_count; ++i)
+      list.push_back(std::make_shared<FakeAdapter>(stack_));
     co_return list;
   }
 
@@ -193,7 +197,8 @@ platform::BleCharacteristic fake_characteristic(std::uint8_t uuid_last, std::uin
 platform::BleService fake_service(std::uint8_t uuid_last, std::vector<platform::BleCharacteristic> characteristics) {
   platform::BleService s;
   s.uuid.bytes[15] = uuid_last;
-  for (auto& c : characteristics) c.service_uuid = s.uuid;
+  for (auto& c : characteristics)
+    c.service_uuid = s.uuid;
   s.characteristics = std::move(characteristics);
   return s;
 }
@@ -202,7 +207,8 @@ BleAddress fake_address(std::string_view text) {
   BleAddress a{};
   unsigned v[6] = {};
   std::sscanf(std::string(text).c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-  for (int i = 0; i < 6; ++i) a[i] = static_cast<std::uint8_t>(v[i]);
+  for (int i = 0; i < 6; ++i)
+    a[i] = static_cast<std::uint8_t>(v[i]);
   return a;
 }
 

@@ -34,10 +34,10 @@ struct FakeBleDevice {
   std::optional<std::string> name;
   bool no_properties = false;
   FakeBleStep lookup, properties, is_connected, discover, disconnect;
-  std::vector<FakeBleStep> connects;     // attempt k plays connects[k-1]; later attempts succeed
-  std::vector<bool> connected_answers;   // answer k of the connected question; later: the real state
+  std::vector<FakeBleStep> connects;   // attempt k plays connects[k-1]; later attempts succeed
+  std::vector<bool> connected_answers; // answer k of the connected question; later: the real state
   std::vector<platform::BleService> services;
-  std::map<int, FakeBleStep> writes;     // by the device's 1-based write number
+  std::map<int, FakeBleStep> writes; // by the device's 1-based write number
   // State.
   bool connected = false;
   int connect_calls = 0;

@@ -34,7 +34,7 @@ asio::awaitable<std::optional<std::string>> cached_device_id(CachedBluetoothConn
 asio::awaitable<std::expected<AcquiredBluetoothConnection, AcquireFailure>>
 acquire_bluetooth_connection(BluetoothContext& bt, const AsyncLock& cache_lock, std::string id,
                              std::optional<platform::WaitClock::Duration> connect_limit) {
-  (void)cache_lock;  // proof that the caller holds the cache lock
+  (void)cache_lock; // proof that the caller holds the cache lock
   if (bt.cache.entry) {
     std::shared_ptr<CachedBluetoothConnection> entry = bt.cache.entry;
     if (co_await cached_device_id(*entry) != id) {
@@ -55,8 +55,8 @@ acquire_bluetooth_connection(BluetoothContext& bt, const AsyncLock& cache_lock, 
     // A connect stopped by the limit has been unwound: its device handle is released.
     if (!finished) co_return std::unexpected(AcquireFailure{true, {}});
     if (!*finished) co_return std::unexpected(AcquireFailure{false, std::move(finished->error())});
-    bt.cache.entry = std::make_shared<CachedBluetoothConnection>(co_await asio::this_coro::executor,
-                                                                 std::move(**finished));
+    bt.cache.entry =
+        std::make_shared<CachedBluetoothConnection>(co_await asio::this_coro::executor, std::move(**finished));
   }
   std::shared_ptr<CachedBluetoothConnection> entry = bt.cache.entry;
   AsyncLock held = co_await entry->lock.lock();

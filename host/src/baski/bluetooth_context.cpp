@@ -12,7 +12,7 @@ struct RealBluetoothServices {
 };
 
 RealBluetoothServices& real_services() {
-  static RealBluetoothServices* const services = new RealBluetoothServices;  // kept to the end, like the cache
+  static RealBluetoothServices* const services = new RealBluetoothServices; // kept to the end, like the cache
   return *services;
 }
 

@@ -22,7 +22,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothC
   auto written = co_await bluetooth::write_bluetooth_job(bt.clock, acquired->yazici(), std::move(job));
   acquired->lock.release();
   if (!written) {
-    bt.cache.entry.reset();  // dropped without a disconnect request; the next print connects anew
+    bt.cache.entry.reset(); // dropped without a disconnect request; the next print connects anew
     co_return std::unexpected(bluetooth_aktarimi_yarida_kaldi(written.error().mesaj));
   }
   co_return std::expected<void, BaskiHatasi>{};

@@ -11,6 +11,8 @@ asio::awaitable<AsyncLock> AsyncMutex::lock() {
   co_return AsyncLock(*this);
 }
 
-void AsyncMutex::unlock() { slot_.try_receive([](asio::error_code, bool) {}); }
+void AsyncMutex::unlock() {
+  slot_.try_receive([](asio::error_code, bool) {});
+}
 
 } // namespace lumbex

@@ -26,11 +26,17 @@ asio::awaitable<BleResult<std::optional<BlePeripheralProperties>>> BlePeripheral
   return bounded(clock_, do_properties());
 }
 
-asio::awaitable<BleResult<bool>> BlePeripheral::is_connected() { return bounded(clock_, do_is_connected()); }
+asio::awaitable<BleResult<bool>> BlePeripheral::is_connected() {
+  return bounded(clock_, do_is_connected());
+}
 
-asio::awaitable<BleResult<void>> BlePeripheral::disconnect() { return bounded(clock_, do_disconnect()); }
+asio::awaitable<BleResult<void>> BlePeripheral::disconnect() {
+  return bounded(clock_, do_disconnect());
+}
 
-asio::awaitable<BleResult<void>> BleAdapter::stop_scan() { return bounded(clock_, do_stop_scan()); }
+asio::awaitable<BleResult<void>> BleAdapter::stop_scan() {
+  return bounded(clock_, do_stop_scan());
+}
 
 asio::awaitable<BleResult<std::shared_ptr<BlePeripheral>>> BleAdapter::peripheral(const BleAddress& id) {
   return bounded(clock_, do_peripheral(id));

@@ -65,6 +65,11 @@ struct BlePeripheralProperties {
 
 enum class BleEventKind { device_discovered, device_updated, device_connected, device_disconnected, other };
 
+// A device-discovered or device-updated event: the two that report a device within reach.
+inline bool is_discovery(BleEventKind kind) {
+  return kind == BleEventKind::device_discovered || kind == BleEventKind::device_updated;
+}
+
 // One event of the central; `id` names the device it concerns.
 struct BleEvent {
   BleEventKind kind = BleEventKind::other;

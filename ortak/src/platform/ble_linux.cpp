@@ -26,15 +26,20 @@ std::optional<BleAddress> parse_address(const std::string& text) {
   BleAddress a{};
   unsigned v[6];
   char tail = 0;
-  if (text.size() != 17 || std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &v[0], &v[1], &v[2], &v[3], &v[4],
-                                       &v[5], &tail) != 6)
+  if (text.size() != 17 ||
+      std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6)
     return std::nullopt;
-  for (int i = 0; i < 6; ++i) a[i] = static_cast<std::uint8_t>(v[i]);
+  for (int i = 0; i < 6; ++i)
+    a[i] = static_cast<std::uint8_t>(v[i]);
   return a;
 }
 
-std::string address_file_stem(const BleAddress& a) { return format_ble_address(a, '-'); }
-std::string address_text(const BleAddress& a) { return format_ble_address(a, ':'); }
+std::string address_file_stem(const BleAddress& a) {
+  return format_ble_address(a, '-');
+}
+std::string address_text(const BleAddress& a) {
+  return format_ble_address(a, ':');
+}
 
 // "0000xxxx-0000-1000-8000-00805f9b34fb" or a 16-bit short form "xxxx".
 std::optional<BleUuid> parse_uuid(std::string text) {
@@ -59,7 +64,7 @@ struct SimDevice {
   int connect_failures = 0;
   std::chrono::milliseconds connect_delay{0};
   std::chrono::milliseconds write_delay{0};
-  std::set<int> failing_writes;  // 1-based numbers of the write calls that fail
+  std::set<int> failing_writes; // 1-based numbers of the write calls that fail
   std::string write_error = "GATT yazma hatası";
   bool connected = false;
   int writes = 0;
@@ -86,7 +91,7 @@ struct SimWorld {
 
 std::expected<void, std::string> load_world(SimWorld& w, const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return {};  // no file: one adapter, no device
+  if (!in) return {}; // no file: one adapter, no device
   std::stringstream text;
   text << in.rdbuf();
   auto j = nlohmann::json::parse(text.str(), nullptr, false);
@@ -104,7 +109,8 @@ std::expected<void, std::string> load_world(SimWorld& w, const std::filesystem::
       d.connect_failures = jd.value("connect_failures", 0);
       d.connect_delay = std::chrono::milliseconds(jd.value("connect_delay_ms", 0));
       d.write_delay = std::chrono::milliseconds(jd.value("write_delay_ms", 0));
-      for (int n : jd.value("failing_writes", std::vector<int>{})) d.failing_writes.insert(n);
+      for (int n : jd.value("failing_writes", std::vector<int>{}))
+        d.failing_writes.insert(n);
       d.write_error = jd.value("write_error", d.write_error);
       for (const auto& js : jd.value("services", nlohmann::json::array())) {
         BleService s;
@@ -179,20 +185,22 @@ private:
 class SimEventStream final : public BleEventStream {
 public:
   explicit SimEventStream(std::shared_ptr<SimWorld> w) : world_(std::move(w)) {
-    for (std::size_t i = 0; i < world_->devices.size(); ++i) order_.push_back(i);
+    for (std::size_t i = 0; i < world_->devices.size(); ++i)
+      order_.push_back(i);
     std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
       return world_->devices[a].advertise_after < world_->devices[b].advertise_after;
     });
   }
   asio::awaitable<std::optional<BleEvent>> next() override {
-    while (!world_->scan_started) co_await world_->clock.sleep(50ms);
+    while (!world_->scan_started)
+      co_await world_->clock.sleep(50ms);
     if (next_ >= order_.size()) {
       co_await world_->clock.sleep_until(WaitClock::TimePoint::max());
       co_return std::nullopt;
     }
     const SimDevice& d = world_->devices[order_[next_]];
     co_await world_->clock.sleep_until(*world_->scan_started + d.advertise_after);
-    ++next_;  // only once delivered: a wait abandoned by its caller keeps the event
+    ++next_; // only once delivered: a wait abandoned by its caller keeps the event
     co_return BleEvent{BleEventKind::device_discovered, d.address};
   }
 
@@ -235,7 +243,8 @@ public:
   explicit SimManager(std::shared_ptr<SimWorld> w) : world_(std::move(w)) {}
   asio::awaitable<BleResult<std::vector<std::shared_ptr<BleAdapter>>>> adapters() override {
     std::vector<std::shared_ptr<BleAdapter>> list;
-    for (std::size_t i = 0; i < world_->adapters; ++i) list.push_back(std::make_shared<SimAdapter>(world_));
+    for (std::size_t i = 0; i < world_->adapters; ++i)
+      list.push_back(std::make_shared<SimAdapter>(world_));
     co_return list;
   }
 

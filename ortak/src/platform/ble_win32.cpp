@@ -15,6 +15,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<BleStack> make_ble_stack(WaitClock&) { return std::make_unique<UnavailableBleStack>(); }
+std::unique_ptr<BleStack> make_ble_stack(WaitClock&) {
+  return std::make_unique<UnavailableBleStack>();
+}
 
 } // namespace lumbex::platform

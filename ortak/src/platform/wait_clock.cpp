@@ -36,6 +36,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<WaitClock> make_wait_clock() { return std::make_unique<SteadyWaitClock>(); }
+std::unique_ptr<WaitClock> make_wait_clock() {
+  return std::make_unique<SteadyWaitClock>();
+}
 
 } // namespace lumbex::platform

@@ -89,7 +89,9 @@ struct StepCase {
 };
 
 // Names the case in test output.
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConnectStepTest : public ConnectTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -107,17 +109,17 @@ const std::string timeout_suffix = "). Yazıcının açık olduğunu ve Bluetoot
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectStepTest,
-    ::testing::Values(
-        StepCase{"ManagerHangs", &FakeBleStack::manager_step, true, "Bluetooth yöneticisi başlatılamadı", 10s},
-        StepCase{"AdaptersFail", &FakeBleStack::adapters_step, false, "yığın hatası", 0s},
-        StepCase{"AdaptersHang", &FakeBleStack::adapters_step, true,
-                 "Bluetooth yanıt vermedi (adaptör" + timeout_suffix, 10s},
-        StepCase{"EventsFail", &FakeBleStack::events_step, false, "yığın hatası", 0s},
-        StepCase{"EventsHang", &FakeBleStack::events_step, true,
-                 "Bluetooth yanıt vermedi (olaylar" + timeout_suffix, 10s},
-        StepCase{"StartFails", &FakeBleStack::start_scan_step, false, "yığın hatası", 0s},
-        StepCase{"StartHangs", &FakeBleStack::start_scan_step, true,
-                 "Bluetooth yanıt vermedi (tarama" + timeout_suffix, 10s}),
+    ::testing::Values(StepCase{"ManagerHangs", &FakeBleStack::manager_step, true, "Bluetooth yöneticisi başlatılamadı",
+                               10s},
+                      StepCase{"AdaptersFail", &FakeBleStack::adapters_step, false, "yığın hatası", 0s},
+                      StepCase{"AdaptersHang", &FakeBleStack::adapters_step, true,
+                               "Bluetooth yanıt vermedi (adaptör" + timeout_suffix, 10s},
+                      StepCase{"EventsFail", &FakeBleStack::events_step, false, "yığın hatası", 0s},
+                      StepCase{"EventsHang", &FakeBleStack::events_step, true,
+                               "Bluetooth yanıt vermedi (olaylar" + timeout_suffix, 10s},
+                      StepCase{"StartFails", &FakeBleStack::start_scan_step, false, "yığın hatası", 0s},
+                      StepCase{"StartHangs", &FakeBleStack::start_scan_step, true,
+                               "Bluetooth yanıt vermedi (tarama" + timeout_suffix, 10s}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ConnectTest, NoAdapter) {
@@ -164,7 +166,9 @@ struct AttemptFailure {
 };
 
 // Names the case in test output.
-void PrintTo(const AttemptFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AttemptFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AttemptFailureTest : public ConnectTest, public ::testing::WithParamInterface<AttemptFailure> {};
 
@@ -179,13 +183,12 @@ TEST_P(AttemptFailureTest, EndsTheConnectAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, AttemptFailureTest,
-    ::testing::Values(
-        AttemptFailure{"ConnectedQuestionFails", &FakeBleDevice::is_connected, false, "yığın hatası"},
-        AttemptFailure{"ConnectedQuestionHangs", &FakeBleDevice::is_connected, true,
-                       platform::ble_stack_timeout_text},
-        AttemptFailure{"DiscoveryFails", &FakeBleDevice::discover, false, "yığın hatası"},
-        AttemptFailure{"DiscoveryHangs", &FakeBleDevice::discover, true,
-                       "Bluetooth yanıt vermedi (servisler" + timeout_suffix}),
+    ::testing::Values(AttemptFailure{"ConnectedQuestionFails", &FakeBleDevice::is_connected, false, "yığın hatası"},
+                      AttemptFailure{"ConnectedQuestionHangs", &FakeBleDevice::is_connected, true,
+                                     platform::ble_stack_timeout_text},
+                      AttemptFailure{"DiscoveryFails", &FakeBleDevice::discover, false, "yığın hatası"},
+                      AttemptFailure{"DiscoveryHangs", &FakeBleDevice::discover, true,
+                                     "Bluetooth yanıt vermedi (servisler" + timeout_suffix}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ConnectTest, ADeviceWithoutAWritableCharacteristic) {
@@ -197,11 +200,13 @@ TEST_F(ConnectTest, ADeviceWithoutAWritableCharacteristic) {
 struct ChoiceCase {
   const char* name;
   std::vector<platform::BleService> services;
-  std::optional<std::pair<std::uint8_t, std::uint8_t>> chosen;  // service and characteristic UUID's last byte
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> chosen; // service and characteristic UUID's last byte
 };
 
 // Names the case in test output.
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -225,10 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"LastWriteInOrder",
                    {fake_service(2, {fake_characteristic(9, W)}), fake_service(1, {fake_characteristic(7, W)})},
                    {{2, 9}}},
-        ChoiceCase{"CharacteristicsSorted", {fake_service(1, {fake_characteristic(9, WNR), fake_characteristic(2, WNR)})},
+        ChoiceCase{"CharacteristicsSorted",
+                   {fake_service(1, {fake_characteristic(9, WNR), fake_characteristic(2, WNR)})},
                    {{1, 9}}},
         ChoiceCase{"BothFlagsCountForBoth",
-                   {fake_service(1, {fake_characteristic(2, WNR), fake_characteristic(5, W | WNR)})}, {{1, 5}}},
+                   {fake_service(1, {fake_characteristic(2, WNR), fake_characteristic(5, W | WNR)})},
+                   {{1, 5}}},
         ChoiceCase{"NoWriteFlag", {fake_service(1, {fake_characteristic(2, R)})}, std::nullopt},
         ChoiceCase{"NoService", {}, std::nullopt}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -15,18 +15,17 @@ protected:
 TEST_F(ListReplyTest, OnePrinterAsAPrettyArray) {
   add_device(kPrinterId, "BTYaz P58");
   Yanit y = reply();
-  EXPECT_EQ(y.result,
-            "[\n"
-            "  {\n"
-            "    \"isim\": \"BTYaz P58\",\n"
-            "    \"surucu_adi\": \"Bluetooth\",\n"
-            "    \"port_adi\": null,\n"
-            "    \"varsayilan_mi\": false,\n"
-            "    \"durum\": \"Available\",\n"
-            "    \"baglanti_turu\": \"Bluetooth\",\n"
-            "    \"bluetooth_kimligi\": \"66:55:44:33:22:11\"\n"
-            "  }\n"
-            "]");
+  EXPECT_EQ(y.result, "[\n"
+                      "  {\n"
+                      "    \"isim\": \"BTYaz P58\",\n"
+                      "    \"surucu_adi\": \"Bluetooth\",\n"
+                      "    \"port_adi\": null,\n"
+                      "    \"varsayilan_mi\": false,\n"
+                      "    \"durum\": \"Available\",\n"
+                      "    \"baglanti_turu\": \"Bluetooth\",\n"
+                      "    \"bluetooth_kimligi\": \"66:55:44:33:22:11\"\n"
+                      "  }\n"
+                      "]");
   EXPECT_EQ(y.echo, std::nullopt);
   EXPECT_EQ(y.system, std::nullopt);
   EXPECT_EQ(y._messageId, std::nullopt);

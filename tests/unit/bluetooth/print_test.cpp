@@ -8,7 +8,8 @@ namespace lumbex::testing {
 namespace {
 
 YaziciBilgi bt_printer(std::optional<std::string> id) {
-  return YaziciBilgi{"BTYaz P58", "Bluetooth", std::nullopt, false, "Available", BaglantiTuru::Bluetooth, std::move(id)};
+  return YaziciBilgi{"BTYaz P58",  "Bluetooth", std::nullopt, false, "Available", BaglantiTuru::Bluetooth,
+                     std::move(id)};
 }
 
 const std::vector<std::uint8_t> job_bytes{0x1B, 0x40, 'A', 'B', 0x0A};
@@ -34,8 +35,8 @@ protected:
   // The device's discovery events from now on, one per second for a minute.
   void advertise_again(const char* id) {
     for (int s = 1; s <= 60; ++s)
-      stack.events.push_back({elapsed() + std::chrono::seconds(s), platform::BleEventKind::device_discovered,
-                              fake_address(id)});
+      stack.events.push_back(
+          {elapsed() + std::chrono::seconds(s), platform::BleEventKind::device_discovered, fake_address(id)});
   }
 
   std::string device_id_of_cache() const {
@@ -52,7 +53,7 @@ TEST_F(PrintViaBluetoothTest, TheFirstJobConnectsAndTheNextReusesTheConnection) 
   ASSERT_TRUE(print(kPrinterId).has_value());
   EXPECT_EQ(elapsed(), 1s + 2s);
   ASSERT_TRUE(print(kPrinterId).has_value());
-  EXPECT_EQ(elapsed(), 1s + 2s + 2s);  // no search, only the pause after the status request
+  EXPECT_EQ(elapsed(), 1s + 2s + 2s); // no search, only the pause after the status request
   EXPECT_EQ(stack.count("start_scan"), 1);
   EXPECT_EQ(stack.count("connect"), 1);
   auto once = with_status(job_bytes);
@@ -67,7 +68,8 @@ TEST_F(PrintViaBluetoothTest, AMissingDeviceIdIsRefusedBeforeAnyStackCall) {
   for (std::optional<std::string> id : {std::optional<std::string>(), std::optional<std::string>("")}) {
     auto r = print(id);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), (BaskiHatasi{"YAZICI_SECILMEDI", "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.", false}));
+    EXPECT_EQ(r.error(),
+              (BaskiHatasi{"YAZICI_SECILMEDI", "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.", false}));
   }
   EXPECT_TRUE(stack.calls.empty());
 }
@@ -75,8 +77,8 @@ TEST_F(PrintViaBluetoothTest, AMissingDeviceIdIsRefusedBeforeAnyStackCall) {
 TEST_F(PrintViaBluetoothTest, AnIdOfSpacesFailsInConnect) {
   auto r = print("   ");
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error(), (BaskiHatasi{"BASKI_BASLAMADI", "Bluetooth yazıcıya bağlanılamadı: Bluetooth cihaz kimliği eksik",
-                                    false}));
+  EXPECT_EQ(r.error(),
+            (BaskiHatasi{"BASKI_BASLAMADI", "Bluetooth yazıcıya bağlanılamadı: Bluetooth cihaz kimliği eksik", false}));
   EXPECT_TRUE(stack.calls.empty());
 }
 
@@ -108,14 +110,15 @@ TEST_F(PrintViaBluetoothTest, AnIdInLowerCaseConnectsButIsNeverReused) {
   EXPECT_EQ(stack.count("disconnect"), 1);
   ASSERT_TRUE(print(kOtherId).has_value());
   ASSERT_TRUE(print(kOtherId).has_value());
-  EXPECT_EQ(stack.count("connect"), 2);  // the upper-case id equals the cached device's id text
+  EXPECT_EQ(stack.count("connect"), 2); // the upper-case id equals the cached device's id text
 }
 
 TEST_F(PrintViaBluetoothTest, APrinterSwitchedOffFailsUncertainThenNotStarted) {
   add_device(kPrinterId, "BTYaz", 1s);
   ASSERT_TRUE(print(kPrinterId).has_value());
   // Switched off: every write fails and it advertises no more.
-  for (int n = 1; n < 100; ++n) stack.devices[0].writes[n] = {.error = "GATT bağlantısı yok"};
+  for (int n = 1; n < 100; ++n)
+    stack.devices[0].writes[n] = {.error = "GATT bağlantısı yok"};
   auto r = print(kPrinterId);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), (BaskiHatasi{"SONUC_BELIRSIZ", "Bluetooth aktarımı yarıda kaldı: GATT bağlantısı yok", true}));
@@ -124,9 +127,9 @@ TEST_F(PrintViaBluetoothTest, APrinterSwitchedOffFailsUncertainThenNotStarted) {
   const auto before = elapsed();
   r = print(kPrinterId);
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error(), (BaskiHatasi{"BASKI_BASLAMADI",
-                                    "Bluetooth yazıcıya bağlanılamadı: Bilinen ID ile cihaz 5 saniye içinde bulunamadı",
-                                    false}));
+  EXPECT_EQ(r.error(),
+            (BaskiHatasi{"BASKI_BASLAMADI",
+                         "Bluetooth yazıcıya bağlanılamadı: Bilinen ID ile cihaz 5 saniye içinde bulunamadı", false}));
   EXPECT_EQ(elapsed() - before, 5s);
 }
 

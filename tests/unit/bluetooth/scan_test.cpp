@@ -11,7 +11,8 @@ protected:
   std::vector<YaziciBilgi> scan() { return run(scan_bluetooth_printers(stack, clock)); }
   static std::vector<std::string> names(const std::vector<YaziciBilgi>& list) {
     std::vector<std::string> out;
-    for (const auto& y : list) out.push_back(y.isim);
+    for (const auto& y : list)
+      out.push_back(y.isim);
     return out;
   }
 };
@@ -20,10 +21,15 @@ TEST_F(ScanTest, PrinterRecordOfAFoundDevice) {
   add_device(kPrinterId, "BTYaz P58");
   auto found = scan();
   ASSERT_EQ(found.size(), 1u);
-  YaziciBilgi expected{"BTYaz P58", "Bluetooth", std::nullopt, false, "Available", BaglantiTuru::Bluetooth,
+  YaziciBilgi expected{"BTYaz P58",
+                       "Bluetooth",
+                       std::nullopt,
+                       false,
+                       "Available",
+                       BaglantiTuru::Bluetooth,
                        std::string("66:55:44:33:22:11")};
   EXPECT_EQ(found[0], expected);
-  EXPECT_EQ(elapsed(), 5100ms);  // one-second waits from the event at 0.1 s
+  EXPECT_EQ(elapsed(), 5100ms); // one-second waits from the event at 0.1 s
   EXPECT_EQ(stack.calls.front(), "manager");
   EXPECT_EQ(stack.calls.back(), "stop_scan");
 }
@@ -90,7 +96,7 @@ TEST_F(ScanTest, TheLastWaitIsNotShortenedAtTheWindowsEnd) {
 TEST_F(ScanTest, ADeviceLookupThatNeverAnswersIsGivenUpAfterThirtySeconds) {
   add_device(kPrinterId, "BTYaz", 1s).lookup.hang = true;
   EXPECT_TRUE(scan().empty());
-  EXPECT_EQ(elapsed(), 31s);  // the event at 1 s, then the 30 s bound of the lookup
+  EXPECT_EQ(elapsed(), 31s); // the event at 1 s, then the 30 s bound of the lookup
 }
 
 TEST_F(ScanTest, AStopThatNeverAnswersIsGivenUpAfterThirtySeconds) {
@@ -121,7 +127,9 @@ struct FailureCase {
 };
 
 // Names the case in test output.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ScanFailureTest : public ScanTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -137,18 +145,15 @@ TEST_P(ScanFailureTest, EndsWithAnEmptyListAndNoStopRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ScanFailureTest,
-    ::testing::Values(FailureCase{"ManagerFails", &FakeBleStack::manager_step, false, {"manager"}},
-                      FailureCase{"ManagerHangs", &FakeBleStack::manager_step, true, {"manager"}},
-                      FailureCase{"AdaptersFail", &FakeBleStack::adapters_step, false, {"manager", "adapters"}},
-                      FailureCase{"AdaptersHang", &FakeBleStack::adapters_step, true, {"manager", "adapters"}},
-                      FailureCase{"StartFails", &FakeBleStack::start_scan_step, false,
-                                  {"manager", "adapters", "start_scan"}},
-                      FailureCase{"StartHangs", &FakeBleStack::start_scan_step, true,
-                                  {"manager", "adapters", "start_scan"}},
-                      FailureCase{"EventsFail", &FakeBleStack::events_step, false,
-                                  {"manager", "adapters", "start_scan", "events"}},
-                      FailureCase{"EventsHang", &FakeBleStack::events_step, true,
-                                  {"manager", "adapters", "start_scan", "events"}}),
+    ::testing::Values(
+        FailureCase{"ManagerFails", &FakeBleStack::manager_step, false, {"manager"}},
+        FailureCase{"ManagerHangs", &FakeBleStack::manager_step, true, {"manager"}},
+        FailureCase{"AdaptersFail", &FakeBleStack::adapters_step, false, {"manager", "adapters"}},
+        FailureCase{"AdaptersHang", &FakeBleStack::adapters_step, true, {"manager", "adapters"}},
+        FailureCase{"StartFails", &FakeBleStack::start_scan_step, false, {"manager", "adapters", "start_scan"}},
+        FailureCase{"StartHangs", &FakeBleStack::start_scan_step, true, {"manager", "adapters", "start_scan"}},
+        FailureCase{"EventsFail", &FakeBleStack::events_step, false, {"manager", "adapters", "start_scan", "events"}},
+        FailureCase{"EventsHang", &FakeBleStack::events_step, true, {"manager", "adapters", "start_scan", "events"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 } // namespace

@@ -24,12 +24,16 @@ std::string read_file(const std::filesystem::path& p) {
 class SimDir {
 public:
   explicit SimDir(std::optional<std::filesystem::path> dir) : old_(platform::read_env("LUMBEX_SIM_DIR")) {
-    if (dir) platform::set_env("LUMBEX_SIM_DIR", path_to_utf8(*dir));
-    else platform::set_env("LUMBEX_SIM_DIR", std::nullopt);
+    if (dir)
+      platform::set_env("LUMBEX_SIM_DIR", path_to_utf8(*dir));
+    else
+      platform::set_env("LUMBEX_SIM_DIR", std::nullopt);
   }
   ~SimDir() {
-    if (old_.state == platform::EnvValue::State::set) platform::set_env("LUMBEX_SIM_DIR", old_.value);
-    else platform::set_env("LUMBEX_SIM_DIR", std::nullopt);
+    if (old_.state == platform::EnvValue::State::set)
+      platform::set_env("LUMBEX_SIM_DIR", old_.value);
+    else
+      platform::set_env("LUMBEX_SIM_DIR", std::nullopt);
   }
 
 private:
@@ -41,7 +45,12 @@ protected:
   template <class T> T run(asio::awaitable<T> op) { return clock.run(ctx, std::move(op)); }
   std::expected<void, BaskiHatasi> print(platform::BleStack& stack, const std::vector<std::uint8_t>& bytes) {
     BluetoothContext bt{stack, clock, cache};
-    const YaziciBilgi printer{"BTYaz P58", "Bluetooth", std::nullopt, false, "Available", BaglantiTuru::Bluetooth,
+    const YaziciBilgi printer{"BTYaz P58",
+                              "Bluetooth",
+                              std::nullopt,
+                              false,
+                              "Available",
+                              BaglantiTuru::Bluetooth,
                               std::string("66:55:44:33:22:11")};
     return run(print_via_bluetooth(bt, printer, bytes));
   }
@@ -72,7 +81,8 @@ TEST_F(SimStackTest, AScriptedPrinterIsListedAndReceivesJobsInChunks) {
   EXPECT_EQ(found[0].bluetooth_kimligi, "66:55:44:33:22:11");
 
   std::vector<std::uint8_t> first(120), second(120, 0x55), third(30, 0x77);
-  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < first.size(); ++i)
+    first[i] = static_cast<std::uint8_t>(i);
   ASSERT_TRUE(print(*stack, first).has_value());
   // Writes 5 and 6 are the second job's first two chunks: the sixth fails.
   auto r = print(*stack, second);
@@ -88,9 +98,9 @@ TEST_F(SimStackTest, AScriptedPrinterIsListedAndReceivesJobsInChunks) {
   EXPECT_EQ(read_file(dir.path() / "ble" / "66-55-44-33-22-11.writes"),
             "50 with\n50 with\n20 with\n3 with\n50 with\n30 with\n3 with\n");
   EXPECT_EQ(read_file(dir.path() / "ble" / "log.txt"),
-            "scan start\nscan stop\n"                                      // the list
-            "scan start\nscan stop\nconnect 66:55:44:33:22:11\n"           // the first job
-            "scan start\nscan stop\nconnect 66:55:44:33:22:11\n");         // the job after the fault
+            "scan start\nscan stop\n"                              // the list
+            "scan start\nscan stop\nconnect 66:55:44:33:22:11\n"   // the first job
+            "scan start\nscan stop\nconnect 66:55:44:33:22:11\n"); // the job after the fault
 }
 
 TEST_F(SimStackTest, WithoutASimulationFolderThereIsNoPrinter) {

@@ -9,7 +9,8 @@ using bluetooth::BluetoothYazici;
 
 std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t first = 0) {
   std::vector<std::uint8_t> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(first + i);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = static_cast<std::uint8_t>(first + i);
   return v;
 }
 
@@ -33,12 +34,14 @@ protected:
   }
   std::vector<std::size_t> chunk_sizes() const {
     std::vector<std::size_t> sizes;
-    for (const auto& w : stack.writes) sizes.push_back(w.bytes.size());
+    for (const auto& w : stack.writes)
+      sizes.push_back(w.bytes.size());
     return sizes;
   }
   std::vector<std::uint8_t> stream() const {
     std::vector<std::uint8_t> all;
-    for (const auto& w : stack.writes) all.insert(all.end(), w.bytes.begin(), w.bytes.end());
+    for (const auto& w : stack.writes)
+      all.insert(all.end(), w.bytes.begin(), w.bytes.end());
     return all;
   }
   FakeBleDevice& device() { return *stack.find(fake_address(kPrinterId)); }
@@ -56,7 +59,8 @@ TEST_F(WriteTest, WithResponseIn50ByteChunksThenTheStatusRequestAndItsPause) {
   auto expected = bytes(120);
   expected.insert(expected.end(), status_request.begin(), status_request.end());
   EXPECT_EQ(stream(), expected);
-  for (const auto& w : stack.writes) EXPECT_EQ(w.type, platform::BleWriteType::with_response);
+  for (const auto& w : stack.writes)
+    EXPECT_EQ(w.type, platform::BleWriteType::with_response);
   EXPECT_EQ(job_time(), 2s);
 }
 
@@ -64,7 +68,8 @@ TEST_F(WriteTest, WithoutResponseIn20ByteChunksEachFollowedByAPause) {
   connected(platform::gatt_write_without_response);
   ASSERT_TRUE(write({bytes(45)}).has_value());
   EXPECT_EQ(chunk_sizes(), (std::vector<std::size_t>{20, 20, 5, 3}));
-  for (const auto& w : stack.writes) EXPECT_EQ(w.type, platform::BleWriteType::without_response);
+  for (const auto& w : stack.writes)
+    EXPECT_EQ(w.type, platform::BleWriteType::without_response);
   EXPECT_EQ(stack.writes[1].at - stack.writes[0].at, 20ms);
   EXPECT_EQ(job_time(), 3 * 20ms + 2s);
 }
@@ -108,7 +113,9 @@ struct FailureCase {
 };
 
 // Names the case in test output.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WriteFailureTest : public WriteTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -127,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"SecondChunkWithResponse", platform::gatt_write, 2, false, "bağlantı koptu", {50}},
         FailureCase{"FirstChunkWithoutResponse", platform::gatt_write_without_response, 1, false, "bağlantı koptu", {}},
-        FailureCase{"ChunkHangs", platform::gatt_write, 3, true,
+        FailureCase{"ChunkHangs",
+                    platform::gatt_write,
+                    3,
+                    true,
                     "Bluetooth yanıt vermedi (yazma). Yazıcının açık olduğunu ve Bluetooth iznini kontrol edin.",
                     {50, 50}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -213,7 +223,9 @@ struct DisconnectFailure {
 };
 
 // Names the case in test output.
-void PrintTo(const DisconnectFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DisconnectFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DisconnectFailureTest : public DisconnectTest, public ::testing::WithParamInterface<DisconnectFailure> {};
 

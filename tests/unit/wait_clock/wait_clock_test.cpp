@@ -55,7 +55,9 @@ struct RaceCase {
 };
 
 // Names the case in test output.
-void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunForTest : public ::testing::TestWithParam<RaceCase> {};
 
@@ -73,8 +75,7 @@ TEST_P(RunForTest, FirstToFinishWinsAndTheOperationWinsATie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunForTest,
-                         ::testing::Values(RaceCase{"Quick", 1s, 10s, true, 1s},
-                                           RaceCase{"Slow", 11s, 10s, false, 10s},
+                         ::testing::Values(RaceCase{"Quick", 1s, 10s, true, 1s}, RaceCase{"Slow", 11s, 10s, false, 10s},
                                            RaceCase{"Tie", 10s, 10s, true, 10s},
                                            RaceCase{"Immediate", 0s, 10s, true, 0s}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });

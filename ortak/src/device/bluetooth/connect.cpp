@@ -8,12 +8,16 @@ namespace lumbex::bluetooth {
 
 namespace {
 
-BluetoothHatasi hata(std::string mesaj) { return BluetoothHatasi{std::move(mesaj), std::nullopt}; }
-BluetoothHatasi hata(platform::BleError e) { return BluetoothHatasi{std::move(e.message), std::nullopt}; }
+BluetoothHatasi hata(std::string mesaj) {
+  return BluetoothHatasi{std::move(mesaj), std::nullopt};
+}
+BluetoothHatasi hata(platform::BleError e) {
+  return BluetoothHatasi{std::move(e.message), std::nullopt};
+}
 
 bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // True when the text holds nothing but white space (Unicode's White_Space set).
@@ -23,28 +27,25 @@ bool is_blank(std::string_view s) {
     const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     if (i + len > s.size()) return false;
     char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < len; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     if (!is_white_space(c)) return false;
     i += len;
   }
   return true;
 }
 
-bool is_discovery(platform::BleEventKind kind) {
-  return kind == platform::BleEventKind::device_discovered || kind == platform::BleEventKind::device_updated;
-}
-
 // Waits, until the one search deadline, for an event naming the device with id text `id`.
 // The matching event's id; none when the deadline passed or the stream ended.
-asio::awaitable<std::optional<platform::BleAddress>> search_device(platform::WaitClock& clock,
-                                                                   platform::BleEventStream& events,
-                                                                   std::string_view id,
-                                                                   std::optional<platform::WaitClock::TimePoint> deadline) {
+asio::awaitable<std::optional<platform::BleAddress>>
+search_device(platform::WaitClock& clock, platform::BleEventStream& events, std::string_view id,
+              std::optional<platform::WaitClock::TimePoint> deadline) {
   for (;;) {
     auto next = co_await platform::run_until(clock, deadline, events.next());
     if (!next || !*next) co_return std::nullopt;
     const platform::BleEvent& event = **next;
-    if (is_discovery(event.kind) && equals_ignoring_ascii_case(device_id_text(event.id), id)) co_return event.id;
+    if (platform::is_discovery(event.kind) && equals_ignoring_ascii_case(device_id_text(event.id), id))
+      co_return event.id;
   }
 }
 
@@ -63,9 +64,8 @@ std::optional<platform::BleCharacteristic> choose_write_characteristic(std::vect
   return without_response ? without_response : with_response;
 }
 
-asio::awaitable<BluetoothSonucu<BluetoothYazici>> connect_bluetooth_printer(platform::BleStack& stack,
-                                                                           platform::WaitClock& clock,
-                                                                           std::string id) {
+asio::awaitable<BluetoothSonucu<BluetoothYazici>>
+connect_bluetooth_printer(platform::BleStack& stack, platform::WaitClock& clock, std::string id) {
   if (is_blank(id)) co_return std::unexpected(hata("Bluetooth cihaz kimliği eksik"));
   BluetoothYazici yazici;
 

@@ -38,7 +38,6 @@ std::optional<platform::BleCharacteristic> choose_write_characteristic(std::vect
 // short scan, connects it in up to `baglan_deneme_sayisi` attempts, discovers its services
 // and chooses the write characteristic.
 asio::awaitable<BluetoothSonucu<BluetoothYazici>> connect_bluetooth_printer(platform::BleStack& stack,
-                                                                           platform::WaitClock& clock,
-                                                                           std::string id);
+                                                                            platform::WaitClock& clock, std::string id);
 
 } // namespace lumbex::bluetooth

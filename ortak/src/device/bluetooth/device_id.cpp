@@ -2,10 +2,14 @@
 
 namespace lumbex::bluetooth {
 
-std::string device_id_text(const platform::BleAddress& address) { return platform::format_ble_address(address, ':'); }
+std::string device_id_text(const platform::BleAddress& address) {
+  return platform::format_ble_address(address, ':');
+}
 
 namespace {
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 } // namespace
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {

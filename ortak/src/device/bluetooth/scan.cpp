@@ -27,10 +27,6 @@ YaziciBilgi bluetooth_printer_record(std::string name, std::string device_id) {
 
 namespace {
 
-bool is_discovery(platform::BleEventKind kind) {
-  return kind == platform::BleEventKind::device_discovered || kind == platform::BleEventKind::device_updated;
-}
-
 // Adds the device an event names when it qualifies and is not listed yet.
 asio::awaitable<void> consider_device(platform::BleAdapter& adapter, const platform::BleAddress& id,
                                       std::vector<YaziciBilgi>& found) {
@@ -63,10 +59,10 @@ asio::awaitable<std::vector<YaziciBilgi>> scan_bluetooth_printers(platform::BleS
   const auto start = clock.now();
   while (clock.now() - start < scan_window) {
     auto next = co_await platform::run_for(clock, scan_event_wait, (*events)->next());
-    if (!next) continue;        // a quiet second
-    if (!*next) break;          // the stream ended
+    if (!next) continue; // a quiet second
+    if (!*next) break;   // the stream ended
     const platform::BleEvent& event = **next;
-    if (!is_discovery(event.kind)) continue;
+    if (!platform::is_discovery(event.kind)) continue;
     co_await consider_device(*adapter, event.id, found);
   }
   (void)co_await adapter->stop_scan();

@@ -7,7 +7,8 @@ namespace lumbex::bluetooth {
 asio::awaitable<BluetoothSonucu<void>> write_bluetooth_job(platform::WaitClock& clock, const BluetoothYazici& yazici,
                                                            std::vector<std::span<const std::uint8_t>> buffers) {
   if (!yazici.cihaz) co_return std::unexpected(BluetoothHatasi{"Yazıcı bağlı değil", std::nullopt});
-  if (!yazici.yazma_karakteristigi) co_return std::unexpected(BluetoothHatasi{"Yazma karakteristiği yok", std::nullopt});
+  if (!yazici.yazma_karakteristigi)
+    co_return std::unexpected(BluetoothHatasi{"Yazma karakteristiği yok", std::nullopt});
   platform::BlePeripheral& cihaz = *yazici.cihaz;
   const platform::BleCharacteristic& characteristic = *yazici.yazma_karakteristigi;
 
@@ -26,14 +27,15 @@ asio::awaitable<BluetoothSonucu<void>> write_bluetooth_job(platform::WaitClock& 
         ++written_chunks;
         if (!with_response) co_await clock.sleep(pause_without_response);
       } else if (written_chunks == 0 && chunk_size > chunk_without_response) {
-        chunk_size = chunk_without_response;  // once per call; the write type stays
+        chunk_size = chunk_without_response; // once per call; the write type stays
       } else {
         co_return std::unexpected(std::move(written.error()));
       }
     }
   }
 
-  auto status = co_await with_bluetooth_timeout(clock, "durum sorgusu", cihaz.write(characteristic, status_request, type));
+  auto status =
+      co_await with_bluetooth_timeout(clock, "durum sorgusu", cihaz.write(characteristic, status_request, type));
   if (status) co_await clock.sleep(pause_after_status_request);
   co_return BluetoothSonucu<void>{};
 }

@@ -1,6 +1,8 @@
 // The reader's shared parts: the typed conveniences over the primitive reads and the generic entries.
 #include "json/reader.hpp"
 
+#include "json/number.hpp"
+
 #include <limits>
 
 namespace lumbex::json {
@@ -37,6 +39,15 @@ Result<std::int64_t> Reader::read_i64() {
 Result<std::optional<std::string>> Reader::read_optional_string() {
   return read_optional([](Reader& r) { return r.read_string(); });
 }
+
+Status Reader::read_map(std::string_view expecting,
+                        const std::function<Status(std::string_view key, Reader& value)>& member) {
+  StructForms forms;
+  forms.member = member;
+  return read_struct(expecting, forms);
+}
+
+std::string describe_value(const Value& value) { return detail::describe(value); }
 
 Result<Value> parse_value(std::string_view text) {
   return read_text(text, [](Reader& r) { return r.read_value(); });

@@ -113,6 +113,10 @@ public:
   // names the variant and whose value is null. Gives the index of the variant in `variants`.
   virtual Result<std::size_t> read_unit_variant(std::span<const std::string_view> variants) = 0;
 
+  // An object with any keys (a map): `member` is called per member in reading order; anything else
+  // fails with invalid type, expecting `expecting` (serde's "a map" for a map type).
+  Status read_map(std::string_view expecting, const std::function<Status(std::string_view key, Reader& value)>& member);
+
   Result<std::uint8_t> read_u8();
   Result<std::uint16_t> read_u16();
   Result<std::uint32_t> read_u32();
@@ -188,6 +192,9 @@ template <class F> auto read_text(std::string_view text, F&& read) {
 template <class F> auto read_from_value(const Value& value, F&& read) {
   return detail::run_reader(read_in_memory, value, std::forward<F>(read));
 }
+
+// How a value is told in invalid-type and invalid-value errors ("null", "integer `5`", "sequence", ...).
+std::string describe_value(const Value& value);
 
 // A whole JSON text as a Value: keys in ascending byte order, of a repeated key the last value.
 Result<Value> parse_value(std::string_view text);

@@ -1,5 +1,6 @@
 // The record-reading interface over text and over values, with a small record of every field kind.
 #include "json/reader.hpp"
+#include "json/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,31 @@ TEST(JsonRecordReader, UnitVariants) {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(show(json::read_from_value(*value, read_kind)), c.value_result) << c.text;
   }
+}
+
+TEST(JsonRecordReader, Maps) {
+  const auto read_map = [](json::Reader& r) -> json::Result<json::Value> {
+    json::Value out = json::Value::object();
+    auto st = r.read_map("a map", [&](std::string_view key, json::Reader& v) -> json::Status {
+      auto value = v.read_value();
+      if (!value) return std::unexpected(value.error());
+      out[std::string(key)] = std::move(*value);
+      return {};
+    });
+    if (!st) return std::unexpected(st.error());
+    return out;
+  };
+  const auto m = json::read_text(R"({"b":[1],"a":null,"b":2})", read_map);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(json::write_compact(*m), R"({"a":null,"b":2})");
+  const auto seq = json::read_text(R"( [1])", read_map);
+  ASSERT_FALSE(seq.has_value());
+  EXPECT_EQ(seq.error().to_string(), "invalid type: sequence, expected a map at line 1 column 1");
+  const auto value_seq = json::read_from_value(json::Value::array(), read_map);
+  ASSERT_FALSE(value_seq.has_value());
+  EXPECT_EQ(value_seq.error().to_string(), "invalid type: sequence, expected a map");
+  EXPECT_EQ(json::describe_value(json::Value(-3)), "integer `-3`");
+  EXPECT_EQ(json::describe_value(json::Value("a\"b")), R"(string "a\"b")");
 }
 
 TEST(JsonRecordReader, ScalarReadersAndVectors) {

@@ -154,6 +154,8 @@ private:
   void leave() { ++remaining_depth_; }
   Status end_seq();
   Status end_map();
+  // The prelude of the next array element or object member: its first byte, none at `close`.
+  Result<std::optional<unsigned char>> next_entry(bool& first, char close);
   Result<std::optional<std::string>> next_key(bool& first);
   Status visit_map(const StructForms& forms);
   Status any(Value* out);
@@ -408,43 +410,40 @@ Status TextReader::end_map() {
   return std::unexpected(peek_error("EOF while parsing an object"));
 }
 
-Result<bool> TextReader::next_element(bool& first) {
+Result<std::optional<unsigned char>> TextReader::next_entry(bool& first, char close) {
+  const bool list = close == ']';
   auto p = skip_ws();
-  if (!p) return std::unexpected(peek_error("EOF while parsing a list"));
-  if (*p == ']') return false;
+  if (!p) return std::unexpected(peek_error(list ? "EOF while parsing a list" : "EOF while parsing an object"));
+  if (*p == static_cast<unsigned char>(close)) return std::nullopt;
   if (*p == ',' && !first) {
     eat();
     p = skip_ws();
   } else if (first) {
     first = false;
   } else {
-    return std::unexpected(peek_error("expected `,` or `]`"));
+    return std::unexpected(peek_error(list ? "expected `,` or `]`" : "expected `,` or `}`"));
   }
   if (!p) return std::unexpected(peek_error("EOF while parsing a value"));
-  if (*p == ']') return std::unexpected(peek_error("trailing comma"));
-  return true;
+  if (*p == static_cast<unsigned char>(close)) return std::unexpected(peek_error("trailing comma"));
+  return p;
+}
+
+Result<bool> TextReader::next_element(bool& first) {
+  auto p = next_entry(first, ']');
+  if (!p) return std::unexpected(std::move(p).error());
+  return p->has_value();
 }
 
 Result<std::optional<std::string>> TextReader::next_key(bool& first) {
-  auto p = skip_ws();
-  if (!p) return std::unexpected(peek_error("EOF while parsing an object"));
-  if (*p == '}') return std::nullopt;
-  if (*p == ',' && !first) {
-    eat();
-    p = skip_ws();
-  } else if (first) {
-    first = false;
-  } else {
-    return std::unexpected(peek_error("expected `,` or `}`"));
-  }
-  if (!p) return std::unexpected(peek_error("EOF while parsing a value"));
-  if (*p == '"') {
+  auto next = next_entry(first, '}');
+  if (!next) return std::unexpected(std::move(next).error());
+  if (!*next) return std::nullopt;
+  if (**next == '"') {
     eat();
     std::string key;
     if (auto st = parse_str(key); !st) return std::unexpected(std::move(st).error());
     return key;
   }
-  if (*p == '}') return std::unexpected(peek_error("trailing comma"));
   return std::unexpected(peek_error("key must be a string"));
 }
 

@@ -1,6 +1,6 @@
 #include "ayarlar/records.hpp"
 #include "support/default_settings_text.hpp"
-#include "unit/ayarlar_records/reader_cases.hpp"
+#include "support/json_reader_cases.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ayarlar/records.hpp"
-#include "unit/ayarlar_records/reader_cases.hpp"
+#include "support/json_reader_cases.hpp"
 
 #include <gtest/gtest.h>
 

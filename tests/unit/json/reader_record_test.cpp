@@ -1,6 +1,7 @@
 // The record-reading interface over text and over values, with a small record of every field kind.
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "support/json_reader_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,7 @@ json::Result<Rec> read_rec(json::Reader& r) {
 
 const Rec sample{"a", 1, true, std::nullopt, Inner{2}};
 
-struct Case {
-  std::string text;
-  std::string text_error;  // empty: reads as `sample`
-  std::string value_error; // from the same text read into a value first; "-": the text is no value
-};
+using Case = test::ReaderCase;
 
 TEST(JsonRecordReader, TextAndValueForms) {
   const Case cases[] = {
@@ -176,28 +173,7 @@ TEST(JsonRecordReader, TextAndValueForms) {
       // skipped values obey the nesting limit
       {R"({"inner":{"level":2,"x":)" + std::string(200, '['), "recursion limit exceeded at line 1 column 150", "-"},
   };
-  for (const auto& c : cases) {
-    const auto from_text = json::read_text(c.text, read_rec);
-    if (c.text_error.empty()) {
-      ASSERT_TRUE(from_text.has_value()) << c.text << ": " << from_text.error().to_string();
-      EXPECT_EQ(*from_text, sample) << c.text;
-    } else {
-      ASSERT_FALSE(from_text.has_value()) << c.text;
-      EXPECT_EQ(from_text.error().to_string(), c.text_error) << c.text;
-    }
-    if (c.value_error == "-") continue;
-    const auto value = json::parse_value(c.text);
-    ASSERT_TRUE(value.has_value()) << c.text;
-    const auto from_value = json::read_from_value(*value, read_rec);
-    if (c.value_error.empty()) {
-      ASSERT_TRUE(from_value.has_value()) << c.text << ": " << from_value.error().to_string();
-      EXPECT_EQ(*from_value, sample) << c.text;
-    } else {
-      ASSERT_FALSE(from_value.has_value()) << c.text;
-      EXPECT_EQ(from_value.error().message, c.value_error) << c.text;
-      EXPECT_FALSE(from_value.error().position.has_value()) << c.text;
-    }
-  }
+  test::run_reader_cases<Rec>(cases, sample, read_rec);
 }
 
 TEST(JsonRecordReader, UnitVariants) {

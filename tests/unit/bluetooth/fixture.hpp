@@ -4,6 +4,7 @@
 #include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include "ayarlar/records.hpp"
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/virtual_wait_clock.hpp"
 
@@ -13,6 +14,12 @@ using namespace std::chrono_literals;
 
 inline constexpr const char* kPrinterId = "66:55:44:33:22:11";
 inline constexpr const char* kOtherId = "0A:0B:0C:0D:0E:0F";
+
+// The record of a Bluetooth printer named "BTYaz P58" as a scan lists it.
+inline YaziciBilgi bt_printer(std::optional<std::string> id) {
+  return YaziciBilgi{"BTYaz P58",  "Bluetooth", std::nullopt, false, "Available", BaglantiTuru::Bluetooth,
+                     std::move(id)};
+}
 
 // A fake stack on a virtual clock; run() executes a coroutine to its end.
 class BluetoothTest : public ::testing::Test {

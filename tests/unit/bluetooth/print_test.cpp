@@ -7,11 +7,6 @@
 namespace lumbex::testing {
 namespace {
 
-YaziciBilgi bt_printer(std::optional<std::string> id) {
-  return YaziciBilgi{"BTYaz P58",  "Bluetooth", std::nullopt, false, "Available", BaglantiTuru::Bluetooth,
-                     std::move(id)};
-}
-
 const std::vector<std::uint8_t> job_bytes{0x1B, 0x40, 'A', 'B', 0x0A};
 
 std::vector<std::uint8_t> with_status(std::vector<std::uint8_t> b) {

@@ -21,14 +21,7 @@ TEST_F(ScanTest, PrinterRecordOfAFoundDevice) {
   add_device(kPrinterId, "BTYaz P58");
   auto found = scan();
   ASSERT_EQ(found.size(), 1u);
-  YaziciBilgi expected{"BTYaz P58",
-                       "Bluetooth",
-                       std::nullopt,
-                       false,
-                       "Available",
-                       BaglantiTuru::Bluetooth,
-                       std::string("66:55:44:33:22:11")};
-  EXPECT_EQ(found[0], expected);
+  EXPECT_EQ(found[0], bt_printer("66:55:44:33:22:11"));
   EXPECT_EQ(elapsed(), 5100ms); // one-second waits from the event at 0.1 s
   EXPECT_EQ(stack.calls.front(), "manager");
   EXPECT_EQ(stack.calls.back(), "stop_scan");

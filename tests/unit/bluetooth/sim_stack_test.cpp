@@ -45,13 +45,7 @@ protected:
   template <class T> T run(asio::awaitable<T> op) { return clock.run(ctx, std::move(op)); }
   std::expected<void, BaskiHatasi> print(platform::BleStack& stack, const std::vector<std::uint8_t>& bytes) {
     BluetoothContext bt{stack, clock, cache};
-    const YaziciBilgi printer{"BTYaz P58",
-                              "Bluetooth",
-                              std::nullopt,
-                              false,
-                              "Available",
-                              BaglantiTuru::Bluetooth,
-                              std::string("66:55:44:33:22:11")};
+    const YaziciBilgi printer = bt_printer("66:55:44:33:22:11");
     return run(print_via_bluetooth(bt, printer, bytes));
   }
   // False when the build's stack cannot start (the Windows build).

@@ -21,6 +21,10 @@ if(WIN32)
     _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   target_link_libraries(lumbex_deps INTERFACE ws2_32 mswsock bcrypt advapi32 winspool gdi32 user32 shell32)
 
+  # zlib (PNG decoding): the static library, so host.exe needs no zlib1.dll.
+  find_library(LUMBEX_ZLIB_STATIC NAMES libz.a REQUIRED)
+  target_link_libraries(lumbex_deps INTERFACE ${LUMBEX_ZLIB_STATIC})
+
   # SQLite: the amalgamation unpacked by scripts/setup.sh from a pinned tarball.
   set(LUMBEX_SQLITE_DIR "" CACHE PATH "Folder holding sqlite3.c and sqlite3.h for the Windows build")
   if(NOT EXISTS "${LUMBEX_SQLITE_DIR}/sqlite3.c")
@@ -34,6 +38,7 @@ if(WIN32)
 else()
   find_package(SQLite3 REQUIRED)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  find_package(ZLIB REQUIRED)
   add_library(lumbex_sqlite ALIAS SQLite::SQLite3)
-  target_link_libraries(lumbex_deps INTERFACE OpenSSL::Crypto)
+  target_link_libraries(lumbex_deps INTERFACE OpenSSL::Crypto ZLIB::ZLIB)
 endif()

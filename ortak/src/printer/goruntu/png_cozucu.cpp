@@ -1,0 +1,302 @@
+// Streaming PNG decoder. It reproduces, byte for byte, the grey image that the image library's
+// whole-image decode (stb_image) followed by our conversion gives: 16-bit samples cut to their
+// high byte, grey of 1, 2 and 4 bits scaled to 0..255, a tRNS colour fully transparent, palette
+// entries with their tRNS alpha, then luma (299 R + 587 G + 114 B) ÷ 1000 blended over white by
+// the alpha. It exists for the memory bound of a label: the library unpacks the whole image at
+// its full channel count before anything is converted (a 4000 × 4000 RGBA file of 700 KB took
+// 126 MiB), while this decoder inflates the IDAT stream piece by piece, unfilters one row at a
+// time next to the previous one and writes each row straight into the grey image, so it holds
+// only the file, the grey image (one byte per pixel), a window of inflated data and two rows.
+// Unlike the library it checks the CRC of every chunk it reads and the zlib stream's checksum,
+// and refuses chunks out of order, so damaged files fail instead of decoding to noise.
+
+#include "printer/goruntu/png_cozucu.hpp"
+
+#include "printer/goruntu/png_satir.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
+
+namespace lumbex {
+
+namespace {
+
+constexpr std::size_t IMZA_BOYU = 8;
+// Inflated data is produced into a window this large (at least two rows), so that zlib is
+// called seldom and copies little into its own history.
+constexpr std::size_t PENCERE = 256 * 1024;
+
+std::uint32_t be32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+constexpr std::uint32_t chunk_type(const char (&name)[5]) {
+  return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// One pass of the image: all of it, or one of the seven Adam7 passes, as its own small image
+// whose pixels sit at (x0 + i·dx, y0 + j·dy).
+struct Gecis {
+  std::uint32_t x0, y0, dx, dy;
+  std::uint32_t genislik = 0;
+  std::uint32_t yukseklik = 0;
+  std::size_t satir_baytlari = 0; // without the filter byte
+};
+
+std::vector<Gecis> passes_of(const PngBasligi& baslik) {
+  static constexpr Gecis ADAM7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<Gecis> gecisler;
+  const auto add = [&](Gecis gecis) {
+    if (baslik.genislik <= gecis.x0 || baslik.yukseklik <= gecis.y0) return; // an empty pass has no rows
+    gecis.genislik = (baslik.genislik - gecis.x0 + gecis.dx - 1) / gecis.dx;
+    gecis.yukseklik = (baslik.yukseklik - gecis.y0 + gecis.dy - 1) / gecis.dy;
+    gecis.satir_baytlari = (std::size_t{gecis.genislik} * baslik.piksel_bitleri() + 7) / 8;
+    gecisler.push_back(gecis);
+  };
+  if (baslik.aralikli) {
+    for (const Gecis& gecis : ADAM7) add(gecis);
+  } else {
+    add({0, 0, 1, 1});
+  }
+  return gecisler;
+}
+
+// Whether a colour type allows a bit depth.
+bool valid_depth(std::uint8_t renk_turu, std::uint8_t derinlik) {
+  switch (renk_turu) {
+  case 0: return derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8 || derinlik == 16;
+  case 3: return derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8;
+  case 2:
+  case 4:
+  case 6: return derinlik == 8 || derinlik == 16;
+  default: return false;
+  }
+}
+
+// The inflate state of the IDAT stream, ended with its owner.
+class ZlibAkisi {
+public:
+  ZlibAkisi() = default;
+  ZlibAkisi(const ZlibAkisi&) = delete;
+  ZlibAkisi& operator=(const ZlibAkisi&) = delete;
+  ~ZlibAkisi() {
+    if (acik_) inflateEnd(&z_);
+  }
+  bool open() {
+    acik_ = inflateInit(&z_) == Z_OK;
+    return acik_;
+  }
+  z_stream& z() { return z_; }
+
+private:
+  z_stream z_{};
+  bool acik_ = false;
+};
+
+// Decodes one file: walks its chunks, feeds the IDAT data through inflate and turns each
+// complete row into grey values as soon as it is there.
+class PngCozucu {
+public:
+  PngCozucu(std::span<const std::uint8_t> data, std::uint32_t en_buyuk_kenar)
+      : data_(data), en_buyuk_kenar_(en_buyuk_kenar) {}
+
+  std::expected<GriGoruntu, PngHatasi> run() {
+    std::size_t at = IMZA_BOYU;
+    bool first = true;
+    while (true) {
+      if (data_.size() - at < 12) return bozuk();
+      const std::uint32_t length = be32(data_.data() + at);
+      const std::uint32_t type = be32(data_.data() + at + 4);
+      if (length > 0x7FFFFFFFu || data_.size() - at - 12 < length) return bozuk();
+      const std::uint8_t* body = data_.data() + at + 8;
+      const bool critical = (type & 0x20000000u) == 0;
+      const bool known = type == chunk_type("IHDR") || type == chunk_type("PLTE") || type == chunk_type("tRNS") ||
+                         type == chunk_type("IDAT") || type == chunk_type("IEND");
+      if (first != (type == chunk_type("IHDR"))) return bozuk();
+      if (known && !crc_matches(body - 4, length)) return bozuk();
+      if (!known && critical) return bozuk();
+      first = false;
+      at += 12 + std::size_t{length};
+
+      std::optional<PngHatasi> failure;
+      if (type == chunk_type("IHDR")) {
+        failure = read_header(body, length);
+      } else if (type == chunk_type("PLTE")) {
+        failure = read_palette(body, length);
+      } else if (type == chunk_type("tRNS")) {
+        failure = read_transparency(body, length);
+      } else if (type == chunk_type("IDAT")) {
+        failure = read_data(body, length);
+      } else if (type == chunk_type("IEND")) {
+        // Every row must be there and the stream complete; whatever follows IEND is ignored.
+        if (!veri_basladi_ || gecis_ < gecisler_.size() || !akis_bitti_) return bozuk();
+        return std::move(goruntu_);
+      }
+      if (failure) return std::unexpected(*failure);
+    }
+  }
+
+private:
+  static std::unexpected<PngHatasi> bozuk() { return std::unexpected(PngHatasi::bozuk); }
+
+  // The CRC over a chunk's type and data against the one stored after them.
+  static bool crc_matches(const std::uint8_t* type_and_data, std::uint32_t length) {
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), type_and_data, static_cast<uInt>(length + 4));
+    return static_cast<std::uint32_t>(crc) == be32(type_and_data + 4 + length);
+  }
+
+  std::optional<PngHatasi> read_header(const std::uint8_t* body, std::uint32_t length) {
+    if (length != 13) return PngHatasi::bozuk;
+    baslik_.genislik = be32(body);
+    baslik_.yukseklik = be32(body + 4);
+    baslik_.derinlik = body[8];
+    baslik_.renk_turu = body[9];
+    if (baslik_.genislik == 0 || baslik_.yukseklik == 0 || !valid_depth(baslik_.renk_turu, baslik_.derinlik) ||
+        body[10] != 0 || body[11] != 0 || body[12] > 1) {
+      return PngHatasi::bozuk;
+    }
+    if (baslik_.genislik > en_buyuk_kenar_ || baslik_.yukseklik > en_buyuk_kenar_) return PngHatasi::boyut;
+    baslik_.aralikli = body[12] == 1;
+    return std::nullopt;
+  }
+
+  std::optional<PngHatasi> read_palette(const std::uint8_t* body, std::uint32_t length) {
+    if (palet_var_ || veri_basladi_ || length > 768 || length % 3 != 0) return PngHatasi::bozuk;
+    palet_var_ = true;
+    std::memcpy(renkler_.palet.data(), body, length);
+    renkler_.palet_boyu = length / 3;
+    return std::nullopt;
+  }
+
+  std::optional<PngHatasi> read_transparency(const std::uint8_t* body, std::uint32_t length) {
+    if (saydamlik_var_ || veri_basladi_) return PngHatasi::bozuk;
+    saydamlik_var_ = true;
+    if (baslik_.renk_turu == 3) {
+      if (!palet_var_ || length > renkler_.palet_boyu) return PngHatasi::bozuk;
+      std::memcpy(renkler_.palet_alfa.data(), body, length);
+      return std::nullopt;
+    }
+    // Grey and RGB name one transparent colour; types with an alpha channel have none.
+    const std::uint32_t samples = baslik_.kanal_sayisi();
+    if (baslik_.renk_turu == 4 || baslik_.renk_turu == 6 || length != samples * 2) return PngHatasi::bozuk;
+    for (std::uint32_t k = 0; k < samples; ++k) {
+      renkler_.saydam_renk[k] = static_cast<std::uint16_t>((body[2 * k] << 8) | body[2 * k + 1]);
+    }
+    renkler_.saydam_renk_var = true;
+    return std::nullopt;
+  }
+
+  // Everything the rows need, set up at the first IDAT chunk.
+  std::optional<PngHatasi> start_data() {
+    if (baslik_.renk_turu == 3 && renkler_.palet_boyu == 0) return PngHatasi::bozuk;
+    veri_basladi_ = true;
+    donusturucu_ = make_row_converter(baslik_, renkler_);
+    gecisler_ = passes_of(baslik_);
+    std::size_t widest = 0;
+    for (const Gecis& gecis : gecisler_) widest = std::max(widest, gecis.satir_baytlari);
+    piksel_adimi_ = std::max<std::size_t>(1, baslik_.piksel_bitleri() / 8);
+    onceki_.assign(widest, 0);
+    simdiki_.assign(widest, 0);
+    pencere_.resize(std::max(PENCERE, 2 * (widest + 1)));
+    goruntu_.genislik = baslik_.genislik;
+    goruntu_.yukseklik = baslik_.yukseklik;
+    goruntu_.pikseller.resize(std::size_t{baslik_.genislik} * baslik_.yukseklik);
+    if (!akis_.open()) return PngHatasi::bozuk;
+    return std::nullopt;
+  }
+
+  std::optional<PngHatasi> read_data(const std::uint8_t* body, std::uint32_t length) {
+    if (!veri_basladi_) {
+      if (auto failure = start_data()) return failure;
+    }
+    // Data after the end of the zlib stream is ignored.
+    if (akis_bitti_ || length == 0) return std::nullopt;
+    z_stream& z = akis_.z();
+    z.next_in = const_cast<Bytef*>(body);
+    z.avail_in = length;
+    while (true) {
+      z.next_out = pencere_.data() + dolu_;
+      z.avail_out = static_cast<uInt>(pencere_.size() - dolu_);
+      const int status = inflate(&z, Z_NO_FLUSH);
+      if (status == Z_STREAM_END) {
+        akis_bitti_ = true;
+      } else if (status != Z_OK && status != Z_BUF_ERROR) {
+        return PngHatasi::bozuk;
+      }
+      const std::size_t produced = pencere_.size() - dolu_ - z.avail_out;
+      dolu_ += produced;
+      if (!take_rows()) return PngHatasi::bozuk;
+      if (akis_bitti_ || z.avail_in == 0) return std::nullopt;
+      if (status == Z_BUF_ERROR && produced == 0) return PngHatasi::bozuk; // no progress possible
+    }
+  }
+
+  // Unfilters and converts every complete row in the window, then keeps the incomplete rest
+  // at its start. Inflated data beyond the last row is dropped.
+  bool take_rows() {
+    std::size_t at = 0;
+    while (gecis_ < gecisler_.size()) {
+      const Gecis& gecis = gecisler_[gecis_];
+      if (dolu_ - at < gecis.satir_baytlari + 1) break;
+      const std::uint8_t* ham = pencere_.data() + at;
+      if (!unfilter_row(ham[0], ham + 1, simdiki_.data(), onceki_.data(), gecis.satir_baytlari, piksel_adimi_)) {
+        return false;
+      }
+      std::uint8_t* row_start = goruntu_.pikseller.data() +
+                                std::size_t{gecis.y0 + satir_ * gecis.dy} * baslik_.genislik + gecis.x0;
+      donusturucu_.cevir(simdiki_.data(), row_start, gecis.genislik, gecis.dx, donusturucu_.tablo);
+      std::swap(simdiki_, onceki_);
+      at += gecis.satir_baytlari + 1;
+      if (++satir_ == gecis.yukseklik) {
+        // The next pass starts as if above its first row there were a row of zeros.
+        satir_ = 0;
+        ++gecis_;
+        std::fill(onceki_.begin(), onceki_.end(), 0);
+      }
+    }
+    if (gecis_ == gecisler_.size()) {
+      dolu_ = 0;
+    } else {
+      std::memmove(pencere_.data(), pencere_.data() + at, dolu_ - at);
+      dolu_ -= at;
+    }
+    return true;
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::uint32_t en_buyuk_kenar_;
+  PngBasligi baslik_;
+  PngRenkleri renkler_;
+  bool palet_var_ = false;
+  bool saydamlik_var_ = false;
+  bool veri_basladi_ = false;
+  bool akis_bitti_ = false;
+  SatirDonusturucu donusturucu_;
+  std::vector<Gecis> gecisler_;
+  std::size_t gecis_ = 0;
+  std::uint32_t satir_ = 0;
+  std::size_t piksel_adimi_ = 1;
+  std::vector<std::uint8_t> onceki_;
+  std::vector<std::uint8_t> simdiki_;
+  std::vector<std::uint8_t> pencere_;
+  std::size_t dolu_ = 0;
+  ZlibAkisi akis_;
+  GriGoruntu goruntu_;
+};
+
+} // namespace
+
+std::expected<GriGoruntu, PngHatasi> decode_png_rows(std::span<const std::uint8_t> data,
+                                                     std::uint32_t en_buyuk_kenar) {
+  if (data.size() < IMZA_BOYU) return std::unexpected(PngHatasi::bozuk);
+  return PngCozucu(data, en_buyuk_kenar).run();
+}
+
+} // namespace lumbex

@@ -7,7 +7,7 @@ if ! "$objdump" -f "$exe" | grep -q 'file format pei-x86-64'; then
   echo "check-exe: $exe is not a PE32+ x86-64 executable" >&2
   exit 1
 fi
-allowed='^(kernel32|msvcrt|ws2_32|mswsock|bcrypt|advapi32|winspool\.drv|gdi32|user32|shell32|ole32|oleaut32|ntdll|api-ms-win-.*)\.dll$'
+allowed='^((kernel32|msvcrt|ws2_32|mswsock|bcrypt|advapi32|gdi32|user32|shell32|ole32|oleaut32|ntdll|api-ms-win-.*)\.dll|winspool\.drv)$'
 bad=0
 while read -r dll; do
   if ! echo "${dll,,}" | grep -Eq "$allowed"; then

@@ -17,6 +17,7 @@ namespace {
 
 using detail::Number;
 
+// Arrays and objects may nest 128 levels deep; the 129th opening bracket is refused.
 constexpr int depth_limit = 128;
 
 bool is_digit(std::optional<unsigned char> c) { return c && *c >= '0' && *c <= '9'; }
@@ -380,7 +381,8 @@ Error TextReader::peek_invalid_type(std::string_view expecting) {
 }
 
 Status TextReader::enter() {
-  if (--remaining_depth_ == 0) return std::unexpected(peek_error("recursion limit exceeded"));
+  if (remaining_depth_ == 0) return std::unexpected(peek_error("recursion limit exceeded"));
+  --remaining_depth_;
   return {};
 }
 

@@ -171,7 +171,7 @@ TEST(JsonRecordReader, TextAndValueForms) {
       {R"({"on":"x","count":"y"})", "invalid type: string \"x\", expected a boolean at line 1 column 9",
        "invalid type: string \"y\", expected u32"},
       // skipped values obey the nesting limit
-      {R"({"inner":{"level":2,"x":)" + std::string(200, '['), "recursion limit exceeded at line 1 column 150", "-"},
+      {R"({"inner":{"level":2,"x":)" + std::string(200, '['), "recursion limit exceeded at line 1 column 151", "-"},
   };
   test::run_reader_cases<Rec>(cases, sample, read_rec);
 }

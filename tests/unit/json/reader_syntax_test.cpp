@@ -68,14 +68,14 @@ TEST(JsonReaderSyntax, ErrorsAndPositions) {
 
 TEST(JsonReaderSyntax, NestingLimit) {
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(json::parse_value(nested(127)).has_value());
-  const auto deep = json::parse_value(nested(128));
+  EXPECT_TRUE(json::parse_value(nested(128)).has_value());
+  const auto deep = json::parse_value(nested(129));
   ASSERT_FALSE(deep.has_value());
-  EXPECT_EQ(deep.error().to_string(), "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(deep.error().to_string(), "recursion limit exceeded at line 1 column 129");
   // A mebibyte of opening brackets is refused, not a crash.
   const auto huge = json::parse_value(std::string(1 << 20, '['));
   ASSERT_FALSE(huge.has_value());
-  EXPECT_EQ(huge.error().to_string(), "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(huge.error().to_string(), "recursion limit exceeded at line 1 column 129");
   const auto objects = json::parse_value(std::string(1 << 20, '{'));
   ASSERT_FALSE(objects.has_value());
   EXPECT_EQ(objects.error().message, "key must be a string");
@@ -83,7 +83,7 @@ TEST(JsonReaderSyntax, NestingLimit) {
   for (int i = 0; i < 200; ++i) members += "{\"a\":";
   const auto deep_members = json::parse_value(members);
   ASSERT_FALSE(deep_members.has_value());
-  EXPECT_EQ(deep_members.error().to_string(), "recursion limit exceeded at line 1 column 636");
+  EXPECT_EQ(deep_members.error().to_string(), "recursion limit exceeded at line 1 column 641");
 }
 
 TEST(JsonReaderSyntax, ValuesKeepNumberClasses) {

@@ -159,6 +159,8 @@ TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
       trailing,
       // Inflated data beyond the last row.
       png_of({ihdr(2, 2, 8, 0), chunk("IDAT", zlib_of(extra_rows)), chunk("IEND", {})}),
+      // The zlib checksum is not read: the chunk CRCs guard the data.
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", with_last_byte_flipped(z)), chunk("IEND", {})}),
       // A palette on a grey image is only a suggestion.
       png_of({ihdr(2, 2, 8, 0), chunk("PLTE", {1, 2, 3}), chunk("IDAT", z), chunk("IEND", {})}),
   };
@@ -178,7 +180,8 @@ TEST(DecodePngToGray, RefusesDamagedOrMisorderedChunks) {
   const Bytes cases[] = {
       png_of({ihdr(2, 2, 8, 0), with_last_byte_flipped(idat), iend}),               // IDAT CRC
       png_of({with_last_byte_flipped(ihdr(2, 2, 8, 0)), idat, iend}),               // IHDR CRC
-      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", with_last_byte_flipped(z)), iend}),   // zlib checksum
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes{0x78, 0x9D, 0x01}), iend}),     // zlib header check bits
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes{0x79, 0x9C, 0x01}), iend}),     // not deflate
       png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes(z.begin(), z.end() - 6)), iend}), // stream cut short
       png_of({chunk("teXt", {1}), ihdr(2, 2, 8, 0), idat, iend}),                   // IHDR not first
       png_of({ihdr(2, 2, 8, 0), ihdr(2, 2, 8, 0), idat, iend}),                     // two IHDR

@@ -7,8 +7,8 @@
 // 126 MiB), while this decoder inflates the IDAT stream piece by piece, unfilters one row at a
 // time next to the previous one and writes each row straight into the grey image, so it holds
 // only the file, the grey image (one byte per pixel), a window of inflated data and two rows.
-// Unlike the library it checks the CRC of every chunk it reads and the zlib stream's checksum,
-// and refuses chunks out of order, so damaged files fail instead of decoding to noise.
+// Unlike the library it checks the CRC of every chunk it reads and refuses chunks out of order,
+// so damaged files fail instead of decoding to noise.
 
 #include "printer/goruntu/png_cozucu.hpp"
 
@@ -89,8 +89,10 @@ public:
   ~ZlibAkisi() {
     if (acik_) inflateEnd(&z_);
   }
+  // Opens a raw deflate stream: the zlib header is read by the caller and the checksum after
+  // the data is not checked (see read_data).
   bool open() {
-    acik_ = inflateInit(&z_) == Z_OK;
+    acik_ = inflateInit2(&z_, -15) == Z_OK;
     return acik_;
   }
   z_stream& z() { return z_; }
@@ -208,7 +210,6 @@ private:
     goruntu_.genislik = baslik_.genislik;
     goruntu_.yukseklik = baslik_.yukseklik;
     goruntu_.pikseller.resize(std::size_t{baslik_.genislik} * baslik_.yukseklik);
-    if (!akis_.open()) return PngHatasi::bozuk;
     return std::nullopt;
   }
 
@@ -217,7 +218,24 @@ private:
       if (auto failure = start_data()) return failure;
     }
     // Data after the end of the zlib stream is ignored.
-    if (akis_bitti_ || length == 0) return std::nullopt;
+    if (akis_bitti_) return std::nullopt;
+    // The two-byte zlib header, which may be split between chunks: deflate with a window of at
+    // most 32 KiB and no preset dictionary. The Adler-32 checksum at the stream's end is not
+    // checked (nor was it by the image library): the chunk CRCs already guard every byte of the
+    // data, and checking it would cost an eighth of the decode.
+    while (zlib_basligi_boyu_ < 2 && length > 0) {
+      zlib_basligi_[zlib_basligi_boyu_++] = *body++;
+      --length;
+      if (zlib_basligi_boyu_ == 2) {
+        const unsigned cmf = zlib_basligi_[0];
+        const unsigned flg = zlib_basligi_[1];
+        if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0 ||
+            !akis_.open()) {
+          return PngHatasi::bozuk;
+        }
+      }
+    }
+    if (length == 0) return std::nullopt;
     z_stream& z = akis_.z();
     z.next_in = const_cast<Bytef*>(body);
     z.avail_in = length;
@@ -287,6 +305,8 @@ private:
   std::vector<std::uint8_t> simdiki_;
   std::vector<std::uint8_t> pencere_;
   std::size_t dolu_ = 0;
+  std::uint8_t zlib_basligi_[2] = {};
+  std::size_t zlib_basligi_boyu_ = 0;
   ZlibAkisi akis_;
   GriGoruntu goruntu_;
 };

@@ -16,6 +16,23 @@ target_compile_definitions(lumbex_deps INTERFACE ASIO_STANDALONE ASIO_SEPARATE_C
 find_package(Threads REQUIRED)
 target_link_libraries(lumbex_deps INTERFACE Threads::Threads)
 
+# SQLite from the amalgamation unpacked by scripts/setup.sh from a pinned tarball: always for
+# the Windows build; for the Linux build too when the folder is given (scripts/build.sh does),
+# so both run the same SQLite; otherwise Linux links Debian's static library.
+set(LUMBEX_SQLITE_DIR "" CACHE PATH "Folder holding sqlite3.c and sqlite3.h (the amalgamation)")
+if(LUMBEX_SQLITE_DIR AND EXISTS "${LUMBEX_SQLITE_DIR}/sqlite3.c")
+  add_library(sqlite3_static STATIC ${LUMBEX_SQLITE_DIR}/sqlite3.c)
+  target_include_directories(sqlite3_static SYSTEM PUBLIC ${LUMBEX_SQLITE_DIR})
+  target_compile_definitions(sqlite3_static PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
+  target_compile_options(sqlite3_static PRIVATE -w)
+  if(NOT WIN32)
+    target_link_libraries(sqlite3_static PUBLIC Threads::Threads m)
+  endif()
+  add_library(lumbex_sqlite ALIAS sqlite3_static)
+elseif(WIN32)
+  message(FATAL_ERROR "LUMBEX_SQLITE_DIR must hold sqlite3.c (scripts/setup.sh prepares it)")
+endif()
+
 if(WIN32)
   target_compile_definitions(lumbex_deps INTERFACE
     _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
@@ -24,21 +41,25 @@ if(WIN32)
   # zlib (PNG decoding): the static library, so host.exe needs no zlib1.dll.
   find_library(LUMBEX_ZLIB_STATIC NAMES libz.a REQUIRED)
   target_link_libraries(lumbex_deps INTERFACE ${LUMBEX_ZLIB_STATIC})
-
-  # SQLite: the amalgamation unpacked by scripts/setup.sh from a pinned tarball.
-  set(LUMBEX_SQLITE_DIR "" CACHE PATH "Folder holding sqlite3.c and sqlite3.h for the Windows build")
-  if(NOT EXISTS "${LUMBEX_SQLITE_DIR}/sqlite3.c")
-    message(FATAL_ERROR "LUMBEX_SQLITE_DIR must hold sqlite3.c (scripts/setup.sh prepares it)")
-  endif()
-  add_library(sqlite3_static STATIC ${LUMBEX_SQLITE_DIR}/sqlite3.c)
-  target_include_directories(sqlite3_static SYSTEM PUBLIC ${LUMBEX_SQLITE_DIR})
-  target_compile_definitions(sqlite3_static PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
-  target_compile_options(sqlite3_static PRIVATE -w)
-  add_library(lumbex_sqlite ALIAS sqlite3_static)
 else()
-  find_package(SQLite3 REQUIRED)
+  # The host starts for every browser connection: SQLite, libcrypto and zlib are linked in
+  # statically, which spares the dynamic loader their symbols at every start.
+  if(NOT TARGET lumbex_sqlite)
+    find_package(SQLite3 REQUIRED)
+    find_library(LUMBEX_SQLITE_STATIC NAMES libsqlite3.a)
+    if(LUMBEX_SQLITE_STATIC)
+      add_library(sqlite3_debian STATIC IMPORTED)
+      set_target_properties(sqlite3_debian PROPERTIES IMPORTED_LOCATION ${LUMBEX_SQLITE_STATIC}
+                                                     INTERFACE_INCLUDE_DIRECTORIES ${SQLite3_INCLUDE_DIRS})
+      target_link_libraries(sqlite3_debian INTERFACE Threads::Threads m ${CMAKE_DL_LIBS})
+      add_library(lumbex_sqlite ALIAS sqlite3_debian)
+    else()
+      add_library(lumbex_sqlite ALIAS SQLite::SQLite3)
+    endif()
+  endif()
+  set(OPENSSL_USE_STATIC_LIBS TRUE)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
-  add_library(lumbex_sqlite ALIAS SQLite::SQLite3)
   target_link_libraries(lumbex_deps INTERFACE OpenSSL::Crypto ZLIB::ZLIB)
 endif()

@@ -11,7 +11,10 @@ jobs=${LUMBEX_JOBS:-$(nproc)}
 
 case "$target" in
   linux)
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBEX_WERROR=ON "$@" >/dev/null ;;
+    # The same SQLite as the Windows build when scripts/setup.sh has unpacked it.
+    sqlite=()
+    [ -f "$deps/sqlite-autoconf-3520000/sqlite3.c" ] && sqlite=(-DLUMBEX_SQLITE_DIR="$deps/sqlite-autoconf-3520000")
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBEX_WERROR=ON "${sqlite[@]}" "$@" >/dev/null ;;
   windows)
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMBEX_WERROR=ON \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \

@@ -1,4 +1,5 @@
 #include "ayarlar/store.hpp"
+#include "ayarlar/settings_db_read.hpp"
 
 #include "platform/file.hpp"
 #include "platform/sha256.hpp"
@@ -78,17 +79,30 @@ std::expected<std::int64_t, std::string> read_user_version(SqliteConnection& db)
   return *version;
 }
 
-// The legacy digest recorded when the database was made; nothing when the row is gone
-// (then there is nothing to guard: reads fail on the missing row, writes change nothing).
-std::expected<std::optional<std::string>, std::string> query_legacy_sha(SqliteConnection& db) {
-  auto select = db.prepare("SELECT eski_sha FROM ayarlar WHERE id=1");
+// The legacy digest recorded when the database was made, and with `veri` the stored
+// settings bytes read by the same statement; nothing when the row is gone (then there is
+// nothing to guard: reads fail on the missing row, writes change nothing).
+struct StoredRow {
+  std::string eski_sha;
+  std::string veri;
+};
+std::expected<std::optional<StoredRow>, std::string> query_legacy_sha(SqliteConnection& db, bool with_veri) {
+  auto select = db.prepare(with_veri ? std::string_view("SELECT eski_sha, veri FROM ayarlar WHERE id=1")
+                                     : std::string_view("SELECT eski_sha FROM ayarlar WHERE id=1"));
   if (!select) return std::unexpected(select.error().message);
   auto row = select->step();
   if (!row) return std::unexpected(row.error().message);
   if (!*row) return std::nullopt;
   auto sha = select->column_text(0);
   if (!sha) return std::unexpected(sha.error().message);
-  return std::move(*sha);
+  StoredRow stored{std::move(*sha), {}};
+  if (with_veri) {
+    // Named as the only column of the record's own query.
+    auto veri = select->column_blob(1, 0);
+    if (!veri) return std::unexpected(veri.error().message);
+    stored.veri = std::move(*veri);
+  }
+  return stored;
 }
 
 // A database file this open made itself: removed again, with its journal, when making
@@ -121,8 +135,12 @@ std::filesystem::path settings_db_path(const std::filesystem::path& config_path)
   return path;
 }
 
-std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
-                                                              const AyarKilidi&) {
+namespace {
+
+// The whole open with its checks; with `veri` also the stored settings bytes, taken from
+// the row that the legacy guard reads (a missing row then fails as the record's read does).
+std::expected<SqliteConnection, std::string> open_checked(const std::filesystem::path& config_path,
+                                                          std::string* veri) {
   const auto db_path = settings_db_path(config_path);
   const bool existed = platform::metadata_readable(db_path);
 
@@ -169,10 +187,28 @@ std::expected<SqliteConnection, std::string> open_settings_db(const std::filesys
   }
   if (made_here) made_here->keep();
 
-  auto stored_sha = query_legacy_sha(*db);
-  if (!stored_sha) return std::unexpected(stored_sha.error());
-  if (*stored_sha && **stored_sha != legacy_sha) return std::unexpected(legacy_changed_text);
+  auto stored = query_legacy_sha(*db, veri != nullptr);
+  if (!stored) return std::unexpected(stored.error());
+  if (*stored && (*stored)->eski_sha != legacy_sha) return std::unexpected(legacy_changed_text);
+  if (veri != nullptr) {
+    if (!*stored) return std::unexpected(SqliteStatement::no_row_error().message);
+    *veri = std::move((*stored)->veri);
+  }
   return std::move(*db);
+}
+
+} // namespace
+
+std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
+                                                              const AyarKilidi&) {
+  return open_checked(config_path, nullptr);
+}
+
+std::expected<std::string, std::string> read_settings_bytes(const std::filesystem::path& config_path,
+                                                             const AyarKilidi&) {
+  std::string veri;
+  if (auto db = open_checked(config_path, &veri); !db) return std::unexpected(std::move(db).error());
+  return veri;
 }
 
 std::expected<std::string, std::string> run_quick_check(SqliteConnection& connection) {

@@ -1,4 +1,5 @@
 #include "ayarlar/store.hpp"
+#include "ayarlar/settings_db_read.hpp"
 
 #include "platform/sha256.hpp"
 
@@ -6,16 +7,10 @@ namespace lumbex {
 
 std::expected<OkunanAyarlar, std::string> read_settings(const std::filesystem::path& config_path,
                                                         const AyarKilidi& lock) {
-  auto db = open_settings_db(config_path, lock);
-  if (!db) return std::unexpected(db.error());
-  std::string bytes;
-  {
-    auto select = db->prepare("SELECT veri FROM ayarlar WHERE id=1");
-    if (!select) return std::unexpected(select.error().message);
-    auto veri = select->first_row([](SqliteStatement& row) { return row.column_blob(0); });
-    if (!veri) return std::unexpected(veri.error().message);
-    bytes = std::move(*veri);
-  }
+  // The open's checks and the read of the stored bytes, in one statement with the guard.
+  auto bytes_read = read_settings_bytes(config_path, lock);
+  if (!bytes_read) return std::unexpected(std::move(bytes_read).error());
+  const std::string& bytes = *bytes_read;
   auto ayarlar = parse_ayarlar_bytes(bytes);
   if (!ayarlar) return std::unexpected("SQLite ayar kaydı bozuk; dosya korundu.");
   if (auto valid = validate_settings(*ayarlar); !valid) return std::unexpected(valid.error());

@@ -18,6 +18,16 @@ SqliteError type_error(int index, int found, std::string_view wanted) {
                                           std::to_string(index) + ", expected " + std::string(wanted)};
 }
 
+// Process-wide settings made once before SQLite's first use: memory statistics, which
+// nothing here reads, would cost a global mutex around every allocation.
+void configure_sqlite_once() {
+  static const bool configured = [] {
+    (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
 } // namespace
 
 SqliteConnection::~SqliteConnection() { close(); }
@@ -38,6 +48,7 @@ void SqliteConnection::close() {
 }
 
 std::expected<SqliteConnection, SqliteError> SqliteConnection::open(const std::string& path_utf8, int flags) {
+  configure_sqlite_once();
   SqliteConnection connection;
   const int rc = sqlite3_open_v2(path_utf8.c_str(), &connection.db_, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -120,9 +131,9 @@ std::expected<void, SqliteError> SqliteStatement::execute() {
   }
 }
 
-std::expected<std::string, SqliteError> SqliteStatement::column_blob(int index) const {
+std::expected<std::string, SqliteError> SqliteStatement::column_blob(int index, int reported_as) const {
   const int type = sqlite3_column_type(stmt_, index);
-  if (type != SQLITE_BLOB) return std::unexpected(type_error(index, type, "Blob"));
+  if (type != SQLITE_BLOB) return std::unexpected(type_error(reported_as >= 0 ? reported_as : index, type, "Blob"));
   const void* data = sqlite3_column_blob(stmt_, index);
   const int size = sqlite3_column_bytes(stmt_, index);
   if (data == nullptr || size <= 0) return std::string();

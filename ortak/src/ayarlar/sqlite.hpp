@@ -62,8 +62,9 @@ public:
   // Runs the statement to its end.
   std::expected<void, SqliteError> execute();
 
-  // Column values of the current row; a value of another type is a wrapper error.
-  std::expected<std::string, SqliteError> column_blob(int index) const;
+  // Column values of the current row; a value of another type is a wrapper error, which
+  // names the column by `reported_as` when given (its place in a narrower query).
+  std::expected<std::string, SqliteError> column_blob(int index, int reported_as = -1) const;
   std::expected<std::string, SqliteError> column_text(int index) const;
   std::expected<std::int64_t, SqliteError> column_int(int index) const;
 
@@ -75,8 +76,10 @@ public:
     return read(*this);
   }
 
-private:
+  // The wrapper's error for a query that returned no row.
   static SqliteError no_row_error();
+
+private:
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
 };

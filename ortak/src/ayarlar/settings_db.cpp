@@ -178,6 +178,12 @@ std::expected<SqliteConnection, std::string> open_checked(const std::filesystem:
   if (!db) return std::unexpected("Deroro SQLite açılamadı: " + db.error().message);
 
   if (auto set = db->set_busy_timeout(busy_timeout_ms); !set) return std::unexpected(set.error().message);
+  // A read of an existing database takes the schema version, the guarded row and the record
+  // within one read transaction: one shared lock of the file instead of one per statement.
+  const bool one_read = existed && veri != nullptr;
+  if (one_read) {
+    if (auto begun = db->execute_batch("BEGIN"); !begun) return std::unexpected(begun.error().message);
+  }
   auto version = read_user_version(*db);
   if (!version) return std::unexpected(version.error());
   if (*version > 1 || (existed && *version != 1)) return std::unexpected("Deroro SQLite şeması uyumsuz; dosya korundu.");
@@ -194,6 +200,8 @@ std::expected<SqliteConnection, std::string> open_checked(const std::filesystem:
     if (!*stored) return std::unexpected(SqliteStatement::no_row_error().message);
     *veri = std::move((*stored)->veri);
   }
+  // The read transaction changed nothing, so how it ends does not matter (closing would end it too).
+  if (one_read) (void)db->execute_batch("COMMIT");
   return std::move(*db);
 }
 

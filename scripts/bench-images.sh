@@ -5,8 +5,7 @@
 # Usage: scripts/bench-images.sh [label folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-labels=${1:-$root/../shared/labels}
-[ -d "$labels" ] || labels=/work/shared/labels
+labels=${1:-$root/tests/fixtures/labels}
 bash "$root/scripts/build.sh" linux >/dev/null
 bench=$root/build/linux/bench/bench_images
 work=$(mktemp -d)

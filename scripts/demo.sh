@@ -34,7 +34,7 @@ python3 tools/loopback_printer.py --out "$demo_out" --jobs 1 >"$work/printer.log
 printer_pid=$!
 for _ in $(seq 100); do grep -q '^listening ' "$work/printer.log" 2>/dev/null && break; sleep 0.05; done
 address=$(sed -n 's/^listening //p' "$work/printer.log")
-label_request=$(python3 - /work/shared/labels/label_384x800_rgba.png <<'PY'
+label_request=$(python3 - "$root/tests/fixtures/labels/label_384x800_rgba.png" <<'PY'
 import base64, json, sys
 png = base64.b64encode(open(sys.argv[1], "rb").read()).decode()
 data = {"is_kimligi": "demo-etiket-1", "png": png, "css_genislik": 182, "olcek": 100, "sol_bosluk": 0,

@@ -4,9 +4,7 @@
 #include "ayarlar/lock.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
-
-#include <fstream>
-#include <iterator>
+#include "platform/file.hpp"
 
 namespace lumbex {
 
@@ -56,15 +54,6 @@ json::Result<OnBaskiKaydi> read_kayit(json::Reader& r) {
   return kayit;
 }
 
-// The whole file, or none when it cannot be read.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> on_baski_path() {
@@ -101,7 +90,7 @@ void OnBaskiDurumu::load_once() {
   kayit_.emplace();
   const auto path = yol_();
   if (!path) return;
-  const auto bytes = read_whole_file(*path);
+  const auto bytes = platform::read_whole_file(*path);
   if (!bytes) return;
   if (auto parsed = parse_on_baski_file(*bytes)) kayit_ = std::move(*parsed);
 }

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ble.hpp"
 #include "platform/env.hpp"
+#include "platform/file.hpp"
 #include "text/path_utf8.hpp"
 
 namespace lumbex::platform {
@@ -90,11 +90,9 @@ struct SimWorld {
 };
 
 std::expected<void, std::string> load_world(SimWorld& w, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {}; // no file: one adapter, no device
-  std::stringstream text;
-  text << in.rdbuf();
-  auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  const auto text = read_whole_file(file);
+  if (!text) return {}; // no file: one adapter, no device
+  auto j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::unexpected(std::string("ble.json okunamadı"));
   try {
     w.adapters = j.value("adapters", std::size_t{1});

@@ -10,6 +10,10 @@ int last_os_error();
 // followed by " (os error {code})".
 std::string os_error_text(int code);
 
+// The system message with trailing white space removed, then " (os error {code})". Shared by
+// both platforms' os_error_text.
+std::string format_os_error(std::string message, int code);
+
 // os_error_text(last_os_error()).
 inline std::string last_os_error_text() { return os_error_text(last_os_error()); }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace lumbex::platform {
 
@@ -11,9 +12,7 @@ std::string os_error_text(int code) {
   char buffer[256];
   // GNU strerror_r returns the message (possibly not in the buffer).
   std::string message = ::strerror_r(code, buffer, sizeof buffer);
-  while (!message.empty() && (message.back() == ' ' || message.back() == '\n' || message.back() == '\r' || message.back() == '\t'))
-    message.pop_back();
-  return message + " (os error " + std::to_string(code) + ")";
+  return format_os_error(std::move(message), code);
 }
 
 } // namespace lumbex::platform

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace lumbex::platform {
 
 int last_os_error() { return static_cast<int>(::GetLastError()); }
@@ -18,9 +20,7 @@ std::string os_error_text(int code) {
     message = utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
   }
   if (buffer != nullptr) ::LocalFree(buffer);
-  while (!message.empty() && (message.back() == ' ' || message.back() == '\n' || message.back() == '\r' || message.back() == '\t'))
-    message.pop_back();
-  return message + " (os error " + std::to_string(code) + ")";
+  return format_os_error(std::move(message), code);
 }
 
 } // namespace lumbex::platform

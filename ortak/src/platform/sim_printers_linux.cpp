@@ -1,6 +1,7 @@
 #include "platform/sim_printers.hpp"
 
 #include "platform/env.hpp"
+#include "platform/file.hpp"
 #include "text/path_utf8.hpp"
 #include "text/utf.hpp"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace lumbex::platform::sim {
 namespace {
@@ -49,12 +49,10 @@ SimSpoolerConfig load_spooler_config() {
   SimSpoolerConfig config;
   const auto dir = sim_dir();
   if (!dir) return config;
-  std::ifstream in(*dir / "spooler.json", std::ios::binary);
-  if (!in) return config;
-  std::stringstream text;
-  text << in.rdbuf();
+  const auto text = read_whole_file(*dir / "spooler.json");
+  if (!text) return config;
   try {
-    const auto root = nlohmann::json::parse(text.str());
+    const auto root = nlohmann::json::parse(*text);
     if (root.contains("default_printer") && !root.at("default_printer").is_null())
       config.default_printer = root.at("default_printer").get<std::string>();
     if (root.contains("fail")) config.fail = read_faults(root.at("fail"));

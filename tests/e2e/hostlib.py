@@ -137,3 +137,34 @@ class HostTest(unittest.TestCase):
 
 def main():
     sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)
+
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+
+
+def escpos(written: str) -> bytes:
+    """An expected byte stream as printer manuals write one: hexadecimal bytes separated by
+    blanks, ASCII text in double quotes, '|' between commands and '#' comment lines."""
+    out = bytearray()
+    for line in written.splitlines():
+        if line.startswith("#"):
+            continue
+        i = 0
+        while i < len(line):
+            c = line[i]
+            if c in " |":
+                i += 1
+            elif c == '"':
+                end = line.index('"', i + 1)
+                out += line[i + 1:end].encode("ascii")
+                i = end + 1
+            else:
+                out.append(int(line[i:i + 2], 16))
+                i += 2
+    return bytes(out)
+
+
+def fixture_escpos(name: str) -> bytes:
+    """An expected stream kept in tests/fixtures/escpos/<name>.txt."""
+    with open(os.path.join(FIXTURES, "escpos", name + ".txt"), encoding="ascii") as f:
+        return escpos(f.read())

@@ -155,4 +155,21 @@ std::string make_valid_utf8(std::string_view bytes) {
   return out;
 }
 
+std::u32string utf8_to_utf32(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp;
+    const auto n = decode_one(text, i, cp);
+    if (n == 0) {
+      out.push_back(replacement);
+      i += invalid_length(text, i);
+    } else {
+      out.push_back(cp);
+      i += n;
+    }
+  }
+  return out;
+}
+
 } // namespace lumbex

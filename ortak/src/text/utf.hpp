@@ -14,6 +14,9 @@ std::u16string utf8_to_utf16z(std::string_view text);
 // UTF-16 (without terminating NUL) to UTF-8; unpaired surrogates become U+FFFD.
 std::string utf16_to_utf8(std::u16string_view text);
 
+// UTF-8 to Unicode scalar values; ill-formed input sequences become U+FFFD.
+std::u32string utf8_to_utf32(std::string_view text);
+
 // Replaces every ill-formed UTF-8 sequence by U+FFFD.
 std::string make_valid_utf8(std::string_view bytes);
 

@@ -9,7 +9,9 @@ std::expected<std::filesystem::path, platform::OsError> FaultyFileSystem::curren
   return real_.current_directory();
 }
 
-std::string FaultyFileSystem::random_temporary_name() { return real_.random_temporary_name(); }
+std::string FaultyFileSystem::random_temporary_name() {
+  return real_.random_temporary_name();
+}
 
 std::expected<platform::File, platform::OsError> FaultyFileSystem::create_new_file(const std::filesystem::path& path,
                                                                                    bool temporary) {
@@ -30,7 +32,9 @@ std::expected<platform::File, platform::OsError> FaultyFileSystem::create_new_fi
     }
     return std::unexpected(*exists_error_);
   }
-  return real_.create_new_file(path, temporary);
+  auto created = real_.create_new_file(path, temporary);
+  if (created && after_create_) after_create_(path);
+  return created;
 }
 
 std::expected<std::size_t, platform::OsError> FaultyFileSystem::write_some(platform::File& file,
@@ -56,6 +60,13 @@ std::expected<void, platform::OsError> FaultyFileSystem::rename_replacing(const 
                                                                           const std::filesystem::path& to) {
   if (step_ == Step::rename) return std::unexpected(error_);
   return real_.rename_replacing(from, to);
+}
+
+std::expected<void, platform::OsError> FaultyFileSystem::move_without_replacing(const std::filesystem::path& from,
+                                                                                const std::filesystem::path& to) {
+  if (before_move_) before_move_(from, to);
+  if (step_ == Step::move) return std::unexpected(error_);
+  return real_.move_without_replacing(from, to);
 }
 
 std::expected<void, platform::OsError> FaultyFileSystem::remove_file(const std::filesystem::path& path) {

@@ -1,7 +1,8 @@
-#include "ayarlar/store.hpp"
 #include "ayarlar/settings_db_read.hpp"
+#include "ayarlar/store.hpp"
 
 #include "platform/file.hpp"
+#include "platform/file_system.hpp"
 #include "platform/sha256.hpp"
 #include "text/path_utf8.hpp"
 #include "text/utf.hpp"
@@ -105,28 +106,6 @@ std::expected<std::optional<StoredRow>, std::string> query_legacy_sha(SqliteConn
   return stored;
 }
 
-// A database file this open made itself: removed again, with its journal, when making
-// its content fails, so the next access starts afresh instead of meeting an empty file.
-class NewDatabaseFile {
-public:
-  explicit NewDatabaseFile(std::filesystem::path path) : path_(std::move(path)) {}
-  ~NewDatabaseFile() {
-    if (!path_.empty()) {
-      (void)platform::remove_file(path_);
-      auto journal = path_;
-      journal += "-journal";
-      (void)platform::remove_file(journal);
-    }
-  }
-  NewDatabaseFile(const NewDatabaseFile&) = delete;
-  NewDatabaseFile& operator=(const NewDatabaseFile&) = delete;
-  // The content is complete: the file stays.
-  void keep() { path_.clear(); }
-
-private:
-  std::filesystem::path path_;
-};
-
 } // namespace
 
 std::filesystem::path settings_db_path(const std::filesystem::path& config_path) {
@@ -137,10 +116,67 @@ std::filesystem::path settings_db_path(const std::filesystem::path& config_path)
 
 namespace {
 
+// The name a new database is built under, beside zizodu.db, and SQLite's journal of it.
+std::filesystem::path new_database_path(const std::filesystem::path& db_path) {
+  auto path = db_path;
+  path += ".new";
+  return path;
+}
+std::filesystem::path journal_path(const std::filesystem::path& database) {
+  auto path = database;
+  path += "-journal";
+  return path;
+}
+
+// Removes a file that may be missing.
+std::expected<void, platform::OsError> remove_if_present(const std::filesystem::path& path, platform::FileSystem& fs) {
+  auto removed = fs.remove_file(path);
+  if (!removed && !removed.error().not_found()) return removed;
+  return {};
+}
+
+// Builds the first database under the new-database name, complete (table, row, schema version,
+// committed and closed), and only then moves it to zizodu.db without replacing anything. A
+// process ended at any moment of this therefore leaves either no zizodu.db or a whole one,
+// never an empty or half-made file. What an ended process left under the new-database name
+// is removed first (the caller holds the settings lock, so no other process is building).
+// When a zizodu.db appeared meanwhile, it is kept and ours is dropped: the caller reads it.
+std::expected<void, std::string> create_database(const std::filesystem::path& db_path, const std::string& record,
+                                                 const std::string& eski_sha, platform::FileSystem& fs) {
+  const auto building = new_database_path(db_path);
+  const auto building_journal = journal_path(building);
+  // The journal goes first: a journal left beside a fresh file would be played back into it.
+  for (const auto& stale : {building_journal, building}) {
+    if (auto removed = remove_if_present(stale, fs); !removed)
+      return std::unexpected("Deroro SQLite açılamadı: " + removed.error().text());
+  }
+  const auto text = path_text(building);
+  if (!text) return std::unexpected("Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
+
+  auto file = fs.create_new_file(building, false);
+  if (!file) return std::unexpected("Deroro SQLite açılamadı: " + file.error().text());
+  file->close();
+
+  auto built = [&]() -> std::expected<void, std::string> {
+    auto db = SqliteConnection::open(*text, open_flags);
+    if (!db) return std::unexpected("Deroro SQLite açılamadı: " + db.error().message);
+    if (auto set = db->set_busy_timeout(busy_timeout_ms); !set) return std::unexpected(set.error().message);
+    return create_schema(*db, record, eski_sha);
+  }();
+  if (built) {
+    auto moved = fs.move_without_replacing(building, db_path);
+    if (moved) return {};
+    if (!moved.error().already_exists()) built = std::unexpected("Deroro SQLite açılamadı: " + moved.error().text());
+  }
+  (void)fs.remove_file(building_journal);
+  (void)fs.remove_file(building);
+  return built;
+}
+
 // The whole open with its checks; with `veri` also the stored settings bytes, taken from
 // the row that the legacy guard reads (a missing row then fails as the record's read does).
-std::expected<SqliteConnection, std::string> open_checked(const std::filesystem::path& config_path,
-                                                          std::string* veri) {
+std::expected<SqliteConnection, std::string> open_checked(const std::filesystem::path& config_path, std::string* veri,
+                                                          platform::FileSystem& fs) {
   const auto db_path = settings_db_path(config_path);
   const bool existed = platform::metadata_readable(db_path);
 
@@ -154,44 +190,29 @@ std::expected<SqliteConnection, std::string> open_checked(const std::filesystem:
   }
   const std::string legacy_sha = platform::sha256_hex(legacy);
 
-  std::string record;
   if (!existed) {
     auto first = first_record(config_path, legacy);
     if (!first) return std::unexpected(first.error());
-    record = std::move(*first);
+    if (auto created = create_database(db_path, *first, legacy_sha, fs); !created)
+      return std::unexpected(created.error());
   }
 
+  // Ours, or one that appeared meanwhile: from here on zizodu.db is read as an existing file.
   const auto text = path_text(db_path);
   if (!text) return std::unexpected("Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
-
-  // A new database file is made here, exclusively, so that it is known to be this open's own
-  // and may be removed if making its content fails. A file that appeared meanwhile is
-  // never removed.
-  std::optional<NewDatabaseFile> made_here;
-  if (!existed) {
-    auto file = platform::create_new_file(db_path, false);
-    if (file) made_here.emplace(db_path);
-    else if (!file.error().already_exists()) return std::unexpected("Deroro SQLite açılamadı: " + file.error().text());
-  }
-  // Declared after the file guard, so the connection is closed before the file is removed.
   auto db = SqliteConnection::open(*text, open_flags);
   if (!db) return std::unexpected("Deroro SQLite açılamadı: " + db.error().message);
 
   if (auto set = db->set_busy_timeout(busy_timeout_ms); !set) return std::unexpected(set.error().message);
-  // A read of an existing database takes the schema version, the guarded row and the record
-  // within one read transaction: one shared lock of the file instead of one per statement.
-  const bool one_read = existed && veri != nullptr;
+  // A read takes the schema version, the guarded row and the record within one read
+  // transaction: one shared lock of the file instead of one per statement.
+  const bool one_read = veri != nullptr;
   if (one_read) {
     if (auto begun = db->execute_batch("BEGIN"); !begun) return std::unexpected(begun.error().message);
   }
   auto version = read_user_version(*db);
   if (!version) return std::unexpected(version.error());
-  if (*version > 1 || (existed && *version != 1)) return std::unexpected("Deroro SQLite şeması uyumsuz; dosya korundu.");
-
-  if (!existed) {
-    if (auto created = create_schema(*db, record, legacy_sha); !created) return std::unexpected(created.error());
-  }
-  if (made_here) made_here->keep();
+  if (*version != 1) return std::unexpected("Deroro SQLite şeması uyumsuz; dosya korundu.");
 
   auto stored = query_legacy_sha(*db, veri != nullptr);
   if (!stored) return std::unexpected(stored.error());
@@ -209,13 +230,19 @@ std::expected<SqliteConnection, std::string> open_checked(const std::filesystem:
 
 std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
                                                               const AyarKilidi&) {
-  return open_checked(config_path, nullptr);
+  return open_checked(config_path, nullptr, platform::real_file_system());
+}
+
+std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
+                                                              const AyarKilidi&, platform::FileSystem& fs) {
+  return open_checked(config_path, nullptr, fs);
 }
 
 std::expected<std::string, std::string> read_settings_bytes(const std::filesystem::path& config_path,
-                                                             const AyarKilidi&) {
+                                                            const AyarKilidi&) {
   std::string veri;
-  if (auto db = open_checked(config_path, &veri); !db) return std::unexpected(std::move(db).error());
+  if (auto db = open_checked(config_path, &veri, platform::real_file_system()); !db)
+    return std::unexpected(std::move(db).error());
   return veri;
 }
 

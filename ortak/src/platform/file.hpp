@@ -75,6 +75,11 @@ bool has_temporary_attribute(const std::filesystem::path& path);
 // Renames a file, replacing an existing target, and lets the rename reach the disk.
 std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Moves a file to a name that must not exist yet, in one step: when the target exists
+// (even when it appeared a moment ago) the move fails with already_exists() and both files
+// stay as they were. The new directory entry is made to reach the disk.
+std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Deletes a file.
 std::expected<void, OsError> remove_file(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "platform/file.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 namespace lumbex::platform {
 namespace {
 
-int fd_of(const File& file) { return static_cast<int>(file.native()); }
+int fd_of(const File& file) {
+  return static_cast<int>(file.native());
+}
 
 // Opens with O_CLOEXEC so no child process inherits the descriptor.
 std::expected<File, OsError> open_fd(const std::filesystem::path& path, int flags, mode_t mode = 0) {
@@ -21,13 +24,29 @@ std::expected<File, OsError> open_fd(const std::filesystem::path& path, int flag
   return File::adopt(fd);
 }
 
+// Lets a new directory entry for `path` reach the disk; a folder that cannot be synced
+// (some file systems refuse) leaves the entry made all the same.
+void sync_folder_of(const std::filesystem::path& path) {
+  auto folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  if (auto dir = open_fd(folder, O_RDONLY | O_DIRECTORY)) ::fsync(fd_of(*dir));
+}
+
 } // namespace
 
-bool OsError::not_found() const { return code == ENOENT; }
-bool OsError::already_exists() const { return code == EEXIST; }
-bool OsError::interrupted() const { return code == EINTR; }
+bool OsError::not_found() const {
+  return code == ENOENT;
+}
+bool OsError::already_exists() const {
+  return code == EEXIST;
+}
+bool OsError::interrupted() const {
+  return code == EINTR;
+}
 
-bool File::is_open() const { return handle_ >= 0; }
+bool File::is_open() const {
+  return handle_ >= 0;
+}
 
 void File::close() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
@@ -62,17 +81,30 @@ std::expected<void, OsError> flush_file(File& file) {
   return {};
 }
 
-std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path&, bool) { return {}; }
+std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path&, bool) {
+  return {};
+}
 
-bool has_temporary_attribute(const std::filesystem::path&) { return false; }
+bool has_temporary_attribute(const std::filesystem::path&) {
+  return false;
+}
 
 std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(last_error());
-  // Let the new directory entry reach the disk too; a folder that cannot be synced
-  // (some file systems refuse) leaves the rename done all the same.
-  auto folder = to.parent_path();
-  if (folder.empty()) folder = ".";
-  if (auto dir = open_fd(folder, O_RDONLY | O_DIRECTORY)) ::fsync(fd_of(*dir));
+  sync_folder_of(to);
+  return {};
+}
+
+std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
+                                                    const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    // File systems without the no-replace rename: a hard link, which never replaces
+    // either, then the old name goes.
+    if (errno != EINVAL && errno != ENOSYS) return std::unexpected(last_error());
+    if (::link(from.c_str(), to.c_str()) != 0) return std::unexpected(last_error());
+    (void)::unlink(from.c_str());
+  }
+  sync_folder_of(to);
   return {};
 }
 
@@ -85,7 +117,7 @@ std::expected<std::string, OsError> read_whole_file(const std::filesystem::path&
   auto file = open_fd(path, O_RDONLY);
   if (!file) return std::unexpected(file.error());
   std::string out;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_of(*file), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
@@ -101,12 +133,12 @@ std::expected<std::string, OsError> read_whole_file(const std::filesystem::path&
 }
 
 bool metadata_readable(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
 bool is_directory(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

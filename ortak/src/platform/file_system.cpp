@@ -18,7 +18,8 @@ public:
     }()};
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string name = ".tmp";
-    for (int i = 0; i < 6; ++i) name.push_back(alphabet[pick(engine)]);
+    for (int i = 0; i < 6; ++i)
+      name.push_back(alphabet[pick(engine)]);
     return name;
   }
 
@@ -35,6 +36,10 @@ public:
   std::expected<void, OsError> rename_replacing(const std::filesystem::path& from,
                                                 const std::filesystem::path& to) override {
     return platform::rename_replacing(from, to);
+  }
+  std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
+                                                      const std::filesystem::path& to) override {
+    return platform::move_without_replacing(from, to);
   }
   std::expected<void, OsError> remove_file(const std::filesystem::path& path) override {
     return platform::remove_file(path);

@@ -8,8 +8,8 @@
 
 namespace lumbex::platform {
 
-// The file operations that an atomic file replacement is made of, behind an interface so
-// that tests can make any single step fail or meet taken names.
+// The file operations that an atomic file replacement and a new file's move into place are made of, behind an interface
+// so that tests can make any single step fail or meet taken names.
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -22,6 +22,8 @@ public:
   virtual std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary) = 0;
   virtual std::expected<void, OsError> rename_replacing(const std::filesystem::path& from,
                                                         const std::filesystem::path& to) = 0;
+  virtual std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
+                                                              const std::filesystem::path& to) = 0;
   virtual std::expected<void, OsError> remove_file(const std::filesystem::path& path) = 0;
 };
 

@@ -8,7 +8,9 @@
 namespace lumbex::platform {
 namespace {
 
-HANDLE handle_of(const File& file) { return reinterpret_cast<HANDLE>(file.native()); }
+HANDLE handle_of(const File& file) {
+  return reinterpret_cast<HANDLE>(file.native());
+}
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -22,11 +24,19 @@ std::expected<File, OsError> open_handle(const std::filesystem::path& path, DWOR
 
 } // namespace
 
-bool OsError::not_found() const { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
-bool OsError::already_exists() const { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
-bool OsError::interrupted() const { return false; }
+bool OsError::not_found() const {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+bool OsError::already_exists() const {
+  return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+}
+bool OsError::interrupted() const {
+  return false;
+}
 
-bool File::is_open() const { return handle_ != -1 && handle_ != 0; }
+bool File::is_open() const {
+  return handle_ != -1 && handle_ != 0;
+}
 
 void File::close() {
   if (is_open()) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
@@ -50,7 +60,8 @@ std::expected<void, OsError> lock_whole_file(File& file) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_IO_PENDING) {
       DWORD transferred = 0;
-      if (!::GetOverlappedResult(handle_of(file), &overlapped, &transferred, TRUE)) result = std::unexpected(last_error());
+      if (!::GetOverlappedResult(handle_of(file), &overlapped, &transferred, TRUE))
+        result = std::unexpected(last_error());
     } else {
       result = std::unexpected(OsError{static_cast<int>(error)});
     }
@@ -90,6 +101,13 @@ bool has_temporary_attribute(const std::filesystem::path& path) {
 std::expected<void, OsError> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
+                                                    const std::filesystem::path& to) {
+  // Without MOVEFILE_REPLACE_EXISTING an existing target fails the move.
+  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return std::unexpected(last_error());
   return {};
 }
 

@@ -2,6 +2,7 @@
 // directly (no orders in the environment) the test is skipped.
 #include "ayarlar/atomic_file.hpp"
 #include "ayarlar/lock.hpp"
+#include "ayarlar/store.hpp"
 #include "concurrent_updates.hpp"
 #include "store_test_support.hpp"
 #include "text/path_utf8.hpp"
@@ -33,6 +34,17 @@ int rewrite_forever(const std::filesystem::path& dir) {
   }
 }
 
+// Makes settings databases in fresh folders dir/run-0, dir/run-1, … one after another, until
+// killed; "started" appears once the first is made.
+int first_starts_forever(const std::filesystem::path& dir) {
+  for (unsigned i = 0;; ++i) {
+    const auto run = dir / ("run-" + std::to_string(i));
+    std::filesystem::create_directory(run);
+    if (!read_settings_locked(run / "config.json")) return 2;
+    if (i == 0) put_file(dir / "started", "");
+  }
+}
+
 int run_task(const std::string& task, const std::filesystem::path& dir);
 
 } // namespace
@@ -50,6 +62,7 @@ namespace {
 int run_task(const std::string& task, const std::filesystem::path& dir) {
   if (task == "hold_lock") return hold_lock(dir);
   if (task == "rewrite_forever") return rewrite_forever(dir);
+  if (task == "first_starts_forever") return first_starts_forever(dir);
   if (task == "append_commands")
     return append_commands(dir / "config.json", platform::read_env(child_name_env).value, 15);
   return 99;

@@ -63,7 +63,9 @@ struct LegacyChange {
   bool refused;
 };
 
-void PrintTo(const LegacyChange& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LegacyChange& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LegacyGuard : public StoreTest, public ::testing::WithParamInterface<LegacyChange> {};
 
@@ -98,14 +100,13 @@ TEST_P(LegacyGuard, ChangedLegacyFileRefusesEveryAccessAndTouchesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, LegacyGuard,
-    ::testing::Values(LegacyChange{"changed", legacy_json, legacy_json + " ", true},
-                      LegacyChange{"removed", legacy_json, std::nullopt, true},
-                      LegacyChange{"filled_after_none", std::nullopt, legacy_json, true},
-                      LegacyChange{"emptied_after_none", std::nullopt, "", false},
-                      LegacyChange{"same_bytes_again", legacy_json, legacy_json, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, LegacyGuard,
+                         ::testing::Values(LegacyChange{"changed", legacy_json, legacy_json + " ", true},
+                                           LegacyChange{"removed", legacy_json, std::nullopt, true},
+                                           LegacyChange{"filled_after_none", std::nullopt, legacy_json, true},
+                                           LegacyChange{"emptied_after_none", std::nullopt, "", false},
+                                           LegacyChange{"same_bytes_again", legacy_json, legacy_json, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A legacy file that cannot become the first record: refused, and no database is made.
 struct BadLegacy {
@@ -114,7 +115,9 @@ struct BadLegacy {
   std::string error;
 };
 
-void PrintTo(const BadLegacy& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadLegacy& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadLegacyFile : public StoreTest, public ::testing::WithParamInterface<BadLegacy> {};
 
@@ -254,19 +257,21 @@ TEST_F(StoreTest, QuickCheckOfASoundDatabaseIsOk) {
   EXPECT_EQ(run_quick_check(*db), "ok");
 }
 
-// A first creation that fails half-way removes the file it made, so the next access starts
-// afresh instead of meeting an empty database that every later open refuses.
+// A first creation that fails leaves no database behind, so the next access starts afresh
+// instead of meeting an empty database that every later open refuses.
 TEST_F(StoreTest, FailedFirstCreationLeavesNoDatabaseBehind) {
-  // A folder where SQLite wants its journal makes the creating transaction fail.
-  std::filesystem::create_directory(tmp.path() / "zizodu.db-journal");
+  // A folder where SQLite wants the journal of the database being made stops the creation
+  // (with a file inside, so that no file deletion can take it away).
+  std::filesystem::create_directory(tmp.path() / "zizodu.db.new-journal");
+  put_file(tmp.path() / "zizodu.db.new-journal" / "x", "");
   auto read = read_settings_locked(config());
   ASSERT_FALSE(read);
   EXPECT_NE(read.error(), schema_mismatch);
   EXPECT_FALSE(read.error().empty());
   EXPECT_FALSE(std::filesystem::exists(db_path()));
-  EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "zizodu.db-journal"));
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "zizodu.db.new-journal"));
 
-  std::filesystem::remove(tmp.path() / "zizodu.db-journal");
+  std::filesystem::remove_all(tmp.path() / "zizodu.db.new-journal");
   auto retry = read_settings_locked(config());
   ASSERT_TRUE(retry) << retry.error();
   EXPECT_EQ(retry->ayarlar, default_settings());

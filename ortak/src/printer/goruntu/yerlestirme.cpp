@@ -2,15 +2,10 @@
 
 #include "printer/goruntu/birimler.hpp"
 
-#include <algorithm>
-#include <atomic>
-#include <new>
-#include <system_error>
-#include <thread>
+#include "printer/goruntu/resample.hpp"
 
-#define STB_IMAGE_RESIZE_STATIC
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb/stb_image_resize.h>
+#include <algorithm>
+#include <new>
 
 namespace lumbex {
 
@@ -18,22 +13,17 @@ namespace {
 
 constexpr std::uint32_t BASKI_GENISLIGI = 384;
 constexpr std::uint32_t EN_BUYUK_SOL_BOSLUK = 192;
-// Rows resampled at a time; the scaled grey image never exists whole.
-constexpr std::uint32_t SERIT_YUKSEKLIGI = 256;
-// Strips are shared among at most this many threads once the image has this many source pixels.
-constexpr unsigned EN_COK_IS_PARCACIGI = 4;
-constexpr std::size_t PARALEL_KAYNAK_PIKSELI = 1u << 20;
 
 // Sets the canvas bits of the dots darker than the threshold in one row of grey values, eight
 // dots at a time.
-void pack_row(const std::uint8_t* row, std::uint32_t width, std::uint32_t left, std::uint8_t esik,
-              std::uint8_t* out) {
+void pack_row(const std::uint8_t* row, std::uint32_t width, std::uint32_t left, std::uint8_t esik, std::uint8_t* out) {
   const std::uint32_t shift = left & 7;
   std::uint8_t* target = out + (left >> 3);
   std::uint32_t x = 0;
   for (; x + 8 <= width; x += 8, ++target) {
     std::uint32_t bits = 0;
-    for (std::uint32_t i = 0; i < 8; ++i) bits = (bits << 1) | (row[x + i] < esik ? 1u : 0u);
+    for (std::uint32_t i = 0; i < 8; ++i)
+      bits = (bits << 1) | (row[x + i] < esik ? 1u : 0u);
     target[0] |= static_cast<std::uint8_t>(bits >> shift);
     if (shift != 0) target[1] |= static_cast<std::uint8_t>(bits << (8 - shift));
   }
@@ -44,58 +34,18 @@ void pack_row(const std::uint8_t* row, std::uint32_t width, std::uint32_t left, 
 }
 
 // Resamples the image to width × height with the triangle filter and packs it into the canvas at
-// the left margin. The result is that of one resize of the whole image, produced a fixed strip of
-// rows at a time (so the scaled grey image never exists whole); large images share the strips
-// among a few threads. False when memory runs out.
+// the left margin, a strip of rows at a time (so the scaled grey image never exists whole). False
+// when memory runs out.
 bool resample_into(const GriGoruntu& goruntu, std::uint32_t width, std::uint32_t height, std::uint32_t left,
                    std::uint8_t esik, Tuval& tuval) {
-  const float x_scale = static_cast<float>(width) / static_cast<float>(goruntu.genislik);
-  const float y_scale = static_cast<float>(height) / static_cast<float>(goruntu.yukseklik);
   const std::size_t stride = tuval.satir_baytlari();
-  const std::uint32_t strips = (height + SERIT_YUKSEKLIGI - 1) / SERIT_YUKSEKLIGI;
-  std::atomic<std::uint32_t> next{0};
-  std::atomic<bool> failed{false};
-
-  const auto work = [&]() noexcept {
-    try {
-      std::vector<std::uint8_t> strip(static_cast<std::size_t>(width) * std::min(height, SERIT_YUKSEKLIGI));
-      for (std::uint32_t index = next++; index < strips && !failed; index = next++) {
-        const std::uint32_t first = index * SERIT_YUKSEKLIGI;
-        const std::uint32_t rows = std::min(SERIT_YUKSEKLIGI, height - first);
-        const int ok = stbir_resize_subpixel(
-            goruntu.pikseller.data(), static_cast<int>(goruntu.genislik), static_cast<int>(goruntu.yukseklik),
-            static_cast<int>(goruntu.genislik), strip.data(), static_cast<int>(width), static_cast<int>(rows),
-            static_cast<int>(width), STBIR_TYPE_UINT8, 1, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-            STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr,
-            x_scale, y_scale, 0.0f, static_cast<float>(first));
-        if (!ok) {
-          failed = true;
-          return;
-        }
-        for (std::uint32_t y = 0; y < rows; ++y) {
-          pack_row(strip.data() + static_cast<std::size_t>(y) * width, width, left, esik,
-                   tuval.bitler.data() + (first + y) * stride);
-        }
-      }
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-  };
-
-  unsigned helpers = 0;
-  if (goruntu.pikseller.size() >= PARALEL_KAYNAK_PIKSELI) {
-    helpers = std::min({EN_COK_IS_PARCACIGI, std::max(std::thread::hardware_concurrency(), 1u), strips}) - 1;
-  }
-  {
-    std::vector<std::jthread> threads;
-    try {
-      for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      // Fewer threads: the strips left over are done by the ones that started.
-    }
-    work();
-  }
-  return !failed;
+  return resample_strips(goruntu, width, height,
+                         [&](std::uint32_t first, std::uint32_t rows, const std::uint8_t* pixels) {
+                           for (std::uint32_t y = 0; y < rows; ++y) {
+                             pack_row(pixels + static_cast<std::size_t>(y) * width, width, left, esik,
+                                      tuval.bitler.data() + (first + y) * stride);
+                           }
+                         });
 }
 
 std::expected<YerlesikGoruntu, std::string> place(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
@@ -153,7 +103,7 @@ std::expected<YerlesimOlculeri, std::string> check_placed_size(const GriGoruntu&
 }
 
 std::expected<YerlesikGoruntu, std::string> scale_and_place_image(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
-                                                                   std::uint8_t esik) {
+                                                                  std::uint8_t esik) {
   try {
     return place(goruntu, olcu, esik);
   } catch (const std::bad_alloc&) {

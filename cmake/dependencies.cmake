@@ -33,6 +33,28 @@ elseif(WIN32)
   message(FATAL_ERROR "LUMBEX_SQLITE_DIR must hold sqlite3.c (scripts/setup.sh prepares it)")
 endif()
 
+# libdeflate (whole-buffer inflate of PNG data): the Windows build compiles the decompressor from
+# the Debian source tarball that scripts/setup.sh unpacks; the Linux build links Debian's static
+# library of the same version.
+set(LUMBEX_LIBDEFLATE_DIR "" CACHE PATH "Folder of the libdeflate source tree (libdeflate.h, lib/)")
+if(WIN32)
+  if(NOT EXISTS "${LUMBEX_LIBDEFLATE_DIR}/lib/deflate_decompress.c")
+    message(FATAL_ERROR "LUMBEX_LIBDEFLATE_DIR must hold the libdeflate sources (scripts/setup.sh prepares them)")
+  endif()
+  add_library(deflate_static STATIC ${LUMBEX_LIBDEFLATE_DIR}/lib/deflate_decompress.c
+                                    ${LUMBEX_LIBDEFLATE_DIR}/lib/utils.c ${LUMBEX_LIBDEFLATE_DIR}/lib/x86/cpu_features.c)
+  target_include_directories(deflate_static SYSTEM PUBLIC ${LUMBEX_LIBDEFLATE_DIR})
+  target_compile_options(deflate_static PRIVATE -O2 -w)
+  target_link_libraries(lumbex_deps INTERFACE deflate_static)
+else()
+  find_path(LUMBEX_LIBDEFLATE_INCLUDE libdeflate.h REQUIRED)
+  find_library(LUMBEX_LIBDEFLATE_STATIC NAMES libdeflate.a REQUIRED)
+  add_library(deflate_debian STATIC IMPORTED)
+  set_target_properties(deflate_debian PROPERTIES IMPORTED_LOCATION ${LUMBEX_LIBDEFLATE_STATIC}
+                                                 INTERFACE_INCLUDE_DIRECTORIES ${LUMBEX_LIBDEFLATE_INCLUDE})
+  target_link_libraries(lumbex_deps INTERFACE deflate_debian)
+endif()
+
 if(WIN32)
   target_compile_definitions(lumbex_deps INTERFACE
     _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest
   libsqlite3-dev sqlite3 libssl-dev zlib1g-dev
-  libasio-dev nlohmann-json3-dev libstb-dev libqrcodegencpp-dev fonts-dejavu-core
+  libasio-dev nlohmann-json3-dev libstb-dev libdeflate-dev libqrcodegencpp-dev fonts-dejavu-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
   python3 ca-certificates
   cups
@@ -45,4 +45,33 @@ if [ ! -f "$sqlite_dir/.verified" ]; then
   rm -rf "$sqlite_dir"
   tar -xzf "$work/package/deps/sqlite-autoconf-3520000.tar.gz" -C "$deps"
   touch "$sqlite_dir/.verified"
+fi
+
+# libdeflate for the Windows build: Debian's source tarball of the version the Linux build links
+# (libdeflate-dev), pinned by SHA-256. apt-get source needs a deb-src entry for the Debian
+# archive; one is added beside the existing deb entry unless the machine has one already.
+libdeflate_dir=$deps/libdeflate-1.14
+if [ ! -f "$libdeflate_dir/.verified" ]; then
+  echo "setup: fetching the libdeflate source"
+  mkdir -p "$deps"
+  if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+      /etc/apt/sources.list.d/*.sources; then
+    cat >/etc/apt/sources.list.d/lumbex-deb-src.sources <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    apt-get update -qq
+  fi
+  source_work=$(mktemp -d)
+  chmod 755 "$source_work"
+  (cd "$source_work" && apt-get source -qq --tar-only --download-only libdeflate=1.14-1 >/dev/null)
+  echo "89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac  $source_work/libdeflate_1.14.orig.tar.gz" |
+    sha256sum -c --quiet
+  rm -rf "$libdeflate_dir"
+  tar -xzf "$source_work/libdeflate_1.14.orig.tar.gz" -C "$deps"
+  rm -rf "$source_work"
+  touch "$libdeflate_dir/.verified"
 fi

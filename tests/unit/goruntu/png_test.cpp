@@ -1,12 +1,15 @@
 #include "printer/goruntu/base64.hpp"
 #include "printer/goruntu/png.hpp"
+#include "printer/goruntu/png_cozucu.hpp"
 #include "support/test_paths.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,7 +94,8 @@ TEST(DecodePngToGray, RefusesBadDataWithItsMessage) {
 using Bytes = std::vector<std::uint8_t>;
 
 void put32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // One chunk with its length and CRC.
@@ -106,7 +110,8 @@ Bytes chunk(const char* type, const Bytes& data) {
 
 Bytes png_of(std::initializer_list<Bytes> chunks) {
   Bytes out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  for (const Bytes& c : chunks)
+    out.insert(out.end(), c.begin(), c.end());
   return out;
 }
 
@@ -136,7 +141,8 @@ Bytes with_last_byte_flipped(Bytes bytes) {
 const Bytes ROWS{0, 10, 20, 0, 30, 40};
 const Bytes GREY_2X2{10, 20, 30, 40};
 
-TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
+// Files that decode to GREY_2X2 although they hold more than the image or bend the format.
+std::vector<Bytes> tolerated_cases() {
   const Bytes z = zlib_of(ROWS);
   Bytes split{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const Bytes head = ihdr(2, 2, 8, 0);
@@ -151,10 +157,9 @@ TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
   trailing.insert(trailing.end(), {1, 2, 3});
   Bytes extra_rows = ROWS;
   extra_rows.insert(extra_rows.end(), {0, 0, 0, 0, 0, 0});
-  const Bytes cases[] = {
+  return {
       // An unknown ancillary chunk is skipped unread, its CRC included.
-      png_of({ihdr(2, 2, 8, 0), with_last_byte_flipped(chunk("teXt", {1, 2, 3})), chunk("IDAT", z),
-              chunk("IEND", {})}),
+      png_of({ihdr(2, 2, 8, 0), with_last_byte_flipped(chunk("teXt", {1, 2, 3})), chunk("IDAT", z), chunk("IEND", {})}),
       split,
       trailing,
       // Inflated data beyond the last row.
@@ -164,6 +169,10 @@ TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
       // A palette on a grey image is only a suggestion.
       png_of({ihdr(2, 2, 8, 0), chunk("PLTE", {1, 2, 3}), chunk("IDAT", z), chunk("IEND", {})}),
   };
+}
+
+TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
+  const std::vector<Bytes> cases = tolerated_cases();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto image = decode_png_to_gray(cases[i]);
     ASSERT_TRUE(image.has_value()) << "case " << i << ": " << image.error();
@@ -171,45 +180,85 @@ TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
   }
 }
 
-TEST(DecodePngToGray, RefusesDamagedOrMisorderedChunks) {
+// Damaged, misordered or invalid files, each refused as undecodable.
+std::vector<Bytes> refused_cases() {
   const Bytes z = zlib_of(ROWS);
   const Bytes idat = chunk("IDAT", z);
   const Bytes iend = chunk("IEND", {});
   const Bytes plte = chunk("PLTE", {0, 0, 0, 255, 255, 255});
   const Bytes palette_rows = zlib_of({0, 0, 1, 0, 1, 0});
-  const Bytes cases[] = {
-      png_of({ihdr(2, 2, 8, 0), with_last_byte_flipped(idat), iend}),               // IDAT CRC
-      png_of({with_last_byte_flipped(ihdr(2, 2, 8, 0)), idat, iend}),               // IHDR CRC
-      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes{0x78, 0x9D, 0x01}), iend}),     // zlib header check bits
-      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes{0x79, 0x9C, 0x01}), iend}),     // not deflate
-      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes(z.begin(), z.end() - 6)), iend}), // stream cut short
-      png_of({chunk("teXt", {1}), ihdr(2, 2, 8, 0), idat, iend}),                   // IHDR not first
-      png_of({ihdr(2, 2, 8, 0), ihdr(2, 2, 8, 0), idat, iend}),                     // two IHDR
-      png_of({ihdr(2, 2, 8, 0), idat}),                                              // no IEND
-      png_of({ihdr(2, 2, 8, 0), iend}),                                              // no IDAT
-      png_of({ihdr(2, 2, 8, 0), chunk("ABCD", {}), idat, iend}),                     // unknown critical chunk
+  return {
+      png_of({ihdr(2, 2, 8, 0), with_last_byte_flipped(idat), iend}),                   // IDAT CRC
+      png_of({with_last_byte_flipped(ihdr(2, 2, 8, 0)), idat, iend}),                   // IHDR CRC
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes{0x78, 0x9D, 0x01}), iend}),         // zlib header check bits
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes{0x79, 0x9C, 0x01}), iend}),         // not deflate
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", Bytes(z.begin(), z.end() - 6)), iend}),   // stream cut short
+      png_of({chunk("teXt", {1}), ihdr(2, 2, 8, 0), idat, iend}),                       // IHDR not first
+      png_of({ihdr(2, 2, 8, 0), ihdr(2, 2, 8, 0), idat, iend}),                         // two IHDR
+      png_of({ihdr(2, 2, 8, 0), idat}),                                                 // no IEND
+      png_of({ihdr(2, 2, 8, 0), iend}),                                                 // no IDAT
+      png_of({ihdr(2, 2, 8, 0), chunk("ABCD", {}), idat, iend}),                        // unknown critical chunk
       png_of({ihdr(2, 2, 8, 0), chunk("IDAT", zlib_of({0, 10, 20, 5, 30, 40})), iend}), // filter type 5
-      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", zlib_of({0, 10, 20})), iend}),         // a row missing
-      png_of({ihdr(2, 2, 8, 0, 2), idat, iend}),                                     // interlace method 2
-      png_of({ihdr(0, 2, 8, 0), idat, iend}),                                        // no columns
-      png_of({ihdr(2, 2, 4, 2), idat, iend}),                                        // RGB of 4 bits
-      png_of({ihdr(2, 2, 16, 3), idat, iend}),                                       // palette of 16 bits
-      png_of({ihdr(2, 2, 8, 3), chunk("IDAT", palette_rows), iend}),                 // palette missing
-      png_of({ihdr(2, 2, 8, 3), plte, plte, chunk("IDAT", palette_rows), iend}),     // two palettes
+      png_of({ihdr(2, 2, 8, 0), chunk("IDAT", zlib_of({0, 10, 20})), iend}),            // a row missing
+      png_of({ihdr(2, 2, 8, 0, 2), idat, iend}),                                        // interlace method 2
+      png_of({ihdr(0, 2, 8, 0), idat, iend}),                                           // no columns
+      png_of({ihdr(2, 2, 4, 2), idat, iend}),                                           // RGB of 4 bits
+      png_of({ihdr(2, 2, 16, 3), idat, iend}),                                          // palette of 16 bits
+      png_of({ihdr(2, 2, 8, 3), chunk("IDAT", palette_rows), iend}),                    // palette missing
+      png_of({ihdr(2, 2, 8, 3), plte, plte, chunk("IDAT", palette_rows), iend}),        // two palettes
       png_of({ihdr(2, 2, 8, 3), chunk("PLTE", {0, 0, 0, 255}), chunk("IDAT", palette_rows), iend}),
-      png_of({ihdr(2, 2, 8, 3), chunk("IDAT", palette_rows), plte, iend}),           // PLTE after IDAT
+      png_of({ihdr(2, 2, 8, 3), chunk("IDAT", palette_rows), plte, iend}), // PLTE after IDAT
       png_of({ihdr(2, 2, 8, 3), chunk("tRNS", {0}), plte, chunk("IDAT", palette_rows), iend}),
       png_of({ihdr(2, 2, 8, 3), plte, chunk("tRNS", {0, 0, 0}), chunk("IDAT", palette_rows), iend}),
-      png_of({ihdr(2, 2, 8, 0), idat, chunk("tRNS", {0, 0}), iend}),                 // tRNS after IDAT
-      png_of({ihdr(2, 2, 8, 0), chunk("tRNS", {0}), idat, iend}),                    // grey tRNS of 1 byte
-      png_of({ihdr(2, 2, 8, 6), chunk("tRNS", {0, 0, 0, 0, 0, 0}), idat, iend}),     // tRNS beside alpha
+      png_of({ihdr(2, 2, 8, 0), idat, chunk("tRNS", {0, 0}), iend}),             // tRNS after IDAT
+      png_of({ihdr(2, 2, 8, 0), chunk("tRNS", {0}), idat, iend}),                // grey tRNS of 1 byte
+      png_of({ihdr(2, 2, 8, 6), chunk("tRNS", {0, 0, 0, 0, 0, 0}), idat, iend}), // tRNS beside alpha
       png_of({ihdr(2, 2, 8, 0), chunk("tRNS", {0, 0}), chunk("tRNS", {0, 0}), idat, iend}),
   };
+}
+
+TEST(DecodePngToGray, RefusesDamagedOrMisorderedChunks) {
+  const std::vector<Bytes> cases = refused_cases();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto image = decode_png_to_gray(cases[i]);
     ASSERT_FALSE(image.has_value()) << "case " << i;
     EXPECT_EQ(image.error(), "PNG çözülemedi.") << "case " << i;
   }
+}
+
+// The image data is inflated in one piece where memory allows and streamed otherwise: both ways
+// must give the same grey image, or the same refusal, for every fixture file (all colour types,
+// depths, filters, interlacing, the reference labels, the largest image) and for the damaged,
+// misordered, truncated and trailing-data files above.
+TEST(DecodePngRows, WholeAndStreamedInflateAgree) {
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const auto& dir :
+       {testing::fixture_dir() / "png", testing::fixture_dir() / "png" / "mixed", testing::label_dir()}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.path().extension() == ".png")
+        files.emplace_back(entry.path().filename().string(), read_bytes(entry.path()));
+    }
+  }
+  for (const Bytes& b : tolerated_cases())
+    files.emplace_back("tolerated " + std::to_string(files.size()), b);
+  for (const Bytes& b : refused_cases())
+    files.emplace_back("refused " + std::to_string(files.size()), b);
+  ASSERT_GT(files.size(), 100u);
+  std::size_t decoded = 0;
+  for (const auto& [name, png] : files) {
+    const auto streamed = decode_png_rows(png, 4000, 0);
+    const auto whole = decode_png_rows(png, 4000, std::numeric_limits<std::size_t>::max());
+    ASSERT_EQ(whole.has_value(), streamed.has_value()) << name;
+    if (streamed) {
+      EXPECT_EQ(whole->genislik, streamed->genislik) << name;
+      EXPECT_EQ(whole->yukseklik, streamed->yukseklik) << name;
+      EXPECT_TRUE(whole->pikseller == streamed->pikseller) << name;
+      ++decoded;
+    } else {
+      EXPECT_EQ(whole.error(), streamed.error()) << name;
+    }
+  }
+  EXPECT_GT(decoded, 50u);
 }
 
 TEST(DecodePngToGray, LargestSizesAreAccepted) {
@@ -224,8 +273,13 @@ TEST(DecodePngToGray, LargestSizesAreAccepted) {
 std::vector<std::uint8_t> padded_to(std::vector<std::uint8_t> png, std::size_t size) {
   const std::size_t iend = png.size() - 12;
   const std::size_t data = size - png.size() - 12;
-  std::vector<std::uint8_t> chunk{static_cast<std::uint8_t>(data >> 24), static_cast<std::uint8_t>(data >> 16),
-                                  static_cast<std::uint8_t>(data >> 8), static_cast<std::uint8_t>(data), 'p', 'a', 'D',
+  std::vector<std::uint8_t> chunk{static_cast<std::uint8_t>(data >> 24),
+                                  static_cast<std::uint8_t>(data >> 16),
+                                  static_cast<std::uint8_t>(data >> 8),
+                                  static_cast<std::uint8_t>(data),
+                                  'p',
+                                  'a',
+                                  'D',
                                   'x'};
   chunk.resize(chunk.size() + data + 4, 0);
   png.insert(png.begin() + static_cast<std::ptrdiff_t>(iend), chunk.begin(), chunk.end());
@@ -246,20 +300,16 @@ TEST(DecodeBase64Image, StrictStandardAlphabet) {
     std::string bytes;
   };
   const Case good[] = {
-      {"TWFu", "Man"},
-      {"TWE=", "Ma"},
-      {"TQ==", "M"},
-      {"TR==", "M"}, // the leftover bits of the last group are dropped
-      {"", ""},
-      {"+/+/", "\xfb\xff\xbf"},
+      {"TWFu", "Man"}, {"TWE=", "Ma"},
+      {"TQ==", "M"},   {"TR==", "M"}, // the leftover bits of the last group are dropped
+      {"", ""},        {"+/+/", "\xfb\xff\xbf"},
   };
   for (const auto& c : good) {
     const auto bytes = decode_base64_image(c.text);
     ASSERT_TRUE(bytes.has_value()) << c.text;
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.bytes) << c.text;
   }
-  for (const char* bad : {"TWF", "T===", "TQ=A", "TW=u", "TWFu\nTWFu", "TW u", "TW-u", "TW_u", "TWF\xc3",
-                          "===="}) {
+  for (const char* bad : {"TWF", "T===", "TQ=A", "TW=u", "TWFu\nTWFu", "TW u", "TW-u", "TW_u", "TWF\xc3", "===="}) {
     const auto bytes = decode_base64_image(bad);
     ASSERT_FALSE(bytes.has_value()) << bad;
     EXPECT_EQ(bytes.error(), "Görüntü verisi bozuk.");

@@ -9,6 +9,11 @@
 // only the file, the grey image (one byte per pixel), a window of inflated data and two rows.
 // Unlike the library it checks the CRC of every chunk it reads and refuses chunks out of order,
 // so damaged files fail instead of decoding to noise.
+// Where the memory bound allows (BUTUN_ACMA_SINIRI), the IDAT data is gathered and inflated in
+// one piece with libdeflate, several times faster than zlib on these long runs of short repeats;
+// a stream that libdeflate refuses, or that holds more data than the rows need, is then streamed
+// through zlib after all, so both ways give the same image and the same refusals. The working
+// buffers are kept per thread for the next image, within the same bound.
 
 #include "printer/goruntu/png_cozucu.hpp"
 
@@ -16,10 +21,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace lumbex {
@@ -61,7 +68,8 @@ std::vector<Gecis> passes_of(const PngBasligi& baslik) {
     gecisler.push_back(gecis);
   };
   if (baslik.aralikli) {
-    for (const Gecis& gecis : ADAM7) add(gecis);
+    for (const Gecis& gecis : ADAM7)
+      add(gecis);
   } else {
     add({0, 0, 1, 1});
   }
@@ -71,13 +79,74 @@ std::vector<Gecis> passes_of(const PngBasligi& baslik) {
 // Whether a colour type allows a bit depth.
 bool valid_depth(std::uint8_t renk_turu, std::uint8_t derinlik) {
   switch (renk_turu) {
-  case 0: return derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8 || derinlik == 16;
-  case 3: return derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8;
+  case 0:
+    return derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8 || derinlik == 16;
+  case 3:
+    return derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8;
   case 2:
   case 4:
-  case 6: return derinlik == 8 || derinlik == 16;
-  default: return false;
+  case 6:
+    return derinlik == 8 || derinlik == 16;
+  default:
+    return false;
   }
+}
+
+// Bytes that are written before they are read: allocated without being cleared.
+class Tampon {
+public:
+  std::uint8_t* reserve(std::size_t size) {
+    if (size > kapasite_) {
+      bytes_.reset();
+      kapasite_ = 0;
+      bytes_.reset(new std::uint8_t[size]);
+      kapasite_ = size;
+    }
+    return bytes_.get();
+  }
+  std::uint8_t* data() { return bytes_.get(); }
+  std::size_t capacity() const { return kapasite_; }
+  void release() {
+    bytes_.reset();
+    kapasite_ = 0;
+  }
+
+private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t kapasite_ = 0;
+};
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The decoder's working memory, kept by each thread from one image to the next so that the next
+// image finds its pages already there. The gathered IDAT data and the inflated rows are kept only
+// up to TUTMA_SINIRI each, and given back before an image that is streamed.
+struct CozucuBellegi {
+  static constexpr std::size_t TUTMA_SINIRI = 2 * 1024 * 1024;
+
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> acici;
+  Tampon idat;
+  Tampon acilmis;
+  std::vector<std::uint8_t> onceki;
+  std::vector<std::uint8_t> simdiki;
+  std::vector<std::uint8_t> pencere;
+
+  void release_whole_buffers() {
+    idat.release();
+    acilmis.release();
+  }
+  // After an image: what is larger than the bound is given back.
+  void trim() {
+    if (idat.capacity() > TUTMA_SINIRI) idat.release();
+    if (acilmis.capacity() > TUTMA_SINIRI) acilmis.release();
+  }
+};
+
+CozucuBellegi& thread_buffers() {
+  thread_local CozucuBellegi bellek;
+  return bellek;
 }
 
 // The inflate state of the IDAT stream, ended with its owner.
@@ -102,12 +171,13 @@ private:
   bool acik_ = false;
 };
 
-// Decodes one file: walks its chunks, feeds the IDAT data through inflate and turns each
-// complete row into grey values as soon as it is there.
+// Decodes one file: walks its chunks, inflates the IDAT data (gathered, or streamed chunk by
+// chunk) and turns each complete row into grey values as soon as it is there.
 class PngCozucu {
 public:
-  PngCozucu(std::span<const std::uint8_t> data, std::uint32_t en_buyuk_kenar)
-      : data_(data), en_buyuk_kenar_(en_buyuk_kenar) {}
+  PngCozucu(std::span<const std::uint8_t> data, std::uint32_t en_buyuk_kenar, std::size_t butun_acma_siniri,
+            CozucuBellegi& bellek)
+      : data_(data), en_buyuk_kenar_(en_buyuk_kenar), butun_acma_siniri_(butun_acma_siniri), bellek_(bellek) {}
 
   std::expected<GriGoruntu, PngHatasi> run() {
     std::size_t at = IMZA_BOYU;
@@ -137,6 +207,8 @@ public:
       } else if (type == chunk_type("IDAT")) {
         failure = read_data(body, length);
       } else if (type == chunk_type("IEND")) {
+        if (veri_basladi_ && butun_ && !akis_bitti_) failure = inflate_gathered();
+        if (failure) return std::unexpected(*failure);
         // Every row must be there and the stream complete; whatever follows IEND is ignored.
         if (!veri_basladi_ || gecis_ < gecisler_.size() || !akis_bitti_) return bozuk();
         return std::move(goruntu_);
@@ -195,21 +267,29 @@ private:
     return std::nullopt;
   }
 
-  // Everything the rows need, set up at the first IDAT chunk.
+  // Everything the rows need, set up at the first IDAT chunk, and the choice between inflating
+  // in one piece and streaming.
   std::optional<PngHatasi> start_data() {
     if (baslik_.renk_turu == 3 && renkler_.palet_boyu == 0) return PngHatasi::bozuk;
     veri_basladi_ = true;
     donusturucu_ = make_row_converter(baslik_, renkler_);
     gecisler_ = passes_of(baslik_);
     std::size_t widest = 0;
-    for (const Gecis& gecis : gecisler_) widest = std::max(widest, gecis.satir_baytlari);
+    acik_boyu_ = 0;
+    for (const Gecis& gecis : gecisler_) {
+      widest = std::max(widest, gecis.satir_baytlari);
+      acik_boyu_ += std::size_t{gecis.yukseklik} * (gecis.satir_baytlari + 1);
+    }
+    const std::size_t pixels = std::size_t{baslik_.genislik} * baslik_.yukseklik;
+    butun_ = acik_boyu_ + pixels + data_.size() <= butun_acma_siniri_;
+    if (!butun_) bellek_.release_whole_buffers();
     piksel_adimi_ = std::max<std::size_t>(1, baslik_.piksel_bitleri() / 8);
-    onceki_.assign(widest, 0);
-    simdiki_.assign(widest, 0);
-    pencere_.resize(std::max(PENCERE, 2 * (widest + 1)));
+    bellek_.onceki.assign(widest, 0);
+    bellek_.simdiki.assign(widest, 0);
+    if (!butun_) bellek_.pencere.resize(std::max(PENCERE, 2 * (widest + 1)));
     goruntu_.genislik = baslik_.genislik;
     goruntu_.yukseklik = baslik_.yukseklik;
-    goruntu_.pikseller.resize(std::size_t{baslik_.genislik} * baslik_.yukseklik);
+    goruntu_.pikseller.resize(pixels);
     return std::nullopt;
   }
 
@@ -229,94 +309,142 @@ private:
       if (zlib_basligi_boyu_ == 2) {
         const unsigned cmf = zlib_basligi_[0];
         const unsigned flg = zlib_basligi_[1];
-        if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0 ||
-            !akis_.open()) {
+        if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0) {
           return PngHatasi::bozuk;
         }
       }
     }
     if (length == 0) return std::nullopt;
+    if (butun_) {
+      // Gathered for one inflate at IEND; the file bounds the total.
+      std::uint8_t* gathered = bellek_.idat.reserve(data_.size());
+      std::memcpy(gathered + toplanan_, body, length);
+      toplanan_ += length;
+      return std::nullopt;
+    }
+    return stream(body, length);
+  }
+
+  // Inflates the gathered data in one piece straight into a buffer of exactly the rows. Data
+  // that libdeflate refuses, and a stream longer than the rows, go through zlib instead, which
+  // decides the outcome as the streaming path does.
+  std::optional<PngHatasi> inflate_gathered() {
+    if (!bellek_.acici) bellek_.acici.reset(libdeflate_alloc_decompressor());
+    if (bellek_.acici && toplanan_ > 0) {
+      std::uint8_t* rows = bellek_.acilmis.reserve(acik_boyu_);
+      std::size_t used = 0;
+      std::size_t produced = 0;
+      const libdeflate_result result = libdeflate_deflate_decompress_ex(bellek_.acici.get(), bellek_.idat.data(),
+                                                                        toplanan_, rows, acik_boyu_, &used, &produced);
+      if (result == LIBDEFLATE_SUCCESS) {
+        akis_bitti_ = true;
+        // A stream that ends before the last row leaves rows missing, refused at IEND.
+        if (!take_rows(rows, produced)) return PngHatasi::bozuk;
+        return std::nullopt;
+      }
+    }
+    bellek_.pencere.resize(std::max(PENCERE, 2 * (bellek_.onceki.size() + 1)));
+    butun_ = false;
+    return toplanan_ > 0 ? stream(bellek_.idat.data(), toplanan_) : std::nullopt;
+  }
+
+  // Feeds one piece of the stream through zlib and takes the rows it completes.
+  std::optional<PngHatasi> stream(const std::uint8_t* body, std::size_t length) {
+    if (!akis_acik_) {
+      if (!akis_.open()) return PngHatasi::bozuk;
+      akis_acik_ = true;
+    }
+    std::vector<std::uint8_t>& pencere = bellek_.pencere;
     z_stream& z = akis_.z();
     z.next_in = const_cast<Bytef*>(body);
-    z.avail_in = length;
+    z.avail_in = static_cast<uInt>(length);
     while (true) {
-      z.next_out = pencere_.data() + dolu_;
-      z.avail_out = static_cast<uInt>(pencere_.size() - dolu_);
+      z.next_out = pencere.data() + dolu_;
+      z.avail_out = static_cast<uInt>(pencere.size() - dolu_);
       const int status = inflate(&z, Z_NO_FLUSH);
       if (status == Z_STREAM_END) {
         akis_bitti_ = true;
       } else if (status != Z_OK && status != Z_BUF_ERROR) {
         return PngHatasi::bozuk;
       }
-      const std::size_t produced = pencere_.size() - dolu_ - z.avail_out;
+      const std::size_t produced = pencere.size() - dolu_ - z.avail_out;
       dolu_ += produced;
-      if (!take_rows()) return PngHatasi::bozuk;
+      const auto taken = take_rows(pencere.data(), dolu_);
+      if (!taken) return PngHatasi::bozuk;
+      // The incomplete rest moves to the window's start; data beyond the last row is dropped.
+      if (gecis_ == gecisler_.size()) {
+        dolu_ = 0;
+      } else {
+        std::memmove(pencere.data(), pencere.data() + *taken, dolu_ - *taken);
+        dolu_ -= *taken;
+      }
       if (akis_bitti_ || z.avail_in == 0) return std::nullopt;
       if (status == Z_BUF_ERROR && produced == 0) return PngHatasi::bozuk; // no progress possible
     }
   }
 
-  // Unfilters and converts every complete row in the window, then keeps the incomplete rest
-  // at its start. Inflated data beyond the last row is dropped.
-  bool take_rows() {
+  // Unfilters and converts every complete row in data[0, size); returns the bytes taken, or
+  // nothing for an unknown filter type.
+  std::optional<std::size_t> take_rows(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     while (gecis_ < gecisler_.size()) {
       const Gecis& gecis = gecisler_[gecis_];
-      if (dolu_ - at < gecis.satir_baytlari + 1) break;
-      const std::uint8_t* ham = pencere_.data() + at;
-      if (!unfilter_row(ham[0], ham + 1, simdiki_.data(), onceki_.data(), gecis.satir_baytlari, piksel_adimi_)) {
-        return false;
+      if (size - at < gecis.satir_baytlari + 1) break;
+      const std::uint8_t* ham = data + at;
+      if (!unfilter_row(ham[0], ham + 1, bellek_.simdiki.data(), bellek_.onceki.data(), gecis.satir_baytlari,
+                        piksel_adimi_)) {
+        return std::nullopt;
       }
-      std::uint8_t* row_start = goruntu_.pikseller.data() +
-                                std::size_t{gecis.y0 + satir_ * gecis.dy} * baslik_.genislik + gecis.x0;
-      donusturucu_.cevir(simdiki_.data(), row_start, gecis.genislik, gecis.dx, donusturucu_.tablo);
-      std::swap(simdiki_, onceki_);
+      std::uint8_t* row_start =
+          goruntu_.pikseller.data() + std::size_t{gecis.y0 + satir_ * gecis.dy} * baslik_.genislik + gecis.x0;
+      donusturucu_.cevir(bellek_.simdiki.data(), row_start, gecis.genislik, gecis.dx, donusturucu_.tablo);
+      std::swap(bellek_.simdiki, bellek_.onceki);
       at += gecis.satir_baytlari + 1;
       if (++satir_ == gecis.yukseklik) {
         // The next pass starts as if above its first row there were a row of zeros.
         satir_ = 0;
         ++gecis_;
-        std::fill(onceki_.begin(), onceki_.end(), 0);
+        std::fill(bellek_.onceki.begin(), bellek_.onceki.end(), 0);
       }
     }
-    if (gecis_ == gecisler_.size()) {
-      dolu_ = 0;
-    } else {
-      std::memmove(pencere_.data(), pencere_.data() + at, dolu_ - at);
-      dolu_ -= at;
-    }
-    return true;
+    return at;
   }
 
   std::span<const std::uint8_t> data_;
   std::uint32_t en_buyuk_kenar_;
+  std::size_t butun_acma_siniri_;
+  CozucuBellegi& bellek_;
   PngBasligi baslik_;
   PngRenkleri renkler_;
   bool palet_var_ = false;
   bool saydamlik_var_ = false;
   bool veri_basladi_ = false;
   bool akis_bitti_ = false;
+  bool butun_ = false;        // inflating in one piece
+  std::size_t acik_boyu_ = 0; // the inflated size of all rows with their filter bytes
+  std::size_t toplanan_ = 0;  // IDAT bytes gathered after the zlib header
   SatirDonusturucu donusturucu_;
   std::vector<Gecis> gecisler_;
   std::size_t gecis_ = 0;
   std::uint32_t satir_ = 0;
   std::size_t piksel_adimi_ = 1;
-  std::vector<std::uint8_t> onceki_;
-  std::vector<std::uint8_t> simdiki_;
-  std::vector<std::uint8_t> pencere_;
   std::size_t dolu_ = 0;
   std::uint8_t zlib_basligi_[2] = {};
   std::size_t zlib_basligi_boyu_ = 0;
   ZlibAkisi akis_;
+  bool akis_acik_ = false;
   GriGoruntu goruntu_;
 };
 
 } // namespace
 
-std::expected<GriGoruntu, PngHatasi> decode_png_rows(std::span<const std::uint8_t> data,
-                                                     std::uint32_t en_buyuk_kenar) {
+std::expected<GriGoruntu, PngHatasi> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t en_buyuk_kenar,
+                                                     std::size_t butun_acma_siniri) {
   if (data.size() < IMZA_BOYU) return std::unexpected(PngHatasi::bozuk);
-  return PngCozucu(data, en_buyuk_kenar).run();
+  CozucuBellegi& bellek = thread_buffers();
+  auto result = PngCozucu(data, en_buyuk_kenar, butun_acma_siniri, bellek).run();
+  bellek.trim();
+  return result;
 }
 
 } // namespace lumbex

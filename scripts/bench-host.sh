@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Linux host and measures a browser connection's cost: start, one ping, exit;
-# then ping frames per second through one process (settings read for every frame).
-# Usage: scripts/bench-host.sh [--starts N] [--frames N]
+# then ping frames per second through one process (settings read for every frame); then 200
+# labels (`baski_png`) through one process to a loopback printer of the benchmark's own.
+# Usage: scripts/bench-host.sh [--starts N] [--frames N] [--labels N] [--label PNG]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """Benchmark of the host's per-connection and per-frame cost.
 
-Usage: bench_host.py HOST [--starts N] [--frames N]
+Usage: bench_host.py HOST [--starts N] [--frames N] [--labels N] [--label PNG]
   start-up: N processes, each started with one argument, answering one ping and exiting;
-  throughput: one process answering N ping frames sent in one stream.
-Both use one prepared settings folder (LUMBEX_CONFIG_DIR), as a browser's host would."""
+  throughput: one process answering N ping frames sent in one stream;
+  labels: one process printing N `baski_png` labels (each its own job) sent in one stream to a
+  loopback printer of its own; prints the time per label, the host's peak memory and the
+  SHA-256 of the bytes the printer received for each label (all labels are the same image).
+All use one prepared settings folder (LUMBEX_CONFIG_DIR), as a browser's host would."""
 import argparse
+import base64
+import hashlib
+import json
 import os
 import resource
+import socket
 import statistics
 import struct
 import subprocess
@@ -21,11 +28,109 @@ def frame(body: bytes) -> bytes:
     return struct.pack("<I", len(body)) + body
 
 
+class Printer:
+    """A loopback printer: accepts connections on 127.0.0.1 and keeps what each one sent."""
+
+    def __init__(self):
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(64)
+        self.address = "127.0.0.1:%d" % self.server.getsockname()[1]
+        self.jobs = []
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.server.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.receive, args=(connection,), daemon=True).start()
+
+    def receive(self, connection):
+        chunks = []
+        with connection:
+            while True:
+                data = connection.recv(65536)
+                if not data:
+                    break
+                chunks.append(data)
+        with self.lock:
+            self.jobs.append(b"".join(chunks))
+
+    def close(self):
+        self.server.close()
+
+
+def bench_labels(host, png_path, count, env, folder) -> int:
+    png = base64.b64encode(open(png_path, "rb").read()).decode()
+    frames = []
+    for i in range(count):
+        data = {"is_kimligi": "bench-%d" % i, "png": png, "css_genislik": 182, "olcek": 100, "sol_bosluk": 0,
+                "ust_bosluk": 0, "baski_yontemi": "escpos", "kagidi_kes": True}
+        frames.append(frame(json.dumps({"action": "baski_png", "data": json.dumps(data),
+                                        "_messageId": str(i)}).encode()))
+    stream = b"".join(frames)
+    printer = Printer()
+    label_env = dict(env)
+    label_env["LUMBEX_CONFIG_DIR"] = os.path.join(folder, "etiket")
+    label_env["LUMBEX_VIRTUAL_PRINTER"] = printer.address
+    # The store is made first, outside the measure.
+    subprocess.run([host, "chrome-extension://bench/"], input=frame(b'{"action":"ping","_messageId":"1"}'),
+                   stdout=subprocess.PIPE, env=label_env, check=True)
+    process = subprocess.Popen([host, "chrome-extension://bench/"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               env=label_env)
+    start = time.perf_counter()
+    writer = threading.Thread(target=lambda: (process.stdin.write(stream), process.stdin.flush()))
+    writer.start()
+    replies = []
+    for _ in range(count):
+        head = process.stdout.read(4)
+        if len(head) < 4:
+            break
+        (length,) = struct.unpack("<I", head)
+        replies.append(process.stdout.read(length))
+    elapsed = time.perf_counter() - start
+    writer.join()
+    peak_kib = 0
+    with open("/proc/%d/status" % process.pid) as status_file:
+        for line in status_file:
+            if line.startswith("VmHWM:"):
+                peak_kib = int(line.split()[1])
+    process.stdin.close()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    for _ in range(200):
+        with printer.lock:
+            if len(printer.jobs) >= count:
+                break
+        time.sleep(0.01)
+    printer.close()
+    if len(replies) != count or any(b'\\"ok\\":true' not in r for r in replies):
+        print("labels: %d replies of %d; first: %s" % (len(replies), count, replies[:1]), file=sys.stderr)
+        return 1
+    digests = {hashlib.sha256(job).hexdigest() for job in printer.jobs}
+    if len(printer.jobs) != count or len(digests) != 1:
+        print("labels: the printer received %d jobs, %d different" % (len(printer.jobs), len(digests)), file=sys.stderr)
+        return 1
+    print("labels: %d x %s to a loopback printer in %.3f s = %.3f ms per label; host CPU %.3f ms per label; "
+          "host peak %.1f MiB; each label %d bytes, SHA-256 %s"
+          % (count, os.path.basename(png_path), elapsed, elapsed / count * 1e3,
+             (usage.ru_utime + usage.ru_stime) / count * 1e3, peak_kib / 1024.0, len(printer.jobs[0]),
+             digests.pop()))
+    return 0
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("host")
     parser.add_argument("--starts", type=int, default=300)
     parser.add_argument("--frames", type=int, default=100000)
+    parser.add_argument("--labels", type=int, default=200)
+    parser.add_argument("--label", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                                        "fixtures", "labels", "label_384x800_rgba.png"))
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="lumbex-bench-") as folder:
         env = {k: v for k, v in os.environ.items() if not k.startswith("LUMBEX_")}
@@ -79,6 +184,8 @@ def main() -> int:
             return 1
         print("throughput: %d ping frames in %.2f s = %.0f frames/s (%.1f us per frame; CPU %.1f us per frame)"
               % (args.frames, elapsed, args.frames / elapsed, elapsed / args.frames * 1e6, cpu / args.frames * 1e6))
+        if args.labels > 0:
+            return bench_labels(args.host, args.label, args.labels, env, folder)
     return 0
 
 

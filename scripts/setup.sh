@@ -10,7 +10,8 @@ packages=(
   libsqlite3-dev sqlite3 libssl-dev zlib1g-dev
   libasio-dev nlohmann-json3-dev libstb-dev libdeflate-dev libqrcodegencpp-dev fonts-dejavu-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
-  python3 ca-certificates
+  python3 ca-certificates iproute2 util-linux
+  chromium firefox-esr
   cups
 )
 

@@ -42,13 +42,13 @@ TEST(PlacementSize, WorkedValues) {
     std::uint32_t left, width, height;
   };
   const Case cases[] = {
-      {{180, 100, 0, 0}, 180, 90, 0, 380, 190},   // 380.625 dots
-      {{384, 100, 0, 0}, 384, 100, 0, 384, 100},  // 812, capped to 384
+      {{180, 100, 0, 0}, 180, 90, 0, 380, 190},     // 380.625 dots
+      {{384, 100, 0, 0}, 384, 100, 0, 384, 100},    // 812, capped to 384
       {{384, 100, 100, 0}, 384, 100, 192, 192, 50}, // margin 211.46 capped to 192
-      {{20, 10, 0, 0}, 100, 100, 0, 4, 4},        // 4.23
-      {{20, 10, 0, 0}, 8, 1, 0, 4, 1},            // height 0.5 rounds up to 1
-      {{20, 10, 0, 0}, 8, 3, 0, 4, 2},            // 1.5 rounds away from zero
-      {{20, 10, 0, 0}, 100, 1, 0, 4, 1},          // 0.04 becomes at least 1
+      {{20, 10, 0, 0}, 100, 100, 0, 4, 4},          // 4.23
+      {{20, 10, 0, 0}, 8, 1, 0, 4, 1},              // height 0.5 rounds up to 1
+      {{20, 10, 0, 0}, 8, 3, 0, 4, 2},              // 1.5 rounds away from zero
+      {{20, 10, 0, 0}, 100, 1, 0, 4, 1},            // 0.04 becomes at least 1
   };
   for (const auto& c : cases) {
     const auto size = placement_size(c.source_width, c.source_height, c.olcu);
@@ -80,9 +80,9 @@ TEST(ThresholdGrayImage, AtTheThresholdIsWhite) {
 TEST(ScaleAndPlaceImage, SourceOfTheTargetSizeIsThresholdedAsItIs) {
   // css 20 at 100 % gives 42 dots; a left margin of 4 CSS pixels gives 8 dots.
   GriGoruntu source = image(42, 2, 255);
-  source.pikseller[0] = 149;       // (0, 0): below the threshold, black
-  source.pikseller[1] = 150;       // (1, 0): at the threshold, white
-  source.pikseller[42 + 41] = 0;   // (41, 1): black
+  source.pikseller[0] = 149;     // (0, 0): below the threshold, black
+  source.pikseller[1] = 150;     // (1, 0): at the threshold, white
+  source.pikseller[42 + 41] = 0; // (41, 1): black
   const auto placed = scale_and_place_image(source, BaskiOlcusu{20, 100, 4, 0}, 150);
   ASSERT_TRUE(placed.has_value());
   EXPECT_EQ(placed->sol_bosluk, 8u);
@@ -94,6 +94,35 @@ TEST(ScaleAndPlaceImage, SourceOfTheTargetSizeIsThresholdedAsItIs) {
             (std::vector<std::uint8_t>{0, 0x80, 0, 0, 0, 0, 0, /* row 1 */ 0, 0, 0, 0, 0, 0, 0x40}));
 }
 
+// Every grey value against thresholds at the edges and in use, at left margins on and off a
+// byte boundary: a dot is black exactly when its value is below the threshold.
+TEST(ScaleAndPlaceImage, EveryValueAgainstEveryThresholdInUse) {
+  // css 20 at 100 % gives 42 dots: 42 × 256 is placed as it is, each row a shifted ramp.
+  GriGoruntu source = image(42, 256, 0);
+  for (std::uint32_t y = 0; y < 256; ++y) {
+    for (std::uint32_t x = 0; x < 42; ++x)
+      source.pikseller[y * 42 + x] = static_cast<std::uint8_t>((y + x * 37) % 256);
+  }
+  for (const float margin : {0.0f, 4.0f, 1.0f, 7.0f}) {
+    for (const int esik : {0, 1, 127, 128, 149, 150, 254, 255}) {
+      const auto placed =
+          scale_and_place_image(source, BaskiOlcusu{20, 100, margin, 0}, static_cast<std::uint8_t>(esik));
+      ASSERT_TRUE(placed.has_value());
+      ASSERT_EQ(placed->goruntu_genisligi, 42u);
+      const std::uint32_t left = placed->sol_bosluk;
+      for (std::uint32_t y = 0; y < 256; ++y) {
+        for (std::uint32_t x = 0; x < left; ++x)
+          ASSERT_FALSE(placed->tuval.siyah(x, y));
+        for (std::uint32_t x = 0; x < 42; ++x) {
+          const int value = source.pikseller[y * 42 + x];
+          ASSERT_EQ(placed->tuval.siyah(left + x, y), value < esik)
+              << "value " << value << ", threshold " << esik << ", margin " << left;
+        }
+      }
+    }
+  }
+}
+
 TEST(ScaleAndPlaceImage, ResizedUniformImagesStayUniform) {
   for (const std::uint8_t grey : {std::uint8_t{149}, std::uint8_t{150}}) {
     const auto placed = scale_and_place_image(image(300, 700, grey), BaskiOlcusu{180, 100, 0, 0}, 150);
@@ -103,7 +132,8 @@ TEST(ScaleAndPlaceImage, ResizedUniformImagesStayUniform) {
     const std::uint8_t expected = grey < 150 ? 0xFF : 0x00;
     for (std::uint32_t y = 0; y < placed->tuval.yukseklik; ++y) {
       const std::uint8_t* row = placed->tuval.satir(y);
-      for (std::uint32_t i = 0; i < 47; ++i) ASSERT_EQ(row[i], expected) << "row " << y;
+      for (std::uint32_t i = 0; i < 47; ++i)
+        ASSERT_EQ(row[i], expected) << "row " << y;
       ASSERT_EQ(row[47], expected & 0xF0) << "row " << y; // the 4 spare bits stay 0
     }
   }
@@ -120,15 +150,17 @@ TEST(ScaleAndPlaceImage, StripsMatchOneWholeResize) {
   const Case cases[] = {{1200, 2500, {180, 100, 0, 0}}, {100, 900, {182, 100, 0, 0}}, {600, 611, {100, 100, 10, 0}}};
   for (const auto& c : cases) {
     GriGoruntu source = image(c.width, c.height, 0);
-    for (auto& v : source.pikseller) v = static_cast<std::uint8_t>(random() % 256);
+    for (auto& v : source.pikseller)
+      v = static_cast<std::uint8_t>(random() % 256);
     const auto placed = scale_and_place_image(source, c.olcu, 150);
     ASSERT_TRUE(placed.has_value());
     const std::uint32_t w = placed->goruntu_genisligi;
     const std::uint32_t h = placed->tuval.yukseklik;
     std::vector<std::uint8_t> whole(static_cast<std::size_t>(w) * h);
-    ASSERT_TRUE(stbir_resize_uint8_generic(source.pikseller.data(), static_cast<int>(c.width), static_cast<int>(c.height),
-                                           0, whole.data(), static_cast<int>(w), static_cast<int>(h), 0, 1, -1, 0,
-                                           STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr));
+    ASSERT_TRUE(stbir_resize_uint8_generic(source.pikseller.data(), static_cast<int>(c.width),
+                                           static_cast<int>(c.height), 0, whole.data(), static_cast<int>(w),
+                                           static_cast<int>(h), 0, 1, -1, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
+                                           STBIR_COLORSPACE_LINEAR, nullptr));
     std::size_t differences = 0;
     for (std::uint32_t y = 0; y < h; ++y) {
       for (std::uint32_t x = 0; x < w; ++x) {

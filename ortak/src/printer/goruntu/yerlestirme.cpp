@@ -5,6 +5,8 @@
 #include "printer/goruntu/resample.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace lumbex {
@@ -14,6 +16,30 @@ namespace {
 constexpr std::uint32_t BASKI_GENISLIGI = 384;
 constexpr std::uint32_t EN_BUYUK_SOL_BOSLUK = 192;
 
+// The dots of eight grey values (the first in the most significant bit) that are below the
+// threshold. On a little-endian machine the eight bytes are compared at once: adding 256 − esik
+// to a byte carries out of it exactly when the byte is at least esik.
+std::uint32_t dots_below(const std::uint8_t* grey, std::uint8_t esik) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (esik == 0) return 0;
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+    std::uint64_t v;
+    std::memcpy(&v, grey, 8);
+    const std::uint64_t add = 0x0101010101010101ULL * static_cast<std::uint8_t>(256 - esik);
+    const std::uint64_t low = (v & LOW7) + (add & LOW7); // the carries into each byte's top bit
+    const std::uint64_t carry = (v & add) | ((v | add) & low);
+    const std::uint64_t below = ~carry & HIGH;
+    // Gathers the eight top bits into one byte, the first value's bit highest.
+    return static_cast<std::uint32_t>(((below >> 7) * 0x8040201008040201ULL) >> 56);
+  } else {
+    std::uint32_t bits = 0;
+    for (std::uint32_t i = 0; i < 8; ++i)
+      bits = (bits << 1) | (grey[i] < esik ? 1u : 0u);
+    return bits;
+  }
+}
+
 // Sets the canvas bits of the dots darker than the threshold in one row of grey values, eight
 // dots at a time.
 void pack_row(const std::uint8_t* row, std::uint32_t width, std::uint32_t left, std::uint8_t esik, std::uint8_t* out) {
@@ -21,9 +47,7 @@ void pack_row(const std::uint8_t* row, std::uint32_t width, std::uint32_t left, 
   std::uint8_t* target = out + (left >> 3);
   std::uint32_t x = 0;
   for (; x + 8 <= width; x += 8, ++target) {
-    std::uint32_t bits = 0;
-    for (std::uint32_t i = 0; i < 8; ++i)
-      bits = (bits << 1) | (row[x + i] < esik ? 1u : 0u);
+    const std::uint32_t bits = dots_below(row + x, esik);
     target[0] |= static_cast<std::uint8_t>(bits >> shift);
     if (shift != 0) target[1] |= static_cast<std::uint8_t>(bits << (8 - shift));
   }

@@ -19,7 +19,8 @@ constexpr std::array<std::uint8_t, 256> make_table() {
     table['A' + i] = static_cast<std::uint8_t>(i);
     table['a' + i] = static_cast<std::uint8_t>(26 + i);
   }
-  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::uint8_t>(52 + i);
+  for (int i = 0; i < 10; ++i)
+    table['0' + i] = static_cast<std::uint8_t>(52 + i);
   table['+'] = 62;
   table['/'] = 63;
   return table;
@@ -29,22 +30,36 @@ constexpr auto TABLE = make_table();
 
 std::expected<std::vector<std::uint8_t>, std::string> decode(std::string_view text) {
   std::size_t body = text.size();
-  while (body > 0 && text[body - 1] == '=') --body;
+  while (body > 0 && text[body - 1] == '=')
+    --body;
   if (text.size() % 4 != 0 || text.size() - body > 2) return std::unexpected(std::string(BOZUK));
 
-  std::vector<std::uint8_t> out;
-  out.reserve(body * 3 / 4);
-  std::uint32_t accumulator = 0;
-  int bits = 0;
-  for (std::size_t i = 0; i < body; ++i) {
-    const std::uint8_t value = TABLE[static_cast<unsigned char>(text[i])];
-    if (value == 0xFF) return std::unexpected(std::string(BOZUK));
-    accumulator = (accumulator << 6) | value;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>(accumulator >> bits));
-      accumulator &= (1u << bits) - 1;
+  // Whole groups of four characters give three bytes; a last group of three or two characters
+  // gives two or one, its leftover bits dropped.
+  std::vector<std::uint8_t> out(body * 3 / 4);
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  std::uint8_t* to = out.data();
+  std::size_t i = 0;
+  for (; i + 4 <= body; i += 4, to += 3) {
+    const std::uint32_t a = TABLE[in[i]], b = TABLE[in[i + 1]], c = TABLE[in[i + 2]], d = TABLE[in[i + 3]];
+    if (((a | b | c | d) & 0x80u) != 0) return std::unexpected(std::string(BOZUK));
+    const std::uint32_t group = (a << 18) | (b << 12) | (c << 6) | d;
+    to[0] = static_cast<std::uint8_t>(group >> 16);
+    to[1] = static_cast<std::uint8_t>(group >> 8);
+    to[2] = static_cast<std::uint8_t>(group);
+  }
+  if (i < body) {
+    std::uint32_t group = 0;
+    for (std::size_t k = i; k < body; ++k) {
+      const std::uint32_t value = TABLE[in[k]];
+      if (value == 0xFF) return std::unexpected(std::string(BOZUK));
+      group = (group << 6) | value;
+    }
+    if (body - i == 3) {
+      to[0] = static_cast<std::uint8_t>(group >> 10);
+      to[1] = static_cast<std::uint8_t>(group >> 2);
+    } else {
+      to[0] = static_cast<std::uint8_t>(group >> 4);
     }
   }
   return out;

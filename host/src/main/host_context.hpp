@@ -9,6 +9,7 @@ namespace lumbex {
 
 namespace platform {
 class BleStack;
+class ChildProcesses;
 class Gdi;
 class Spooler;
 class WaitClock;
@@ -29,6 +30,8 @@ struct HostContext {
   // The print spooler and GDI; left null, the build's real ones (printer/printer_services.hpp).
   platform::Spooler* spooler = nullptr;
   platform::Gdi* gdi = nullptr;
+  // Child processes (PowerShell); left null, the build's real ones (surucu/driver_services.hpp).
+  platform::ChildProcesses* children = nullptr;
 };
 
 } // namespace lumbex

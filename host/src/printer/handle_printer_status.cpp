@@ -1,0 +1,44 @@
+#include "printer/handle_printer_status.hpp"
+
+#include "ayarlar/lock.hpp"
+#include "ayarlar/store.hpp"
+#include "printer/printer_services.hpp"
+#include "printer/windows_printers.hpp"
+
+namespace lumbex {
+
+std::string_view printer_status_answer_word(std::string_view windows_status) {
+  if (windows_status == "Busy") return "mesgul";
+  if (windows_status == "Offline") return "bagli_degil";
+  if (windows_status == "Ready") return "hazir";
+  if (windows_status.starts_with("Error")) return "hata";
+  return "bilinmiyor";
+}
+
+IslemSonucu handle_printer_status(HostContext& ctx, bool sanal_var) {
+  auto path = resolve_config_path();
+  if (!path) return std::unexpected(std::move(path).error());
+  auto read = read_settings_locked(*path);
+  if (!read) return std::unexpected(std::move(read).error());
+  const std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
+  json::Value answer = json::Value::object();
+  if (!selected) {
+    answer["durum"] = "secilmedi";
+    return answer;
+  }
+  if (sanal_var || selected->baglanti_turu != BaglantiTuru::USB) {
+    answer["durum"] = "bilinmiyor";
+    return answer;
+  }
+  auto status = find_printer_status(spooler_of(ctx), selected->isim);
+  if (!status) return std::unexpected("Yazıcı durumu okunamadı: " + status.error().display());
+  if (!*status) {
+    answer["durum"] = "bulunamadi";
+    return answer;
+  }
+  answer["bekleyen_is"] = static_cast<std::uint64_t>((*status)->bekleyen_is);
+  answer["durum"] = std::string(printer_status_answer_word((*status)->durum));
+  return answer;
+}
+
+} // namespace lumbex

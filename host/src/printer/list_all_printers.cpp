@@ -1,0 +1,18 @@
+#include "printer/list_all_printers.hpp"
+
+#include "baski/bluetooth_context.hpp"
+#include "printer/list_windows_printers.hpp"
+
+namespace lumbex {
+
+asio::awaitable<Yanit> list_all_printers(HostContext& ctx) {
+  auto printers = list_windows_printers(ctx);
+  // Without the Windows list there is no answer, so no scan either.
+  if (!printers) co_return make_reply("Windows yazıcıları alınamadı: " + printers.error());
+  std::vector<YaziciBilgi> bluetooth = co_await scan_bluetooth_printers(ctx);
+  printers->insert(printers->end(), std::make_move_iterator(bluetooth.begin()),
+                   std::make_move_iterator(bluetooth.end()));
+  co_return make_reply(serialize_yazici_bilgi_list_pretty(*printers));
+}
+
+} // namespace lumbex

@@ -1,0 +1,13 @@
+#pragma once
+#include "ayarlar/records.hpp"
+
+#include <expected>
+#include <string>
+
+namespace lumbex {
+
+// The selected printer when it is a Windows printer whose driver options can be read, else
+// the message why not (virtual printer, settings unreadable, none selected, not a Windows printer).
+std::expected<YaziciBilgi, std::string> selected_windows_printer(bool sanal_var);
+
+} // namespace lumbex

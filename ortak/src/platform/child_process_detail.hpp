@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/child_process.hpp"
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace lumbex::platform::detail {
+
+// A started child with its group and the parent's ends of its two output pipes. Destroying it
+// kills the group (whatever is still running in it) and releases every handle.
+class RunningChild {
+public:
+  RunningChild() = default;
+  RunningChild(const RunningChild&) = delete;
+  RunningChild& operator=(const RunningChild&) = delete;
+  virtual ~RunningChild() = default;
+
+  // Everything written on standard output (or error) up to its end, or the read's OS error code.
+  virtual asio::awaitable<std::expected<std::string, int>> read_out() = 0;
+  virtual asio::awaitable<std::expected<std::string, int>> read_err() = 0;
+  // The exit code once the child has ended, or the wait's OS error code.
+  virtual asio::awaitable<std::expected<std::int64_t, int>> wait_exit() = 0;
+  // Kills the child and everything in its group at once; harmless after the end.
+  virtual void kill() noexcept = 0;
+};
+
+// Starts the command; its I/O objects live on `io`. The OS error code when it cannot start.
+std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io);
+
+} // namespace lumbex::platform::detail

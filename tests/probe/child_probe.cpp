@@ -1,0 +1,67 @@
+// A small program that the child-process tests start. Its first argument names what it does:
+//   args A B ...     writes each argument followed by a NUL byte on standard output
+//   env              writes each environment entry followed by a line feed
+//   flood N          writes N bytes on each output, alternating 4096-byte pieces
+//                    (byte i of each stream is i % 251)
+//   exit N           writes "out" and "err" on the two outputs and ends with code N
+//   tree FILE        starts a copy of itself that sleeps, writes "<own id> <copy's id>" to FILE
+//                    and sleeps for ever
+//   sleep            sleeps for ever
+#include "child_probe.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args = probe::arguments(argc, argv);
+  if (args.empty()) return 2;
+  const std::string& mode = args[0];
+  if (mode == "args") {
+    std::string out;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      out += args[i];
+      out += '\0';
+    }
+    probe::write_all(1, out);
+    return 0;
+  }
+  if (mode == "env") {
+    std::string out;
+    for (const auto& entry : probe::environment())
+      out += entry + "\n";
+    probe::write_all(1, out);
+    return 0;
+  }
+  if (mode == "flood" && args.size() == 2) {
+    const std::size_t n = std::stoul(args[1]);
+    std::string data(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+      data[i] = static_cast<char>(i % 251);
+    for (std::size_t at = 0; at < n; at += 4096) {
+      const std::string piece = data.substr(at, 4096);
+      probe::write_all(1, piece);
+      probe::write_all(2, piece);
+    }
+    return 0;
+  }
+  if (mode == "exit" && args.size() == 2) {
+    probe::write_all(1, "out");
+    probe::write_all(2, "err");
+    return std::atoi(args[1].c_str());
+  }
+  if (mode == "tree" && args.size() == 2) {
+    const long long copy = probe::start_self({"sleep"});
+    {
+      std::ofstream f(args[1], std::ios::binary);
+      f << probe::own_id() << ' ' << copy;
+    }
+    for (;;)
+      probe::sleep_ms(1000);
+  }
+  if (mode == "sleep")
+    for (;;)
+      probe::sleep_ms(1000);
+  return 2;
+}

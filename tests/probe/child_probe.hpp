@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The platform part of the child-process probe.
+namespace probe {
+
+// The arguments after the program, as UTF-8.
+std::vector<std::string> arguments(int argc, char** argv);
+// Every environment entry "NAME=value" in the order the process holds them, as UTF-8.
+std::vector<std::string> environment();
+// Writes all bytes to standard output (1) or error (2) unchanged.
+void write_all(int stream, const std::string& bytes);
+// Starts this program again with the given arguments, without waiting; its process id.
+long long start_self(const std::vector<std::string>& arguments);
+long long own_id();
+void sleep_ms(int ms);
+
+} // namespace probe

@@ -1,0 +1,53 @@
+#include "child_probe.hpp"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace probe {
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
+
+std::vector<std::string> environment() {
+  std::vector<std::string> out;
+  for (char** e = environ; *e != nullptr; ++e)
+    out.emplace_back(*e);
+  return out;
+}
+
+void write_all(int stream, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(stream, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::_Exit(3);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+long long start_self(const std::vector<std::string>& arguments) {
+  std::string self = "/proc/self/exe";
+  std::vector<std::string> copy = arguments;
+  std::vector<char*> argv{self.data()};
+  for (auto& a : copy)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) std::_Exit(4);
+  return pid;
+}
+
+long long own_id() {
+  return ::getpid();
+}
+
+void sleep_ms(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace probe

@@ -1,0 +1,208 @@
+// The real child processes of the build: arguments, environment, both outputs, the exit code,
+// the time limit and an abandoned wait, with the probe program as the child.
+#include "platform/child_process.hpp"
+#include "platform/env.hpp"
+#include "platform/os_error.hpp"
+#include "support/process_state.hpp"
+#include "support/test_paths.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace lumbex::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path probe_path() {
+  return LUMBEX_CHILD_PROBE;
+}
+
+// Runs the command on a fresh io_context of this thread and returns its result.
+ChildResult run_child(const ChildCommand& command, WaitClock::Duration limit) {
+  asio::io_context io;
+  auto clock = make_wait_clock();
+  auto children = make_child_processes();
+  std::optional<ChildResult> result;
+  std::exception_ptr error;
+  asio::co_spawn(io, children->run(command, *clock, limit), [&](std::exception_ptr e, ChildResult r) {
+    error = e;
+    result = std::move(r);
+  });
+  io.run();
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
+}
+
+ChildCommand probe(std::vector<std::string> arguments, EnvironmentPairs environment = {}) {
+  return ChildCommand{probe_path(), std::move(arguments), std::move(environment)};
+}
+
+TEST(ChildProcess, ArgumentsArriveOneByOneUnchanged) {
+  const std::vector<std::string> arguments = {
+      "plain",
+      "two words",
+      "",
+      "say \"hi\"",
+      "C:\\path with space\\",
+      "ends with backslash\\",
+      "\\\\server\\share",
+      "back\\\\\"slash quote",
+      "\"",
+      "tab\there",
+      "Türkçe ğüşiöçİ — 🖨",
+      "$ErrorActionPreference = 'Stop'; Get-Printer \"$env:X\" | ConvertTo-Json -Compress",
+  };
+  std::vector<std::string> with_mode = {"args"};
+  with_mode.insert(with_mode.end(), arguments.begin(), arguments.end());
+  const ChildResult result = run_child(probe(with_mode), 60s);
+  ASSERT_TRUE(result.has_value());
+  std::string expected;
+  for (const auto& a : arguments)
+    expected += a + '\0';
+  EXPECT_EQ(result->out, expected);
+  EXPECT_EQ(result->err, "");
+  EXPECT_EQ(result->exit_code, 0);
+}
+
+TEST(ChildProcess, EnvironmentPairsComeAfterTheProgramsOwnInOrder) {
+  set_env("LUMBEX_PROBE_INHERITED", "old");
+  set_env("LUMBEX_PROBE_KEPT", "kept");
+  const EnvironmentPairs pairs = {
+      {"LUMBEX_PROBE_Z", "first added"}, {"LUMBEX_PROBE_INHERITED", "new"}, {"LUMBEX_PROBE_A", "ğ=x; \"q\""}};
+  const ChildResult result = run_child(probe({"env"}, pairs), 60s);
+  set_env("LUMBEX_PROBE_INHERITED", std::nullopt);
+  set_env("LUMBEX_PROBE_KEPT", std::nullopt);
+  ASSERT_TRUE(result.has_value());
+  std::vector<std::string> ours;
+  std::istringstream lines(result->out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("LUMBEX_PROBE_")) ours.push_back(line);
+  EXPECT_EQ(ours, (std::vector<std::string>{"LUMBEX_PROBE_KEPT=kept", "LUMBEX_PROBE_Z=first added",
+                                            "LUMBEX_PROBE_INHERITED=new", "LUMBEX_PROBE_A=ğ=x; \"q\""}));
+}
+
+TEST(ChildProcess, AMegabyteOnEachOutputIsReadWithoutDeadlock) {
+  const std::size_t n = 1 << 20;
+  const ChildResult result = run_child(probe({"flood", std::to_string(n)}), 120s);
+  ASSERT_TRUE(result.has_value());
+  std::string expected(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    expected[i] = static_cast<char>(i % 251);
+  EXPECT_EQ(result->exit_code, 0);
+  EXPECT_TRUE(result->out == expected) << result->out.size();
+  EXPECT_TRUE(result->err == expected) << result->err.size();
+}
+
+TEST(ChildProcess, ExitCodeAndBothOutputs) {
+  for (const int code : {0, 1, 7, 200}) {
+    const ChildResult result = run_child(probe({"exit", std::to_string(code)}), 60s);
+    ASSERT_TRUE(result.has_value()) << code;
+    EXPECT_EQ(result->exit_code, code);
+    EXPECT_EQ(result->out, "out");
+    EXPECT_EQ(result->err, "err");
+  }
+}
+
+TEST(ChildProcess, AMissingProgramCannotStart) {
+  testing::TempDir dir;
+  const ChildResult result = run_child(ChildCommand{dir.path() / "missing.exe", {}, {}}, 60s);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), (ChildFailure{ChildFailure::Kind::start, 2}));
+  EXPECT_TRUE(os_error_text(result.error().os_error).ends_with(" (os error 2)"));
+}
+
+// The ids the tree probe wrote: its own and its child's.
+std::pair<long long, long long> tree_ids(const std::filesystem::path& file) {
+  std::ifstream f(file);
+  long long parent = 0, child = 0;
+  f >> parent >> child;
+  return {parent, child};
+}
+
+void expect_ended(long long id) {
+  ASSERT_NE(id, 0);
+  for (int i = 0; i < 100 && !testing::process_ended(id); ++i)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(testing::process_ended(id)) << id;
+}
+
+TEST(ChildProcess, TheTimeLimitKillsTheChildAndWhatItStarted) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "ids.txt";
+  const auto started = std::chrono::steady_clock::now();
+  const ChildResult result = run_child(probe({"tree", file.string()}), 3s);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), (ChildFailure{ChildFailure::Kind::time_limit, 0}));
+  const auto [parent, child] = tree_ids(file);
+  expect_ended(parent);
+  expect_ended(child);
+}
+
+TEST(ChildProcess, AnAbandonedWaitKillsTheChildAndWhatItStarted) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "ids.txt";
+  auto clock = make_wait_clock();
+  auto children = make_child_processes();
+  const ChildCommand command = probe({"tree", file.string()});
+  {
+    asio::io_context io;
+    asio::co_spawn(io, children->run(command, *clock, 600s), asio::detached);
+    // Once the probe has written its ids, the wait is given up with the io_context.
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          asio::steady_timer timer(io);
+          for (int i = 0; i < 400 && tree_ids(file).second == 0; ++i) {
+            timer.expires_after(50ms);
+            co_await timer.async_wait(asio::use_awaitable);
+          }
+          io.stop();
+        },
+        asio::detached);
+    io.run();
+  }
+  const auto [parent, child] = tree_ids(file);
+  expect_ended(parent);
+  expect_ended(child);
+}
+
+struct QuoteCase {
+  std::string argument;
+  std::string quoted;
+};
+
+TEST(WindowsCommandLine, QuotesByTheCRuntimeRules) {
+  const QuoteCase cases[] = {
+      {"plain", "plain"},     {"", "\"\""},       {"two words", "\"two words\""}, {"tab\tx", "\"tab\tx\""},
+      {"a\"b", "\"a\\\"b\""}, {"a\\b", "a\\b"},   {"a\\\"b", "\"a\\\\\\\"b\""},   {"end\\ x\\", "\"end\\ x\\\\\""},
+      {"end\\\\", "end\\\\"}, {"ü ğ", "\"ü ğ\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(quote_windows_argument(c.argument), c.quoted) << c.argument;
+  const std::vector<std::string> arguments = {"-Command", "Write-Output \"a b\""};
+  EXPECT_EQ(windows_command_line("C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe", arguments),
+            "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe -Command \"Write-Output \\\"a b\\\"\"");
+}
+
+TEST(MergeEnvironment, AddedPairsReplaceAndFollowInOrder) {
+  const std::vector<std::string> inherited = {"=C:=C:\\x", "Path=C:\\bin", "A=1", "path2=x"};
+  EXPECT_EQ(merge_environment(inherited, {{"PATH", "D:\\"}, {"B", "2"}, {"a", "3"}}, true),
+            (std::vector<std::string>{"=C:=C:\\x", "path2=x", "PATH=D:\\", "B=2", "a=3"}));
+  EXPECT_EQ(merge_environment(inherited, {{"PATH", "D:\\"}, {"A", "x=y"}, {"B", ""}}, false),
+            (std::vector<std::string>{"=C:=C:\\x", "Path=C:\\bin", "path2=x", "PATH=D:\\", "A=x=y", "B="}));
+}
+
+} // namespace
+} // namespace lumbex::platform

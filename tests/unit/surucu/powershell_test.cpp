@@ -1,0 +1,189 @@
+// The PowerShell runner over scripted child processes: the program, its arguments and
+// environment, the time limit, the messages, the output's decoding and the property map.
+#include "fakes/fake_child_processes.hpp"
+#include "fakes/virtual_wait_clock.hpp"
+#include "platform/env.hpp"
+#include "platform/os_error.hpp"
+#include "surucu/powershell.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lumbex {
+namespace {
+
+using platform::ChildFailure;
+using testing::FakeChildProcesses;
+
+const std::string not_read = "Yazıcı özellikleri okunamadı. Yazıcının bağlı olduğundan emin olun.";
+const std::string not_understood = "Yazıcı özellikleri anlaşılamadı.";
+
+struct Runner {
+  asio::io_context io;
+  testing::VirtualWaitClock clock;
+  FakeChildProcesses children;
+
+  std::expected<std::string, std::string> run(std::string_view script, platform::EnvironmentPairs env) {
+    return clock.run(io, run_powershell(children, clock, script, std::move(env)));
+  }
+  std::expected<DriverProperties, std::string> read(std::string name) {
+    return clock.run(io, read_driver_properties(children, clock, std::move(name)));
+  }
+};
+
+// Restores SystemRoot when the test ends.
+struct SystemRootGuard {
+  platform::EnvValue saved = platform::read_env("SystemRoot");
+  ~SystemRootGuard() {
+    platform::set_env("SystemRoot", saved.state == platform::EnvValue::State::set
+                                        ? std::optional<std::string_view>(saved.value)
+                                        : std::nullopt);
+  }
+};
+
+TEST(PowerShell, ProgramArgumentsEnvironmentAndLimit) {
+  SystemRootGuard guard;
+  platform::set_env("SystemRoot", "C:\\Sistem Kökü");
+  Runner r;
+  r.children.exits(0, "ok");
+  const std::string script = "Write-Output \"$env:LUMBEX_YAZICI\"; 'a\\b'";
+  ASSERT_EQ(r.run(script, {{"LUMBEX_YAZICI", "POS; $x \"y\""}, {"LUMBEX_DEGERLER", "a=b;c=d"}}), "ok");
+  ASSERT_EQ(r.children.runs.size(), 1u);
+  const auto& run = r.children.runs[0];
+  EXPECT_EQ(run.command.program,
+            std::filesystem::path("C:\\Sistem Kökü") / "System32" / "WindowsPowerShell" / "v1.0" / "powershell.exe");
+  EXPECT_EQ(run.command.arguments, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+                                                             "Bypass", "-Command", script}));
+  EXPECT_EQ(run.command.environment,
+            (platform::EnvironmentPairs{{"LUMBEX_YAZICI", "POS; $x \"y\""}, {"LUMBEX_DEGERLER", "a=b;c=d"}}));
+  EXPECT_EQ(run.limit, std::chrono::seconds(30));
+
+  platform::set_env("SystemRoot", std::nullopt);
+  EXPECT_EQ(powershell_path(),
+            std::filesystem::path("C:\\Windows") / "System32" / "WindowsPowerShell" / "v1.0" / "powershell.exe");
+}
+
+TEST(PowerShell, OutcomesAndMessages) {
+  struct Case {
+    const char* name;
+    platform::ChildResult child;
+    std::expected<std::string, std::string> result;
+  };
+  const Case cases[] = {
+      {"start", std::unexpected(ChildFailure{ChildFailure::Kind::start, 2}),
+       std::unexpected("PowerShell başlatılamadı: " + platform::os_error_text(2))},
+      {"read", std::unexpected(ChildFailure{ChildFailure::Kind::read, 5}),
+       std::unexpected("PowerShell başlatılamadı: " + platform::os_error_text(5))},
+      {"time", std::unexpected(ChildFailure{ChildFailure::Kind::time_limit, 0}),
+       std::unexpected(std::string("Sürücü ayarı zaman aşımına uğradı."))},
+      {"exit 1", platform::ChildExit{1, "TAMAM", ""}, std::unexpected(not_read)},
+      {"exit -1", platform::ChildExit{-1, "", ""}, std::unexpected(not_read)},
+      {"stderr ignored", platform::ChildExit{0, "TAMAM", "uyarı"}, std::string("TAMAM")},
+      {"trimmed", platform::ChildExit{0, "\r\n \tTAMAM\r\n", ""}, std::string("TAMAM")},
+      {"byte-order mark", platform::ChildExit{0, "\xEF\xBB\xBFTAMAM\r\n", ""}, std::string("TAMAM")},
+      {"one mark only", platform::ChildExit{0, "\xEF\xBB\xBF\xEF\xBB\xBFTAMAM", ""}, std::string("\xEF\xBB\xBFTAMAM")},
+      {"mark after space", platform::ChildExit{0, " \xEF\xBB\xBFTAMAM", ""}, std::string("\xEF\xBB\xBFTAMAM")},
+      {"mark then space", platform::ChildExit{0, "\xEF\xBB\xBF \r\n{}\n", ""}, std::string("{}")},
+      {"unicode space", platform::ChildExit{0, "\xC2\xA0x\xE3\x80\x80", ""}, std::string("x")},
+      {"invalid utf-8",
+       platform::ChildExit{0,
+                           "a\xFF"
+                           "b",
+                           ""},
+       std::string("a\xEF\xBF\xBD"
+                   "b")},
+      {"empty", platform::ChildExit{0, "", ""}, std::string()},
+  };
+  for (const auto& c : cases) {
+    Runner r;
+    r.children.results.push_back(c.child);
+    EXPECT_EQ(r.run("x", {}), c.result) << c.name;
+  }
+}
+
+TEST(PowerShell, PrinterNames) {
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"POS-58", true},
+      {"", false},
+      {"POS\n58", false},
+      {"POS\t58", false},
+      {"POS\r", false},
+      {"\x1F", false},
+      {"a\x7F", false},
+      {"a\xC2\x80", false},
+      {"a\xC2\x9F", false},
+      {"a\xC2\xA0", true},
+      {"Ā yazıcı", true},
+      {"\xC4\x80\xC5\x9F", true},
+      {"'; Remove-Item -Recurse $env:X; \"", true},
+      {"Yazıcı ğüşiöç 🖨", true},
+  };
+  for (const auto& c : cases) {
+    const auto result = validate_printer_name(c.name);
+    EXPECT_EQ(result.has_value(), c.valid) << c.name;
+    if (!c.valid) {
+      EXPECT_EQ(result.error(), "Yazıcı adı geçersiz.") << c.name;
+    }
+  }
+}
+
+TEST(PowerShell, ReadsThePropertiesOfTheNamedPrinter) {
+  Runner r;
+  r.children.exits(0, "\xEF\xBB\xBF{\"Config:zjTrailingMargin\":\"zj6mm\",\"Config:zjPaperCutting\":\"Option1\"}\r\n");
+  const auto properties = r.read("POS \"58\"; $a");
+  ASSERT_TRUE(properties.has_value()) << properties.error();
+  EXPECT_EQ(*properties,
+            (DriverProperties{{"Config:zjTrailingMargin", "zj6mm"}, {"Config:zjPaperCutting", "Option1"}}));
+  ASSERT_EQ(r.children.runs.size(), 1u);
+  EXPECT_EQ(r.children.runs[0].command.environment, (platform::EnvironmentPairs{{"LUMBEX_YAZICI", "POS \"58\"; $a"}}));
+  EXPECT_EQ(r.children.runs[0].command.arguments.back(),
+            "$ErrorActionPreference = 'Stop'; $ProgressPreference = 'SilentlyContinue'\n"
+            "[Console]::OutputEncoding = [Text.Encoding]::UTF8\n"
+            "$o = @{}\n"
+            "Get-PrinterProperty -PrinterName $env:LUMBEX_YAZICI | Where-Object PropertyName -like 'Config:zj*' |\n"
+            "  ForEach-Object { $o[$_.PropertyName] = [string]$_.Value }\n"
+            "$o | ConvertTo-Json -Compress\n");
+}
+
+TEST(PowerShell, PropertyOutputs) {
+  struct Case {
+    const char* output;
+    std::expected<DriverProperties, std::string> result;
+  };
+  const Case cases[] = {
+      {"", DriverProperties{}},
+      {"{}", DriverProperties{}},
+      {"{\"Config:zjA\":\"1\",\"Config:zjB\":\"\"}", DriverProperties{{"Config:zjA", "1"}, {"Config:zjB", ""}}},
+      {"[]", std::unexpected(not_understood)},
+      {"\"x\"", std::unexpected(not_understood)},
+      {"null", std::unexpected(not_understood)},
+      {"{\"Config:zjA\":1}", std::unexpected(not_understood)},
+      {"{\"Config:zjA\":null}", std::unexpected(not_understood)},
+      {"{\"Config:zjA\":[\"1\"]}", std::unexpected(not_understood)},
+      {"{\"Config:zjA\":\"1\"} {}", std::unexpected(not_understood)},
+      {"{\"Config:zjA\":\"1\"}\nUyarı", std::unexpected(not_understood)},
+      {"{\"Config:zjA\":\"1\"", std::unexpected(not_understood)},
+  };
+  for (const auto& c : cases) {
+    Runner r;
+    r.children.exits(0, c.output);
+    EXPECT_EQ(r.read("POS"), c.result) << c.output;
+  }
+}
+
+TEST(PowerShell, ABadPrinterNameStartsNoChild) {
+  for (const char* name : {"", "POS\n58"}) {
+    Runner r;
+    EXPECT_EQ(r.read(name), std::unexpected(std::string("Yazıcı adı geçersiz."))) << name;
+    EXPECT_TRUE(r.children.runs.empty());
+  }
+  Runner r;
+  r.children.exits(3, "{}");
+  EXPECT_EQ(r.read("POS"), std::unexpected(not_read));
+}
+
+} // namespace
+} // namespace lumbex

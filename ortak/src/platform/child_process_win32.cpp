@@ -193,7 +193,9 @@ std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand
   startup.StartupInfo.hStdError = err->theirs.get();
   startup.lpAttributeList = handle_list.get();
 
-  const std::string program = command.program.string();
+  const std::wstring& native = command.program.native();
+  const std::string program =
+      utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
   const std::u16string application = utf8_to_utf16z(program);
   std::u16string line = utf8_to_utf16z(windows_command_line(program, command.arguments));
   std::u16string environment = environment_block(command.environment);

@@ -50,7 +50,7 @@ TEST(PowerShell, ProgramArgumentsEnvironmentAndLimit) {
   ASSERT_EQ(r.children.runs.size(), 1u);
   const auto& run = r.children.runs[0];
   EXPECT_EQ(run.command.program,
-            std::filesystem::path("C:\\Sistem Kökü") / "System32" / "WindowsPowerShell" / "v1.0" / "powershell.exe");
+            std::filesystem::path(u8"C:\\Sistem Kökü") / "System32" / "WindowsPowerShell" / "v1.0" / "powershell.exe");
   EXPECT_EQ(run.command.arguments, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
                                                              "Bypass", "-Command", script}));
   EXPECT_EQ(run.command.environment,

@@ -122,9 +122,11 @@ struct DecompressorFree {
 
 // The decoder's working memory, kept by each thread from one image to the next so that the next
 // image finds its pages already there. The gathered IDAT data and the inflated rows are kept only
-// up to TUTMA_SINIRI each, and given back before an image that is streamed.
+// up to TUTMA_SINIRI each, and given back before an image that is streamed; rows wider than
+// SATIR_SINIRI and the streaming window are not kept.
 struct CozucuBellegi {
   static constexpr std::size_t TUTMA_SINIRI = 2 * 1024 * 1024;
+  static constexpr std::size_t SATIR_SINIRI = 8 * 1024;
 
   std::unique_ptr<libdeflate_decompressor, DecompressorFree> acici;
   Tampon idat;
@@ -137,10 +139,15 @@ struct CozucuBellegi {
     idat.release();
     acilmis.release();
   }
-  // After an image: what is larger than the bound is given back.
+  // After an image: what is larger than the bound is given back, and so is the streaming
+  // window, which only large images use (and which would otherwise stay beside their grey
+  // image while it is scaled).
   void trim() {
     if (idat.capacity() > TUTMA_SINIRI) idat.release();
     if (acilmis.capacity() > TUTMA_SINIRI) acilmis.release();
+    if (onceki.capacity() > SATIR_SINIRI) std::vector<std::uint8_t>().swap(onceki);
+    if (simdiki.capacity() > SATIR_SINIRI) std::vector<std::uint8_t>().swap(simdiki);
+    std::vector<std::uint8_t>().swap(pencere);
   }
 };
 

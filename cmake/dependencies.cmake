@@ -2,7 +2,12 @@
 # to just their headers, so the cross compiler never sees the rest of /usr/include.
 set(LUMBEX_DEP_INCLUDE ${CMAKE_BINARY_DIR}/dep-include)
 file(MAKE_DIRECTORY ${LUMBEX_DEP_INCLUDE})
-foreach(entry asio.hpp asio nlohmann stb qrcodegen)
+set(LUMBEX_QRCODEGEN_DIR "" CACHE PATH "Folder holding qrcodegen.cpp and qrcodegen.hpp (Windows build)")
+set(header_links asio.hpp asio nlohmann stb)
+if(NOT WIN32)
+  list(APPEND header_links qrcodegen)
+endif()
+foreach(entry ${header_links})
   if(EXISTS /usr/include/${entry} AND NOT EXISTS ${LUMBEX_DEP_INCLUDE}/${entry})
     file(CREATE_LINK /usr/include/${entry} ${LUMBEX_DEP_INCLUDE}/${entry} SYMBOLIC)
   endif()
@@ -60,6 +65,18 @@ if(WIN32)
     _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   target_link_libraries(lumbex_deps INTERFACE ws2_32 mswsock bcrypt advapi32 winspool gdi32 user32 shell32)
 
+  # QR symbols: the two sources of Debian's qr-code-generator tarball, unpacked by
+  # scripts/setup.sh; their header is reached as <qrcodegen/qrcodegen.hpp> as on Linux.
+  if(NOT EXISTS "${LUMBEX_QRCODEGEN_DIR}/qrcodegen.cpp")
+    message(FATAL_ERROR "LUMBEX_QRCODEGEN_DIR must hold qrcodegen.cpp (scripts/setup.sh prepares it)")
+  endif()
+  file(REMOVE ${LUMBEX_DEP_INCLUDE}/qrcodegen)
+  file(CREATE_LINK ${LUMBEX_QRCODEGEN_DIR} ${LUMBEX_DEP_INCLUDE}/qrcodegen SYMBOLIC)
+  add_library(qrcodegen_static STATIC ${LUMBEX_QRCODEGEN_DIR}/qrcodegen.cpp)
+  target_include_directories(qrcodegen_static SYSTEM PUBLIC ${LUMBEX_QRCODEGEN_DIR})
+  target_compile_options(qrcodegen_static PRIVATE -w)
+  target_link_libraries(lumbex_deps INTERFACE qrcodegen_static)
+
   # zlib (PNG decoding): the static library, so host.exe needs no zlib1.dll.
   find_library(LUMBEX_ZLIB_STATIC NAMES libz.a REQUIRED)
   target_link_libraries(lumbex_deps INTERFACE ${LUMBEX_ZLIB_STATIC})
@@ -84,4 +101,7 @@ else()
   set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
   target_link_libraries(lumbex_deps INTERFACE OpenSSL::Crypto ZLIB::ZLIB)
+  # QR symbols: Debian's libqrcodegencpp, linked statically.
+  find_library(LUMBEX_QRCODEGEN_STATIC NAMES libqrcodegencpp.a qrcodegencpp REQUIRED)
+  target_link_libraries(lumbex_deps INTERFACE ${LUMBEX_QRCODEGEN_STATIC})
 endif()

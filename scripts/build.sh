@@ -18,7 +18,8 @@ case "$target" in
   windows)
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMBEX_WERROR=ON \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-      -DLUMBEX_SQLITE_DIR="$deps/sqlite-autoconf-3520000" -DLUMBEX_LIBDEFLATE_DIR="$deps/libdeflate-1.14" "$@" >/dev/null ;;
+      -DLUMBEX_SQLITE_DIR="$deps/sqlite-autoconf-3520000" -DLUMBEX_LIBDEFLATE_DIR="$deps/libdeflate-1.14" \
+      -DLUMBEX_QRCODEGEN_DIR="$deps/qr-code-generator-1.8.0/cpp" "$@" >/dev/null ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 cmake --build "$build" -j "$jobs"

@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
   python3 ca-certificates iproute2 util-linux
   chromium firefox-esr
-  cups
+  cups zbar-tools dpkg-dev
 )
 
 missing=()
@@ -48,13 +48,11 @@ if [ ! -f "$sqlite_dir/.verified" ]; then
   touch "$sqlite_dir/.verified"
 fi
 
-# libdeflate for the Windows build: Debian's source tarball of the version the Linux build links
-# (libdeflate-dev), pinned by SHA-256. apt-get source needs a deb-src entry for the Debian
+# Debian source packages for the Windows build of libraries that Debian ships for Linux only:
+# `apt-get source` of the exact version the Linux build links, its tarball pinned by SHA-256 and
+# unpacked into the dependency folder. apt-get source needs a deb-src entry for the Debian
 # archive; one is added beside the existing deb entry unless the machine has one already.
-libdeflate_dir=$deps/libdeflate-1.14
-if [ ! -f "$libdeflate_dir/.verified" ]; then
-  echo "setup: fetching the libdeflate source"
-  mkdir -p "$deps"
+add_deb_src() {
   if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
       /etc/apt/sources.list.d/*.sources; then
     cat >/etc/apt/sources.list.d/lumbex-deb-src.sources <<'SOURCES'
@@ -66,13 +64,31 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
     apt-get update -qq
   fi
+}
+
+# debian_source PACKAGE VERSION TARBALL SHA256 DIR: fetches the upstream tarball of a Debian
+# source package and unpacks it into $deps/DIR (once; a .verified mark records it).
+debian_source() {
+  local package=$1 version=$2 tarball=$3 digest=$4 dir=$deps/$5
+  [ -f "$dir/.verified" ] && return 0
+  echo "setup: fetching the Debian source of $package $version"
+  mkdir -p "$deps"
+  add_deb_src
+  local source_work
   source_work=$(mktemp -d)
-  chmod 755 "$source_work"
-  (cd "$source_work" && apt-get source -qq --tar-only --download-only libdeflate=1.14-1 >/dev/null)
-  echo "89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac  $source_work/libdeflate_1.14.orig.tar.gz" |
-    sha256sum -c --quiet
-  rm -rf "$libdeflate_dir"
-  tar -xzf "$source_work/libdeflate_1.14.orig.tar.gz" -C "$deps"
+  chmod 755 "$source_work" # apt's download user writes into it
+  (cd "$source_work" && apt-get source -qq --tar-only --download-only "$package=$version" >/dev/null)
+  echo "$digest  $source_work/$tarball" | sha256sum -c --quiet
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  tar -xf "$source_work/$tarball" -C "$dir" --strip-components=1
   rm -rf "$source_work"
-  touch "$libdeflate_dir/.verified"
-fi
+  touch "$dir/.verified"
+}
+
+# PNG inflation (libdeflate), the version of libdeflate-dev.
+debian_source libdeflate 1.14-1 libdeflate_1.14.orig.tar.gz \
+  89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac libdeflate-1.14
+# QR symbols (qrcodegen), the version of libqrcodegencpp-dev.
+debian_source qr-code-generator 1.8.0-1.1 qr-code-generator_1.8.0.orig.tar.gz \
+  2ec0a4d33d6f521c942eeaf473d42d5fe139abcfa57d2beffe10c5cf7d34ae60 qr-code-generator-1.8.0

@@ -1,0 +1,57 @@
+#pragma once
+#include "printer/goruntu/goruntu.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lumbex {
+
+struct LabelFontData;
+
+// The parsed label font, for drawing and measuring one label's texts: DejaVu Sans Bold with
+// a line height (ascender to descender) of 20 pixels. Read-only once made.
+class LabelFont {
+public:
+  LabelFont(LabelFont&&) noexcept;
+  LabelFont& operator=(LabelFont&&) noexcept;
+  ~LabelFont();
+
+  // Parses a TrueType font file; the bytes must outlive the font. Fails with "InvalidFont".
+  static std::expected<LabelFont, std::string> parse(std::span<const unsigned char> file);
+
+  // Curve flattening: each quadratic curve is cut into at least twice as many lines per
+  // step up of this value (tests use it to show that finer curves change no pixel).
+  void set_curve_refinement(int steps) { curve_refinement_ = steps; }
+
+  const LabelFontData& data() const { return *data_; }
+  int curve_refinement() const { return curve_refinement_; }
+
+private:
+  explicit LabelFont(std::unique_ptr<LabelFontData> data);
+  std::unique_ptr<LabelFontData> data_;
+  int curve_refinement_ = 0;
+};
+
+// The embedded label font, parsed.
+std::expected<LabelFont, std::string> parse_label_font();
+
+// The advance width of a line of text in whole pixels (truncated), as draw_text lays it out.
+std::uint32_t measure_text(const LabelFont& font, std::string_view text);
+
+// Draws a line of text in black into the image, the line box's top-left corner at (x, y):
+// each pixel is darkened by the exact area of it that the glyph outlines cover. Pixels
+// outside the image are skipped.
+void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text);
+
+// The glyph the font's character map gives a character; 0 when the font lacks it.
+int glyph_index(const LabelFont& font, char32_t c);
+
+// The legacy kern table's value for the pair (left, right) of glyph indices, 0 when the table
+// has no such pair.
+int legacy_kern(const LabelFont& font, int left, int right);
+
+} // namespace lumbex

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import hostlib  # noqa: E402
 from loopback_printer import LoopbackPrinter  # noqa: E402
 from test_label_print import AKTARILDI, LABEL_RASTER, baski_png, label_request, reply  # noqa: E402
+from test_qr_print import ABC_JOB, FOOTER, TITLE  # noqa: E402
 
 CUPSD = shutil.which("cupsd") or ("/usr/sbin/cupsd" if os.path.exists("/usr/sbin/cupsd") else None)
 LPADMIN = shutil.which("lpadmin")
@@ -108,6 +109,26 @@ class WineSpoolerToCups(hostlib.HostTest):
                 break
             time.sleep(0.1)
         self.assertEqual(self.printer.jobs, [LABEL_RASTER])
+
+    def test_qr_job_and_two_qr_label_reach_the_queue_byte_for_byte(self):
+        printer = {"isim": QUEUE, "surucu_adi": QUEUE, "port_adi": f"CUPS:{QUEUE}", "varsayilan_mi": True,
+                   "durum": "Ready", "baglanti_turu": "USB", "bluetooth_kimligi": None}
+        self.write_legacy(hostlib.legacy_settings(selected_printer=printer))
+        run = self.run_frames(json.dumps({"action": "print_qr", "data": "ABC", "_messageId": "1"}),
+                              json.dumps({"action": "print_layout_with_qr", "data": "{}", "_messageId": "2"}),
+                              env=self.env())
+        self.assertEqual(len(run.replies), 2, run.stderr)
+        self.assertEqual(json.loads(run.replies[0])["result"], f"QR kod başarıyla yazdırıldı: ABC (USB yazıcı: {QUEUE})")
+        self.assertEqual(json.loads(run.replies[1])["result"],
+                         f"Layout ile QR kod başarıyla yazdırıldı: Test QR Sol | Test QR Sağ (USB yazıcı: {QUEUE})")
+        for _ in range(300):
+            if len(self.printer.jobs) == 2:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(self.printer.jobs), 2)
+        self.assertEqual(self.printer.jobs[0], ABC_JOB)
+        self.assertTrue(self.printer.jobs[1].startswith(TITLE))
+        self.assertTrue(self.printer.jobs[1].endswith(b"\x1b\x4a\x10" + FOOTER))
 
 
 if __name__ == "__main__":

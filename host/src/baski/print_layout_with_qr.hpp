@@ -9,8 +9,9 @@
 
 namespace lumbex {
 
-// The print_layout_with_qr print path without a virtual printer: reads the settings itself and answers with
-// a plain message text.
+// The print_layout_with_qr print path without a virtual printer: reads the settings itself,
+// renders the two-QR label and sends it to the selected printer; answers with a plain message
+// text.
 asio::awaitable<Yanit> print_layout_with_qr(HostContext& ctx, std::optional<std::string> data);
 
 } // namespace lumbex

@@ -1,0 +1,56 @@
+#include "baski/print_qr.hpp"
+
+#include "ayarlar/lock.hpp"
+#include "ayarlar/store.hpp"
+#include "baski/bluetooth_context.hpp"
+#include "baski/qr_bluetooth.hpp"
+#include "baski/qr_print_request.hpp"
+#include "platform/std_streams.hpp"
+#include "printer/commands/qr_commands.hpp"
+#include "printer/print_raw.hpp"
+#include "printer/printer_services.hpp"
+
+#include <string>
+
+namespace lumbex {
+
+Yanit print_qr_to_windows_printer(platform::Spooler& spooler, std::string_view data, const YaziciBilgi& printer) {
+  const QrPrintRequest request = parse_qr_print_request(data);
+  if (request.data.size() > max_qr_store_content) return make_reply(qr_data_too_long_text);
+  const EscPosBaytlari job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
+  platform::write_standard_error(std::string("🖨️ USB yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
+                                 printer.isim + "\n");
+  platform::write_standard_error(std::string("🔍 ESC/POS komut boyutu: ") + std::to_string(job.size()) + " byte\n");
+  if (auto printed = print_raw(spooler, printer.isim, job); !printed) {
+    const std::string error = printed.error().display();
+    platform::write_standard_error(std::string("❌ Yazıcı hatası: ") + error + "\n");
+    return make_reply(std::string("USB yazıcı hatası: ") + error + " (yazıcı: " + printer.isim + ")", request.data);
+  }
+  platform::write_standard_error("✅ QR kod yazıcıya başarıyla gönderildi\n");
+  return make_reply_with_echo(std::string("QR kod başarıyla yazdırıldı: ") + request.data +
+                                  " (USB yazıcı: " + printer.isim + ")",
+                              request.data);
+}
+
+asio::awaitable<Yanit> print_qr(HostContext& ctx, std::optional<std::string> data) {
+  auto path = resolve_config_path();
+  if (!path) co_return make_reply(path.error());
+  auto settings = read_settings_locked(*path);
+  if (!settings) co_return make_reply(settings.error());
+  if (!data) co_return make_required_error_reply("QR data");
+  const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;
+  if (!printer) co_return make_no_printer_reply(*data);
+  switch (printer->baglanti_turu) {
+  case BaglantiTuru::USB:
+    co_return print_qr_to_windows_printer(spooler_of(ctx), *data, *printer);
+  case BaglantiTuru::Bluetooth: {
+    BluetoothContext bt = bluetooth_context(ctx);
+    co_return co_await print_qr_over_bluetooth(bt, *data, *printer);
+  }
+  case BaglantiTuru::Network:
+    break;
+  }
+  co_return make_reply("Ağ yazıcısı bu host kipinde desteklenmiyor");
+}
+
+} // namespace lumbex

@@ -80,6 +80,23 @@ std::expected<void, OsError> rename_replacing(const std::filesystem::path& from,
 // stay as they were. The new directory entry is made to reach the disk.
 std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Why a bounded read of a regular file failed.
+struct BoundedReadError {
+  enum class Kind { os, not_regular, too_large };
+  Kind kind = Kind::os;
+  OsError os;                 // for Kind::os
+  std::size_t max_bytes = 0;  // for Kind::too_large
+  // The system text, or a short Turkish text for a file that is not regular or too large.
+  std::string text() const;
+};
+
+// Reads a whole regular file of at most `max_bytes` bytes. The file is opened without
+// waiting (a pipe or a device never blocks the open) and its kind and size are checked on
+// the open handle; anything but a regular file, or a file larger than the bound, is refused
+// without reading more than the bound.
+std::expected<std::string, BoundedReadError> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes);
+
 // Deletes a file.
 std::expected<void, OsError> remove_file(const std::filesystem::path& path);
 

@@ -1,5 +1,6 @@
 #include "platform/file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -106,6 +107,33 @@ std::expected<void, OsError> move_without_replacing(const std::filesystem::path&
   }
   sync_folder_of(to);
   return {};
+}
+
+std::expected<std::string, BoundedReadError> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes) {
+  // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+  auto file = open_fd(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!file) return std::unexpected(BoundedReadError{.os = file.error()});
+  struct stat st{};
+  if (::fstat(fd_of(*file), &st) != 0) return std::unexpected(BoundedReadError{.os = last_error()});
+  if (!S_ISREG(st.st_mode)) return std::unexpected(BoundedReadError{.kind = BoundedReadError::Kind::not_regular});
+  const BoundedReadError too_large{.kind = BoundedReadError::Kind::too_large, .max_bytes = max_bytes};
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return std::unexpected(too_large);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  // One byte past the bound tells a file that grew since fstat.
+  while (out.size() <= max_bytes) {
+    const std::size_t want = std::min(sizeof buffer, max_bytes + 1 - out.size());
+    const ssize_t n = ::read(fd_of(*file), buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(BoundedReadError{.os = last_error()});
+    }
+    if (n == 0) return out;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return std::unexpected(too_large);
 }
 
 std::expected<void, OsError> remove_file(const std::filesystem::path& path) {

@@ -111,6 +111,36 @@ std::expected<void, OsError> move_without_replacing(const std::filesystem::path&
   return {};
 }
 
+std::expected<std::string, BoundedReadError> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes) {
+  auto file = open_handle(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (!file) return std::unexpected(BoundedReadError{.os = file.error()});
+  // A pipe, a console or another device is not a disk file; a folder does not open here.
+  if (::GetFileType(handle_of(*file)) != FILE_TYPE_DISK)
+    return std::unexpected(BoundedReadError{.kind = BoundedReadError::Kind::not_regular});
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle_of(*file), &info))
+    return std::unexpected(BoundedReadError{.os = last_error()});
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return std::unexpected(BoundedReadError{.kind = BoundedReadError::Kind::not_regular});
+  const BoundedReadError too_large{.kind = BoundedReadError::Kind::too_large, .max_bytes = max_bytes};
+  const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  if (size > max_bytes) return std::unexpected(too_large);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(size));
+  char buffer[65536];
+  // One byte past the bound tells a file that grew since the size was read.
+  while (out.size() <= max_bytes) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, max_bytes + 1 - out.size()));
+    DWORD n = 0;
+    if (!::ReadFile(handle_of(*file), buffer, want, &n, nullptr))
+      return std::unexpected(BoundedReadError{.os = last_error()});
+    if (n == 0) return out;
+    out.append(buffer, n);
+  }
+  return std::unexpected(too_large);
+}
+
 std::expected<void, OsError> remove_file(const std::filesystem::path& path) {
   if (!::DeleteFileW(path.c_str())) return std::unexpected(last_error());
   return {};

@@ -1,0 +1,56 @@
+#include "yonetim/new_file.hpp"
+
+#include <algorithm>
+
+namespace lumbex {
+namespace {
+
+constexpr int max_temporary_attempts = 64;
+
+} // namespace
+
+std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes) {
+  return write_new_file(target, bytes, platform::real_file_system());
+}
+
+std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
+                                                platform::FileSystem& fs) {
+  const auto folder = target.parent_path();
+  std::filesystem::path temporary;
+  platform::File file;
+  for (int attempt = 0;; ++attempt) {
+    temporary = folder / fs.random_temporary_name();
+    auto created = fs.create_new_file(temporary, true);
+    if (created) {
+      file = std::move(*created);
+      break;
+    }
+    if (!created.error().already_exists() || attempt + 1 >= max_temporary_attempts)
+      return std::unexpected(created.error().text());
+  }
+  auto fail = [&](std::string error) -> std::expected<void, std::string> {
+    file.close();
+    (void)fs.remove_file(temporary);
+    return std::unexpected(std::move(error));
+  };
+  while (!bytes.empty()) {
+    auto written = fs.write_some(file, bytes);
+    if (!written) {
+      if (written.error().interrupted()) continue;
+      return fail(written.error().text());
+    }
+    if (*written == 0) return fail("failed to write whole buffer");
+    bytes.remove_prefix(std::min(*written, bytes.size()));
+  }
+  if (auto flushed = fs.flush_file(file); !flushed) return fail(flushed.error().text());
+  file.close();
+  if (auto attribute = fs.set_temporary_attribute(temporary, false); !attribute) return fail(attribute.error().text());
+  if (auto moved = fs.move_without_replacing(temporary, target); !moved) {
+    if (!moved.error().already_exists()) return fail(moved.error().text());
+    // Written by someone else a moment ago: that one stays.
+    (void)fs.remove_file(temporary);
+  }
+  return {};
+}
+
+} // namespace lumbex

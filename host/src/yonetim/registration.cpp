@@ -1,0 +1,195 @@
+#include "yonetim/registration.hpp"
+
+#include "ayarlar/atomic_file.hpp"
+#include "ayarlar/lock.hpp"
+#include "ayarlar/store.hpp"
+#include "platform/env.hpp"
+#include "platform/file.hpp"
+#include "platform/process_info.hpp"
+#include "platform/sha256.hpp"
+#include "text/path_utf8.hpp"
+#include "yonetim/allowed_list.hpp"
+#include "yonetim/new_file.hpp"
+#include "yonetim/registry_access.hpp"
+#include "yonetim/same_path.hpp"
+#include "yonetim/tarayici.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
+
+namespace lumbex {
+namespace {
+
+// The LOCALAPPDATA folder, when it is set to an absolute path in valid Unicode.
+std::expected<std::filesystem::path, std::string> local_app_data() {
+  const auto value = platform::read_env("LOCALAPPDATA");
+  if (value.state != platform::EnvValue::State::set || value.value.empty())
+    return std::unexpected("LOCALAPPDATA bulunamadı");
+  auto folder = path_from_utf8(value.value);
+  // A relative folder would put the host copy below the current folder.
+  if (!folder.is_absolute()) return std::unexpected("LOCALAPPDATA bulunamadı");
+  return folder;
+}
+
+// True when a regular file (not a folder) is at the path.
+bool regular_file_at(const std::filesystem::path& path) {
+  return platform::metadata_readable(path) && !platform::is_directory(path);
+}
+
+// Step 2: the settings must read; the lock is released right after the read.
+std::expected<void, std::string> check_settings_readable() {
+  auto config = resolve_config_path();
+  if (!config) return std::unexpected(config.error());
+  auto lock = lock_settings(*config);
+  if (!lock) return std::unexpected(lock.error());
+  auto settings = read_settings(*config, *lock);
+  if (!settings) return std::unexpected(settings.error());
+  return {};
+}
+
+} // namespace
+
+std::string previous_registration_file(std::string_view browser) {
+  return std::string(browser) + "-onceki-kayit.json";
+}
+
+std::string previous_manifest_file(std::string_view browser) {
+  return std::string(browser) + "-onceki-manifest.json";
+}
+
+std::expected<HostCopy, std::string> read_host_copy() {
+  const auto program = platform::executable_path();
+  if (!program) return std::unexpected("Program dosyasının yolu bulunamadı");
+  auto bytes = platform::read_whole_file(*program);
+  if (!bytes) return std::unexpected(bytes.error().text());
+  const std::string digest = platform::sha256_hex(*bytes);
+  auto folder = local_app_data();
+  if (!folder) return std::unexpected(folder.error());
+  return HostCopy{*folder / "DovelVarnocZizodu" / "host" / digest / "host.exe", std::move(*bytes)};
+}
+
+std::expected<std::filesystem::path, std::string> install_path() {
+  auto copy = read_host_copy();
+  if (!copy) return std::unexpected(copy.error());
+  return std::move(copy->path);
+}
+
+std::expected<std::filesystem::path, std::string> manifest_dir() {
+  auto config = resolve_config_path();
+  if (!config) return std::unexpected(config.error());
+  return config->parent_path() / "NativeMessaging";
+}
+
+std::expected<std::string, std::string> read_named_file(std::string_view path_text) {
+  auto bytes = platform::read_regular_file(path_from_utf8(path_text), max_named_file_bytes);
+  if (!bytes) return std::unexpected(bytes.error().text());
+  return std::move(*bytes);
+}
+
+std::expected<json::Value, std::string> read_previous_manifest(std::string_view value) {
+  auto bytes = read_named_file(value);
+  if (!bytes) return std::unexpected("Önceki host manifesti okunamadı; kayıt korundu: " + bytes.error());
+  auto parsed = json::parse_value(*bytes);
+  if (!parsed) return std::unexpected("Önceki host manifesti bozuk; kayıt korundu: " + parsed.error().to_string());
+  return std::move(*parsed);
+}
+
+std::expected<json::Value, std::string> build_manifest(std::string_view browser, std::string_view host_path,
+                                                       const json::Value* previous,
+                                                       const std::vector<std::string>& ids) {
+  auto list = allowed_list(browser, previous, ids);
+  if (!list) return std::unexpected(list.error());
+  const auto found = find_browser(browser);
+  if (!found) return std::unexpected(found.error());
+  json::Value manifest = json::Value::object();
+  manifest["name"] = native_host_name;
+  manifest["description"] = "DOVEL Lumbex / Deroro";
+  manifest["path"] = host_path;
+  manifest["type"] = "stdio";
+  manifest[std::string(found->allowed_key)] = *list;
+  return manifest;
+}
+
+std::string manifest_text(const json::Value& manifest) {
+  return json::write_pretty(manifest);
+}
+
+std::optional<std::string> keep_foreign_registration(const std::optional<std::string>& previous,
+                                                     std::string_view manifest_path) {
+  if (!previous || same_registration_path(*previous, manifest_path)) return std::nullopt;
+  return previous;
+}
+
+std::expected<void, std::string> register_host(platform::Registry& registry, std::string_view browser,
+                                               const std::vector<std::string>& ids) {
+  // 1. The browser's key.
+  auto key_path = native_host_key_path(browser);
+  if (!key_path) return std::unexpected(key_path.error());
+  const auto tarayici = find_browser(browser);
+  // 2. The settings must be readable before anything is written.
+  if (auto readable = check_settings_readable(); !readable) return readable;
+  // 3. The program's bytes are read once: the same bytes name the copy's folder and fill it.
+  auto copy = read_host_copy();
+  if (!copy) return std::unexpected(copy.error());
+  const std::string host_path = path_to_utf8(copy->path);
+  // 4. The host copy, unless a file is there already (never compared nor replaced).
+  if (!regular_file_at(copy->path)) {
+    if (auto made = platform::create_directories(copy->path.parent_path()); !made)
+      return std::unexpected(made.error().text());
+    if (auto written = write_file_atomically(copy->path, copy->bytes); !written) return written;
+  }
+  // 5. The manifest folder.
+  auto folder = manifest_dir();
+  if (!folder) return std::unexpected(folder.error());
+  if (auto made = platform::create_directories(*folder); !made) return std::unexpected(made.error().text());
+  const auto manifest_path = *folder / (std::string(browser) + ".json");
+  const std::string manifest_path_text = path_to_utf8(manifest_path);
+  // 6. The registry key.
+  auto created = create_hkcu_key(registry, *key_path, tarayici->register_access);
+  if (!created) return std::unexpected(created.error().text());
+  // 7. Whatever the key named before; any failure counts as nothing.
+  std::optional<std::string> previous_value;
+  if (auto value = read_default_string(registry, created->key)) previous_value = std::move(*value);
+  // 8. The previous manifest must be readable JSON, or the registration is kept as it is.
+  std::optional<json::Value> previous_manifest;
+  if (previous_value) {
+    auto manifest = read_previous_manifest(*previous_value);
+    if (!manifest) return std::unexpected(manifest.error());
+    previous_manifest = std::move(*manifest);
+  }
+  // 9. The new manifest.
+  auto manifest = build_manifest(browser, host_path, previous_manifest ? &*previous_manifest : nullptr, ids);
+  if (!manifest) return std::unexpected(manifest.error());
+  // 10., 11. Another program's registration is recorded once and never replaced.
+  if (auto kept = keep_foreign_registration(previous_value, manifest_path_text)) {
+    const auto record_path = *folder / previous_registration_file(browser);
+    if (!platform::metadata_readable(record_path)) {
+      json::Value record = json::Value::object();
+      record["manifest"] = *kept;
+      if (auto written = write_new_file(record_path, json::write_compact(record)); !written) return written;
+    }
+  }
+  // 12. A copy of our manifest as it was before this registration.
+  if (auto old = platform::read_regular_file(manifest_path, max_named_file_bytes)) {
+    if (auto written = write_file_atomically(*folder / previous_manifest_file(browser), *old); !written) return written;
+  }
+  // 13. The new manifest.
+  if (auto written = write_file_atomically(manifest_path, manifest_text(*manifest)); !written) return written;
+  // 14. The key names it.
+  if (auto set = set_string_value(registry, created->key, "", manifest_path_text); !set)
+    return std::unexpected(set.error().text());
+  // 15. The key is closed by its owner.
+  return {};
+}
+
+std::expected<void, std::string> register_store_extensions(platform::Registry& registry) {
+  if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
+    return std::unexpected("Host kurulumu yalıtılmış geliştirme ayarlarıyla yapılamaz.");
+  for (const auto& browser : all_browsers()) {
+    auto ids = default_extension_ids(browser.name);
+    if (!ids) return std::unexpected(ids.error());
+    if (auto registered = register_host(registry, browser.name, *ids); !registered) return registered;
+  }
+  return {};
+}
+
+} // namespace lumbex

@@ -14,6 +14,7 @@
 #include "printer/reply_list_bluetooth_printers.hpp"
 #include "surucu/driver_settings_actions.hpp"
 #include "virtual_printer/handle_virtual_action.hpp"
+#include "yonetim/backup_settings_db.hpp"
 #include "yonetim/management_actions.hpp"
 
 namespace lumbex {
@@ -56,7 +57,7 @@ IslemSonucu HostServices::yonetim_durum() {
   return management_status(ctx_);
 }
 IslemSonucu HostServices::yonetim_yedek(std::optional<std::string> data) {
-  return backup_settings_db(ctx_, std::move(data));
+  return backup_settings_db(std::move(data));
 }
 IslemSonucu HostServices::kurulum_esitle() {
   return sync_registrations(ctx_);

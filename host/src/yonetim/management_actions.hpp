@@ -18,8 +18,6 @@ IslemSonucu handle_store_install(HostContext& ctx);
 IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data);
 // kurulum_esitle: re-synchronises the browser registrations.
 IslemSonucu sync_registrations(HostContext& ctx);
-// yonetim_yedek: copies the settings database to the target named in `data` and checks the copy.
-IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data);
 // yonetim_kaydet: applies a revision-checked settings change; the new management status.
 asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data,
                                                       const std::optional<SanalYazici>& sanal);

@@ -1,0 +1,80 @@
+#include "yonetim/backup_target.hpp"
+
+#include "text/path_utf8.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace lumbex {
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::string upper_ascii(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices on Windows in any folder, with or
+// without an extension and trailing blanks.
+bool is_reserved_device_name(std::string_view component) {
+  std::string_view stem = component.substr(0, component.find('.'));
+  while (!stem.empty() && stem.back() == ' ')
+    stem.remove_suffix(1);
+  const std::string name = upper_ascii(stem);
+  static constexpr std::array<std::string_view, 4> fixed{"CON", "PRN", "AUX", "NUL"};
+  if (std::ranges::find(fixed, name) != fixed.end()) return true;
+  return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' && name[3] <= '9';
+}
+
+bool is_plain_windows_path(std::string_view target) {
+  std::string_view rest;
+  if (target.size() >= 3 && std::isalpha(static_cast<unsigned char>(target[0])) && target[1] == ':' &&
+      is_separator(target[2])) {
+    rest = target.substr(3);
+  } else if (target.size() >= 2 && is_separator(target[0]) && is_separator(target[1])) {
+    // \\server\share\ ; the servers "." and "?" open the device namespaces.
+    const std::string_view unc = target.substr(2);
+    const auto server_end = std::ranges::find_if(unc, is_separator) - unc.begin();
+    const std::string_view server = unc.substr(0, server_end);
+    if (server.empty() || server == "." || server == "?" || static_cast<std::size_t>(server_end) == unc.size())
+      return false;
+    const std::string_view after_server = unc.substr(server_end + 1);
+    const auto share_end = std::ranges::find_if(after_server, is_separator) - after_server.begin();
+    if (share_end == 0 || static_cast<std::size_t>(share_end) == after_server.size()) return false;
+    rest = after_server.substr(share_end + 1);
+  } else {
+    return false;
+  }
+  // Every component is checked: a device name anywhere in the path names the device.
+  while (!rest.empty()) {
+    const auto end = std::ranges::find_if(rest, is_separator) - rest.begin();
+    if (is_reserved_device_name(rest.substr(0, end))) return false;
+    rest.remove_prefix(std::min<std::size_t>(rest.size(), end + 1));
+  }
+  return true;
+}
+
+} // namespace
+
+bool is_plain_absolute_path(std::string_view target, platform::PathSyntax syntax) {
+  if (target.find('\0') != std::string_view::npos) return false;
+  if (syntax == platform::PathSyntax::posix) return target.starts_with('/');
+  return is_plain_windows_path(target);
+}
+
+bool is_new_backup_target(std::string_view target, platform::PathSyntax syntax) {
+  if (!is_plain_absolute_path(target, syntax)) return false;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path_from_utf8(target), error);
+  return status.type() == std::filesystem::file_type::not_found;
+}
+
+} // namespace lumbex

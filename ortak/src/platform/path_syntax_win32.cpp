@@ -1,0 +1,9 @@
+#include "platform/path_syntax.hpp"
+
+namespace lumbex::platform {
+
+PathSyntax native_path_syntax() {
+  return PathSyntax::windows;
+}
+
+} // namespace lumbex::platform

@@ -1,0 +1,82 @@
+#include "yonetim/backup_target.hpp"
+
+#include "support/test_paths.hpp"
+#include "text/path_utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace lumbex {
+namespace {
+
+using platform::PathSyntax;
+
+struct TargetCase {
+  std::string target;
+  PathSyntax syntax;
+  bool accepted;
+};
+
+TEST(BackupTarget, OnlyPlainAbsolutePathsAreAccepted) {
+  const TargetCase cases[] = {
+      {"/home/eczane/yedek.db", PathSyntax::posix, true},
+      {"/", PathSyntax::posix, true},
+      {"yedek.db", PathSyntax::posix, false},
+      {"./yedek.db", PathSyntax::posix, false},
+      {"file:/tmp/yedek.db", PathSyntax::posix, false},
+      {"file:///tmp/yedek.db?mode=memory", PathSyntax::posix, false},
+      {std::string("/tmp/yedek.db\0x", 15), PathSyntax::posix, false},
+      {"", PathSyntax::posix, false},
+      // A device name is an ordinary file name outside Windows.
+      {"/tmp/CON", PathSyntax::posix, true},
+
+      {"C:\\Yedek\\zizodu-yedek.db", PathSyntax::windows, true},
+      {"z:/tmp/yedek.db", PathSyntax::windows, true},
+      {"\\\\sunucu\\paylasim\\yedek.db", PathSyntax::windows, true},
+      {"//sunucu/paylasim/yedek.db", PathSyntax::windows, true},
+      {"C:yedek.db", PathSyntax::windows, false},
+      {"\\Yedek\\yedek.db", PathSyntax::windows, false},
+      {"yedek.db", PathSyntax::windows, false},
+      {"file:C:/yedek.db", PathSyntax::windows, false},
+      {"\\\\sunucu\\paylasim", PathSyntax::windows, false},
+      {"\\\\sunucu\\\\yedek.db", PathSyntax::windows, false},
+      {"\\\\.\\PhysicalDrive0", PathSyntax::windows, false},
+      {"\\\\?\\GLOBALROOT\\Device\\Null", PathSyntax::windows, false},
+      {"\\\\?\\C:\\yedek.db", PathSyntax::windows, false},
+      {"C:\\Yedek\\CON", PathSyntax::windows, false},
+      {"C:\\Yedek\\nul.db", PathSyntax::windows, false},
+      {"C:\\Yedek\\com1 .txt", PathSyntax::windows, false},
+      {"C:\\LPT9\\yedek.db", PathSyntax::windows, false},
+      {"C:\\Yedek\\COM10.db", PathSyntax::windows, true},
+      {"C:\\Yedek\\CONSOLE.db", PathSyntax::windows, true},
+      {std::string("C:\\yedek.db\0", 12), PathSyntax::windows, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_plain_absolute_path(c.target, c.syntax), c.accepted)
+        << c.target << (c.syntax == PathSyntax::windows ? " (windows)" : " (posix)");
+  }
+}
+
+TEST(BackupTarget, AnythingThatExistsIsRefusedWithoutFollowingLinks) {
+  const testing::TempDir scratch;
+  const auto& dir = scratch.path();
+  const auto syntax = platform::native_path_syntax();
+  const auto text = [](const std::filesystem::path& p) { return path_to_utf8(p); };
+
+  EXPECT_TRUE(is_new_backup_target(text(dir / "yeni.db"), syntax));
+  std::ofstream(dir / "bos.db").close();
+  EXPECT_FALSE(is_new_backup_target(text(dir / "bos.db"), syntax));
+  EXPECT_FALSE(is_new_backup_target(text(dir), syntax));
+
+  std::error_code error;
+  std::filesystem::create_symlink(dir / "hic-yok.db", dir / "sarkan.db", error);
+  if (!error) {
+    EXPECT_FALSE(is_new_backup_target(text(dir / "sarkan.db"), syntax));
+  }
+}
+
+} // namespace
+} // namespace lumbex

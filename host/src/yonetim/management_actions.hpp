@@ -18,8 +18,5 @@ IslemSonucu handle_store_install(HostContext& ctx);
 IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data);
 // kurulum_esitle: re-synchronises the browser registrations.
 IslemSonucu sync_registrations(HostContext& ctx);
-// yonetim_kaydet: applies a revision-checked settings change; the new management status.
-asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data,
-                                                      const std::optional<SanalYazici>& sanal);
 
 } // namespace lumbex

@@ -60,14 +60,18 @@ class Backup(HostTest):
         existing = os.path.join(self.dir, "var.db")
         with open(existing, "wb"):
             pass
-        dangling = os.path.join(self.dir, "sarkan.db")
-        os.symlink(os.path.join(self.dir, "hic-yok.db"), dangling)
-        targets = [host_path(existing), host_path(dangling), "file:" + host_path(os.path.join(self.dir, "uri.db"))]
+        targets = [host_path(existing), "file:" + host_path(os.path.join(self.dir, "uri.db"))]
+        left = ["ayar", "var.db"]
         if ON_WINDOWS:
             targets += ["\\\\.\\NUL", "\\\\?\\GLOBALROOT\\Device\\Null", host_path(os.path.join(self.dir, "CON.db"))]
+        else:
+            # Wine follows a Unix link before any Windows call sees it: only Linux shows a dangling one.
+            os.symlink(os.path.join(self.dir, "hic-yok.db"), os.path.join(self.dir, "sarkan.db"))
+            targets.append(host_path(os.path.join(self.dir, "sarkan.db")))
+            left.append("sarkan.db")
         run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets], args=MANAGEMENT)
         self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
-        self.assertEqual(sorted(os.listdir(self.dir)), ["ayar", "sarkan.db", "var.db"])
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(left))
         self.assertEqual(os.path.getsize(existing), 0)
 
     def test_a_missing_folder_fails_in_sqlite_and_creates_nothing(self):

@@ -1,5 +1,6 @@
 #include "yonetim/backup_target.hpp"
 
+#include "platform/file.hpp"
 #include "text/path_utf8.hpp"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace lumbex {
 namespace {
@@ -72,9 +72,7 @@ bool is_plain_absolute_path(std::string_view target, platform::PathSyntax syntax
 
 bool is_new_backup_target(std::string_view target, platform::PathSyntax syntax) {
   if (!is_plain_absolute_path(target, syntax)) return false;
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(path_from_utf8(target), error);
-  return status.type() == std::filesystem::file_type::not_found;
+  return !platform::entry_exists(path_from_utf8(target));
 }
 
 } // namespace lumbex

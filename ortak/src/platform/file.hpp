@@ -106,6 +106,11 @@ std::expected<std::string, OsError> read_whole_file(const std::filesystem::path&
 // True when the file's metadata can be read (the file exists and is reachable).
 bool metadata_readable(const std::filesystem::path& path);
 
+// True when anything stands under this name: a file, a folder, a device or a link, which is
+// looked at itself and never followed (a dangling link counts). A lookup that fails for any
+// reason but a missing name counts as something there.
+bool entry_exists(const std::filesystem::path& path);
+
 // True when the path names an existing folder.
 bool is_directory(const std::filesystem::path& path);
 

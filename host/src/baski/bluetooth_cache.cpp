@@ -13,13 +13,6 @@ asio::awaitable<AsyncLock> BluetoothConnectionCache::lock() {
   co_return co_await mutex_->lock();
 }
 
-BluetoothConnectionCache& bluetooth_connection_cache() {
-  // Never destroyed: the cached printer stays connected until the process ends, and its locks
-  // must not outlive the runtime they were made on.
-  static BluetoothConnectionCache* const cache = new BluetoothConnectionCache;
-  return *cache;
-}
-
 namespace {
 
 // The device id text of the cached connection's device; none without a device.

@@ -23,7 +23,7 @@ struct CachedBluetoothConnection {
   bluetooth::BluetoothYazici yazici;
 };
 
-// The process-wide cache of one Bluetooth LE printer connection. Holding the cache lock
+// The cache of one Bluetooth LE printer connection; start-up keeps one for the process. Holding the cache lock
 // gives the right to look at, replace and clear the entry; holding an entry's connection
 // lock the right to use its printer. The cache lock is always taken first.
 class BluetoothConnectionCache {
@@ -38,9 +38,6 @@ private:
   std::once_flag made_;
   std::unique_ptr<AsyncMutex> mutex_;
 };
-
-// The one cache of this process.
-BluetoothConnectionCache& bluetooth_connection_cache();
 
 // What the Bluetooth print paths work with: the stack, the clock of their waits and the cache.
 struct BluetoothContext {

@@ -4,24 +4,8 @@
 
 namespace lumbex {
 
-namespace {
-
-struct RealBluetoothServices {
-  std::unique_ptr<platform::WaitClock> clock = platform::make_wait_clock();
-  std::unique_ptr<platform::BleStack> stack = platform::make_ble_stack(*clock);
-};
-
-RealBluetoothServices& real_services() {
-  static RealBluetoothServices* const services = new RealBluetoothServices; // kept to the end, like the cache
-  return *services;
-}
-
-} // namespace
-
 BluetoothContext bluetooth_context(HostContext& ctx) {
-  platform::WaitClock& clock = ctx.clock ? *ctx.clock : *real_services().clock;
-  platform::BleStack& stack = ctx.ble ? *ctx.ble : *real_services().stack;
-  return BluetoothContext{stack, clock, bluetooth_connection_cache()};
+  return BluetoothContext{ctx.ble, ctx.clock, ctx.bluetooth_cache};
 }
 
 asio::awaitable<std::vector<YaziciBilgi>> scan_bluetooth_printers(HostContext& ctx) {

@@ -8,7 +8,7 @@
 #include "ayarlar/records.hpp"
 #include "baski/bluetooth_cache.hpp"
 #include "baski/sonuc.hpp"
-#include "main/host_context.hpp"
+#include "context/host_context.hpp"
 
 namespace lumbex {
 

@@ -7,7 +7,6 @@
 #include "baski/qr_bluetooth.hpp"
 #include "platform/std_streams.hpp"
 #include "printer/print_raw.hpp"
-#include "printer/printer_services.hpp"
 
 #include <string>
 
@@ -36,7 +35,7 @@ asio::awaitable<Yanit> print_layout_with_qr(HostContext& ctx, std::optional<std:
     co_return co_await print_label_over_bluetooth(bt, layout.qr_data_sol, layout.qr_data_sag, *label, *printer);
   }
   case BaglantiTuru::USB: {
-    if (auto printed = print_raw(spooler_of(ctx), printer->isim, *label); !printed)
+    if (auto printed = print_raw(ctx.spooler, printer->isim, *label); !printed)
       co_return make_reply(std::string("USB yazıcı hatası: ") + printed.error().display() +
                                " (yazıcı: " + printer->isim + ")",
                            layout.qr_data_sol);

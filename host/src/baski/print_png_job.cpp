@@ -1,14 +1,12 @@
 #include "baski/print_png_job.hpp"
 
 #include "ayarlar/store.hpp"
-#include "baski/bluetooth_print.hpp"
 #include "baski/on_baski.hpp"
 #include "baski/png_istegi.hpp"
 #include "baski/print_target.hpp"
 #include "printer/goruntu/hizli_raster.hpp"
 #include "printer/goruntu/raster.hpp"
 #include "printer/print_image_gdi.hpp"
-#include "printer/printer_services.hpp"
 #include "printer/same_printer.hpp"
 
 // GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
@@ -50,37 +48,24 @@ std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngIsi& is) {
   return std::move(*bytes);
 }
 
-// Chooses the target, renders for targets that take bytes (a Windows printer only after its
-// preflight, an image page without rendering) and sends.
+// Chooses and checks the target, then prints on it: a Windows printer asked for an image
+// gets a GDI page, every other target the rendered ESC/POS bytes.
 asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const std::optional<SanalYazici>& sanal) {
-  const PngIstegi& istek = is.istek.istek;
-  const BaskiHedefi hedef = choose_print_target(is.secili, sanal);
-  if (hedef == BaskiHedefi::secilmedi || hedef == BaskiHedefi::ag) co_return std::unexpected(refusal_of(hedef));
+  auto target = choose_print_target(ctx, is.secili, sanal);
+  if (!target) co_return std::unexpected(std::move(target).error());
 
-  if (hedef == BaskiHedefi::windows) {
-    platform::Spooler& spooler = spooler_of(ctx);
-    if (auto ready = check_windows_printer_ready(spooler, is.secili->isim); !ready)
-      co_return std::unexpected(std::move(ready).error());
-    if (istek.baski_yontemi == BaskiYontemi::resim) {
-      const GdiSonucu page = print_image_gdi(gdi_of(ctx), is.secili->isim, is.istek.goruntu, is.olcu);
-      switch (page.tur) {
-      case GdiSonucu::Tur::Tamam: co_return BaskiDurumu::aktarildi;
-      case GdiSonucu::Tur::Baslamadi: co_return std::unexpected(baski_baslamadi(page.mesaj));
-      case GdiSonucu::Tur::Belirsiz: co_return std::unexpected(sonuc_belirsiz(page.mesaj));
-      }
+  if (target->hedef == BaskiHedefi::windows && is.istek.istek.baski_yontemi == BaskiYontemi::resim) {
+    const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, is.istek.goruntu, is.olcu);
+    switch (page.tur) {
+    case GdiSonucu::Tur::Tamam: co_return BaskiDurumu::aktarildi;
+    case GdiSonucu::Tur::Baslamadi: co_return std::unexpected(baski_baslamadi(page.mesaj));
+    case GdiSonucu::Tur::Belirsiz: co_return std::unexpected(sonuc_belirsiz(page.mesaj));
     }
   }
 
   auto bytes = render_png_job(is);
   if (!bytes) co_return std::unexpected(std::move(bytes).error());
-  std::expected<void, BaskiHatasi> sent;
-  switch (hedef) {
-  case BaskiHedefi::sanal: sent = co_await send_to_virtual_target(*sanal, *bytes); break;
-  case BaskiHedefi::windows: sent = send_raw_to_windows_printer(spooler_of(ctx), is.secili->isim, *bytes); break;
-  case BaskiHedefi::bluetooth: sent = co_await print_via_bluetooth(ctx, *is.secili, *bytes); break;
-  case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag: sent = std::unexpected(refusal_of(hedef)); break;
-  }
+  auto sent = co_await send_to_print_target(ctx, *target, *bytes);
   if (!sent) co_return std::unexpected(std::move(sent).error());
   co_return BaskiDurumu::aktarildi;
 }

@@ -8,7 +8,6 @@
 #include "platform/std_streams.hpp"
 #include "printer/commands/qr_commands.hpp"
 #include "printer/print_raw.hpp"
-#include "printer/printer_services.hpp"
 
 #include <string>
 
@@ -42,7 +41,7 @@ asio::awaitable<Yanit> print_qr(HostContext& ctx, std::optional<std::string> dat
   if (!printer) co_return make_no_printer_reply(*data);
   switch (printer->baglanti_turu) {
   case BaglantiTuru::USB:
-    co_return print_qr_to_windows_printer(spooler_of(ctx), *data, *printer);
+    co_return print_qr_to_windows_printer(ctx.spooler, *data, *printer);
   case BaglantiTuru::Bluetooth: {
     BluetoothContext bt = bluetooth_context(ctx);
     co_return co_await print_qr_over_bluetooth(bt, *data, *printer);

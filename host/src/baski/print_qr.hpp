@@ -1,6 +1,6 @@
 #pragma once
 #include "ayarlar/records.hpp"
-#include "main/host_context.hpp"
+#include "context/host_context.hpp"
 #include "messaging/yanit.hpp"
 #include "platform/spooler.hpp"
 

@@ -2,13 +2,12 @@
 
 #include "baski/bluetooth_print.hpp"
 #include "printer/print_raw.hpp"
-#include "printer/printer_services.hpp"
 #include "printer/windows_printers.hpp"
 #include "virtual_printer/send.hpp"
 
 namespace lumbex {
 
-BaskiHedefi choose_print_target(const std::optional<YaziciBilgi>& secili, const std::optional<SanalYazici>& sanal) {
+BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const std::optional<SanalYazici>& sanal) {
   if (sanal) return BaskiHedefi::sanal;
   if (!secili) return BaskiHedefi::secilmedi;
   switch (secili->baglanti_turu) {
@@ -17,6 +16,33 @@ BaskiHedefi choose_print_target(const std::optional<YaziciBilgi>& secili, const 
   case BaglantiTuru::Network: break;
   }
   return BaskiHedefi::ag;
+}
+
+std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, const std::optional<YaziciBilgi>& secili,
+                                                            const std::optional<SanalYazici>& sanal) {
+  switch (print_target_kind(secili, sanal)) {
+  case BaskiHedefi::sanal: return PrintTarget{BaskiHedefi::sanal, sanal, std::nullopt};
+  case BaskiHedefi::windows:
+    if (auto ready = check_windows_printer_ready(ctx.spooler, secili->isim); !ready)
+      return std::unexpected(std::move(ready).error());
+    return PrintTarget{BaskiHedefi::windows, std::nullopt, secili};
+  case BaskiHedefi::bluetooth: return PrintTarget{BaskiHedefi::bluetooth, std::nullopt, secili};
+  case BaskiHedefi::ag: return std::unexpected(desteklenmeyen_baglanti());
+  case BaskiHedefi::secilmedi: break;
+  }
+  return std::unexpected(yazici_secilmedi());
+}
+
+asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostContext& ctx, const PrintTarget& target,
+                                                                       std::span<const std::uint8_t> bytes) {
+  switch (target.hedef) {
+  case BaskiHedefi::sanal: co_return co_await send_to_virtual_target(*target.sanal, bytes);
+  case BaskiHedefi::windows: co_return send_raw_to_windows_printer(ctx.spooler, target.yazici->isim, bytes);
+  case BaskiHedefi::bluetooth: co_return co_await print_via_bluetooth(ctx, *target.yazici, bytes);
+  case BaskiHedefi::secilmedi:
+  case BaskiHedefi::ag: break;
+  }
+  co_return std::unexpected(yazici_secilmedi());
 }
 
 std::expected<void, BaskiHatasi> check_windows_printer_ready(platform::Spooler& spooler, std::string_view isim) {
@@ -42,26 +68,13 @@ std::expected<void, BaskiHatasi> send_raw_to_windows_printer(platform::Spooler& 
   return {};
 }
 
-BaskiHatasi refusal_of(BaskiHedefi hedef) {
-  return hedef == BaskiHedefi::ag ? desteklenmeyen_baglanti() : yazici_secilmedi();
-}
-
 asio::awaitable<std::expected<void, BaskiHatasi>> send_escpos_to_target(HostContext& ctx,
                                                                         std::span<const std::uint8_t> bytes,
                                                                         const std::optional<YaziciBilgi>& secili,
                                                                         const std::optional<SanalYazici>& sanal) {
-  switch (choose_print_target(secili, sanal)) {
-  case BaskiHedefi::sanal: co_return co_await send_to_virtual_target(*sanal, bytes);
-  case BaskiHedefi::windows: {
-    platform::Spooler& spooler = spooler_of(ctx);
-    if (auto ready = check_windows_printer_ready(spooler, secili->isim); !ready) co_return ready;
-    co_return send_raw_to_windows_printer(spooler, secili->isim, bytes);
-  }
-  case BaskiHedefi::bluetooth: co_return co_await print_via_bluetooth(ctx, *secili, bytes);
-  case BaskiHedefi::secilmedi: co_return std::unexpected(yazici_secilmedi());
-  case BaskiHedefi::ag: co_return std::unexpected(desteklenmeyen_baglanti());
-  }
-  co_return std::unexpected(yazici_secilmedi());
+  auto target = choose_print_target(ctx, secili, sanal);
+  if (!target) co_return std::unexpected(std::move(target).error());
+  co_return co_await send_to_print_target(ctx, *target, bytes);
 }
 
 } // namespace lumbex

@@ -1,9 +1,9 @@
 #pragma once
 #include "ayarlar/records.hpp"
 #include "baski/sonuc.hpp"
-#include "main/host_context.hpp"
+#include "context/host_context.hpp"
 #include "platform/spooler.hpp"
-#include "virtual_printer/config.hpp"
+#include "context/sanal_yazici.hpp"
 
 #include <asio/awaitable.hpp>
 
@@ -19,9 +19,28 @@ namespace lumbex {
 // printer by its connection kind; none when no printer is selected.
 enum class BaskiHedefi { sanal, secilmedi, windows, bluetooth, ag };
 
-// The target of a print, first match wins: a configured virtual printer, no selected printer,
-// then the selected printer's connection kind.
-BaskiHedefi choose_print_target(const std::optional<YaziciBilgi>& secili, const std::optional<SanalYazici>& sanal);
+// A target that takes bytes, chosen and checked by choose_print_target: the virtual printer,
+// a Windows printer past its preflight, or a Bluetooth LE printer.
+struct PrintTarget {
+  BaskiHedefi hedef;             // sanal, windows or bluetooth
+  std::optional<SanalYazici> sanal; // set for sanal
+  std::optional<YaziciBilgi> yazici; // the selected printer, set for windows and bluetooth
+};
+
+// The kind of target of a print, first match wins: a configured virtual printer, no selected
+// printer, then the selected printer's connection kind.
+BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const std::optional<SanalYazici>& sanal);
+
+// The first half of every print: chooses the target and refuses a print it cannot take
+// (YAZICI_SECILMEDI, DESTEKLENMEYEN_BAGLANTI); a Windows printer must also pass its preflight
+// (check_windows_printer_ready) on the context's spooler. Nothing is sent.
+std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, const std::optional<YaziciBilgi>& secili,
+                                                            const std::optional<SanalYazici>& sanal);
+
+// The second half: sends finished ESC/POS bytes, unchanged, to the chosen target and maps
+// the outcome to success or a print failure.
+asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostContext& ctx, const PrintTarget& target,
+                                                                       std::span<const std::uint8_t> bytes);
 
 // Success when the Windows printer may be printed to: refused when the spooler does not list
 // it under exactly this name (YAZICI_BULUNAMADI) or lists it "Offline" (YAZICI_BAGLI_DEGIL);
@@ -37,11 +56,8 @@ asio::awaitable<std::expected<void, BaskiHatasi>> send_to_virtual_target(const S
 std::expected<void, BaskiHatasi> send_raw_to_windows_printer(platform::Spooler& spooler, std::string_view isim,
                                                              std::span<const std::uint8_t> bytes);
 
-// The failure of a target that takes no bytes: YAZICI_SECILMEDI or DESTEKLENMEYEN_BAGLANTI.
-BaskiHatasi refusal_of(BaskiHedefi hedef);
-
-// Sends finished ESC/POS bytes, unchanged, to the one target of the print (the Windows
-// printer only after its preflight) and maps the outcome to success or a print failure.
+// Both halves for bytes that are finished before the target is chosen: chooses and checks
+// the target, then sends the bytes to it.
 asio::awaitable<std::expected<void, BaskiHatasi>> send_escpos_to_target(HostContext& ctx,
                                                                         std::span<const std::uint8_t> bytes,
                                                                         const std::optional<YaziciBilgi>& secili,

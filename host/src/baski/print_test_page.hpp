@@ -1,5 +1,5 @@
 #pragma once
-#include "main/host_context.hpp"
+#include "context/host_context.hpp"
 #include "messaging/yanit.hpp"
 
 #include <asio/awaitable.hpp>

@@ -1,15 +1,21 @@
 #include "main/run_main.hpp"
 
 #include "ayarlar/store.hpp"
-#include "main/host_context.hpp"
+#include "baski/bluetooth_cache.hpp"
+#include "context/host_context.hpp"
 #include "main/host_services.hpp"
 #include "main/runtime.hpp"
 #include "messaging/byte_stream.hpp"
 #include "messaging/handle_message.hpp"
 #include "messaging/message_loop.hpp"
 #include "platform/command_line.hpp"
+#include "platform/ble.hpp"
+#include "platform/child_process.hpp"
 #include "platform/env.hpp"
+#include "platform/gdi.hpp"
+#include "platform/spooler.hpp"
 #include "platform/std_streams.hpp"
+#include "platform/wait_clock.hpp"
 #include "sihirbaz/run_setup_wizard.hpp"
 #include "virtual_printer/config.hpp"
 
@@ -30,6 +36,18 @@ std::unique_ptr<Runtime> build_runtime() {
   }
   return std::move(*runtime);
 }
+
+// Stops the runtime's workers when it goes, leaving its contexts to the objects made on them.
+class StopWorkersOnExit {
+public:
+  explicit StopWorkersOnExit(Runtime& runtime) : runtime_(runtime) {}
+  StopWorkersOnExit(const StopWorkersOnExit&) = delete;
+  StopWorkersOnExit& operator=(const StopWorkersOnExit&) = delete;
+  ~StopWorkersOnExit() { runtime_.stop(); }
+
+private:
+  Runtime& runtime_;
+};
 
 // Host mode: the virtual printer, then the message loop until the connection ends.
 void run_host(Runtime& runtime, HostContext& ctx) {
@@ -63,8 +81,35 @@ StartMode choose_start_mode(const std::vector<std::string>& arguments) {
 
 int run_main() {
   platform::prepare_standard_streams();
-  const auto runtime = build_runtime();
-  HostContext ctx{.io = runtime->io_executor(), .sanal_yazici = std::nullopt};
+
+  // The composition root: every platform object of the process is built here, once, and lent
+  // to the modules through the host context. Objects are destroyed in the reverse order of
+  // their declaration, and the order below is what makes the exit safe:
+  // - The runtime comes first and goes last: the locks of the Bluetooth cache and the objects
+  //   the stack makes live on its contexts, which must outlive them.
+  // - The clock comes before the stack that waits on it; the stack before the cache, whose
+  //   connection holds one of the stack's devices.
+  // - `workers_stopped` comes last and goes first: it stops and joins the runtime's workers, so
+  //   nothing that holds a lock is destroyed while a worker can still touch it.
+  const std::unique_ptr<Runtime> runtime = build_runtime();
+  const std::unique_ptr<platform::WaitClock> clock = platform::make_wait_clock();
+  const std::unique_ptr<platform::BleStack> ble = platform::make_ble_stack(*clock);
+  const std::unique_ptr<platform::Spooler> spooler = platform::make_spooler();
+  const std::unique_ptr<platform::Gdi> gdi = platform::make_gdi();
+  const std::unique_ptr<platform::ChildProcesses> children = platform::make_child_processes();
+  // The shims still to come are built here, after the others and before the cache: the
+  // registry, then the dialog boxes.
+  BluetoothConnectionCache bluetooth_cache;
+  const StopWorkersOnExit workers_stopped(*runtime);
+
+  HostContext ctx{.io = runtime->io_executor(),
+                  .sanal_yazici = std::nullopt,
+                  .clock = *clock,
+                  .ble = *ble,
+                  .spooler = *spooler,
+                  .gdi = *gdi,
+                  .children = *children,
+                  .bluetooth_cache = bluetooth_cache};
 
   auto arguments = platform::command_line_arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());

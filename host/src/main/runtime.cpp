@@ -41,11 +41,13 @@ void Runtime::run_first_worker() {
     worker.join();
 }
 
-Runtime::~Runtime() {
+void Runtime::stop() {
   keep_running_.reset();
   pool_.stop();
-  first_.join();
+  if (first_.joinable()) first_.join();
 }
+
+Runtime::~Runtime() { stop(); }
 
 std::expected<std::unique_ptr<Runtime>, std::string> Runtime::create(std::size_t workers) {
   try {

@@ -40,6 +40,10 @@ public:
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // Stops the workers and waits for every one of them; the runtime's contexts stay until it is
+  // destroyed, so objects made on them may still be destroyed. Idempotent.
+  void stop();
+
   // Executor of the worker pool, for I/O objects and timers.
   asio::any_io_executor io_executor() { return pool_.get_executor(); }
   std::size_t worker_count() const { return workers_; }

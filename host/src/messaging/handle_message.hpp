@@ -2,7 +2,7 @@
 #include "messaging/mesaj.hpp"
 #include "messaging/request_services.hpp"
 #include "messaging/yanit.hpp"
-#include "virtual_printer/config.hpp"
+#include "context/sanal_yazici.hpp"
 
 #include <asio/awaitable.hpp>
 

@@ -3,7 +3,7 @@
 #include "messaging/islem_yaniti.hpp"
 #include "messaging/mesaj.hpp"
 #include "messaging/yanit.hpp"
-#include "virtual_printer/config.hpp"
+#include "context/sanal_yazici.hpp"
 
 #include <asio/awaitable.hpp>
 

@@ -2,7 +2,6 @@
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
-#include "printer/printer_services.hpp"
 #include "printer/windows_printers.hpp"
 
 namespace lumbex {
@@ -30,7 +29,7 @@ IslemSonucu handle_printer_status(HostContext& ctx, bool sanal_var) {
     answer["durum"] = "bilinmiyor";
     return answer;
   }
-  auto status = find_printer_status(spooler_of(ctx), selected->isim);
+  auto status = find_printer_status(ctx.spooler, selected->isim);
   if (!status) return std::unexpected("Yazıcı durumu okunamadı: " + status.error().display());
   if (!*status) {
     answer["durum"] = "bulunamadi";

@@ -1,12 +1,11 @@
 #include "printer/list_windows_printers.hpp"
 
-#include "printer/printer_services.hpp"
 #include "printer/windows_printers.hpp"
 
 namespace lumbex {
 
 std::expected<std::vector<YaziciBilgi>, std::string> list_windows_printers(HostContext& ctx) {
-  auto printers = list_windows_printers(spooler_of(ctx));
+  auto printers = list_windows_printers(ctx.spooler);
   if (!printers) return std::unexpected(printers.error().display());
   return std::move(*printers);
 }

@@ -1,6 +1,5 @@
 #include "surucu/driver_settings_actions.hpp"
 
-#include "surucu/driver_services.hpp"
 #include "surucu/driver_state.hpp"
 #include "surucu/selected_windows_printer.hpp"
 
@@ -9,7 +8,7 @@ namespace lumbex {
 asio::awaitable<IslemSonucu> read_driver_settings(HostContext& ctx, bool sanal_var) {
   auto printer = selected_windows_printer(sanal_var);
   if (!printer) co_return std::unexpected(std::move(printer).error());
-  auto properties = co_await read_driver_properties(child_processes_of(ctx), wait_clock_of(ctx), printer->isim);
+  auto properties = co_await read_driver_properties(ctx.children, ctx.clock, printer->isim);
   if (!properties) co_return std::unexpected(std::move(properties).error());
   co_return driver_settings_json(printer->isim, parse_driver_state(*properties));
 }

@@ -1,6 +1,5 @@
 #include "surucu/driver_settings_actions.hpp"
 
-#include "surucu/driver_services.hpp"
 #include "surucu/driver_state.hpp"
 #include "surucu/selected_windows_printer.hpp"
 
@@ -18,8 +17,8 @@ asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::option
 
   auto printer = selected_windows_printer(sanal_var);
   if (!printer) co_return std::unexpected(std::move(printer).error());
-  platform::ChildProcesses& children = child_processes_of(ctx);
-  platform::WaitClock& clock = wait_clock_of(ctx);
+  platform::ChildProcesses& children = ctx.children;
+  platform::WaitClock& clock = ctx.clock;
   auto properties = co_await read_driver_properties(children, clock, printer->isim);
   if (!properties) co_return std::unexpected(std::move(properties).error());
   const auto current = parse_driver_state(*properties);

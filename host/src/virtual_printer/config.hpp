@@ -1,5 +1,6 @@
 #pragma once
 #include "ayarlar/records.hpp"
+#include "context/sanal_yazici.hpp"
 
 #include <asio/ip/tcp.hpp>
 
@@ -9,14 +10,6 @@
 #include <string_view>
 
 namespace lumbex {
-
-// The loopback TCP listener that stands in for a printer in tests, named by
-// LUMBEX_VIRTUAL_PRINTER. Read once at start-up and never changed.
-struct SanalYazici {
-  asio::ip::tcp::endpoint adres;
-
-  bool operator==(const SanalYazici&) const = default;
-};
 
 // Reads a socket address written "IP:port" (IPv6 in brackets, optionally with a numeric
 // "%scope" inside them); no host names, no blanks. None when the text is not such an address.

@@ -5,6 +5,7 @@
 #include "baski/qr_print_request.hpp"
 #include "printer/commands/qr_commands.hpp"
 #include "text/utf.hpp"
+#include "virtual_printer/config.hpp"
 #include "virtual_printer/send.hpp"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -250,35 +251,40 @@ private:
   std::shared_ptr<SimWorld> world_;
 };
 
+// Reads its scripted world on first use, so a process that never touches Bluetooth reads
+// and creates nothing in the simulation folder.
 class SimBleStack final : public BleStack {
 public:
-  SimBleStack(std::shared_ptr<SimWorld> w, std::optional<std::string> load_error)
-      : world_(std::move(w)), load_error_(std::move(load_error)) {}
+  explicit SimBleStack(WaitClock& clock) : clock_(clock) {}
   asio::awaitable<BleResult<std::shared_ptr<BleManager>>> manager() override {
+    std::call_once(loaded_, [this] { load(); });
     if (load_error_) co_return std::unexpected(BleError{*load_error_});
     if (world_->manager_error) co_return std::unexpected(BleError{*world_->manager_error});
     co_return std::shared_ptr<BleManager>(std::make_shared<SimManager>(world_));
   }
 
 private:
+  void load() {
+    world_ = std::make_shared<SimWorld>(SimWorld{clock_, {}});
+    const EnvValue dir = read_env("LUMBEX_SIM_DIR");
+    if (dir.state == EnvValue::State::unset || dir.path.empty()) {
+      world_->adapters = 0;
+      return;
+    }
+    world_->out_dir = dir.path / "ble";
+    std::error_code ec;
+    std::filesystem::create_directories(world_->out_dir, ec);
+    if (auto loaded = load_world(*world_, dir.path / "ble.json"); !loaded) load_error_ = std::move(loaded).error();
+  }
+
+  WaitClock& clock_;
+  std::once_flag loaded_;
   std::shared_ptr<SimWorld> world_;
   std::optional<std::string> load_error_;
 };
 
 } // namespace
 
-std::unique_ptr<BleStack> make_ble_stack(WaitClock& clock) {
-  auto world = std::make_shared<SimWorld>(SimWorld{clock, {}});
-  const EnvValue dir = read_env("LUMBEX_SIM_DIR");
-  if (dir.state == EnvValue::State::unset || dir.path.empty()) {
-    world->adapters = 0;
-    return std::make_unique<SimBleStack>(world, std::nullopt);
-  }
-  world->out_dir = dir.path / "ble";
-  std::error_code ec;
-  std::filesystem::create_directories(world->out_dir, ec);
-  auto loaded = load_world(*world, dir.path / "ble.json");
-  return std::make_unique<SimBleStack>(world, loaded ? std::nullopt : std::optional<std::string>(loaded.error()));
-}
+std::unique_ptr<BleStack> make_ble_stack(WaitClock& clock) { return std::make_unique<SimBleStack>(clock); }
 
 } // namespace lumbex::platform

@@ -2,6 +2,7 @@
 #include "fakes/fake_spooler.hpp"
 #include "platform/os_error.hpp"
 #include "support/loopback_listener.hpp"
+#include "support/test_platform.hpp"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -15,7 +16,7 @@ using lumbex::BaglantiTuru;
 using lumbex::BaskiHatasi;
 using lumbex::YaziciBilgi;
 using lumbex::testing::FakePrinterEntry;
-using lumbex::testing::FakeSpooler;
+using lumbex::testing::TestPlatform;
 using Outcome = std::expected<void, BaskiHatasi>;
 
 const std::vector<std::uint8_t> job{0x1B, 0x40, 0x0A};
@@ -24,11 +25,10 @@ YaziciBilgi printer(std::string name, BaglantiTuru kind) {
   return YaziciBilgi{std::move(name), "Sürücü", "USB001", false, "Ready", kind, std::nullopt};
 }
 
-Outcome send(FakeSpooler& spooler, const std::optional<YaziciBilgi>& selected,
+Outcome send(TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
              const std::optional<lumbex::SanalYazici>& sanal) {
   asio::io_context io;
-  lumbex::HostContext ctx{.io = io.get_executor(), .sanal_yazici = sanal};
-  ctx.spooler = &spooler;
+  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
   std::optional<Outcome> out;
   asio::co_spawn(
       io, [&]() -> asio::awaitable<void> { out = co_await lumbex::send_escpos_to_target(ctx, job, selected, sanal); },
@@ -56,11 +56,11 @@ class PrintTargetRouting : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(PrintTargetRouting, ChoosesTheTargetAndMapsTheOutcome) {
   const auto& c = GetParam();
-  FakeSpooler spooler;
-  spooler.printers = c.listed;
-  spooler.fail = c.fail;
-  EXPECT_EQ(send(spooler, c.selected, std::nullopt), c.outcome);
-  EXPECT_EQ(spooler.call_names(), c.calls);
+  TestPlatform platform;
+  platform.spooler.printers = c.listed;
+  platform.spooler.fail = c.fail;
+  EXPECT_EQ(send(platform, c.selected, std::nullopt), c.outcome);
+  EXPECT_EQ(platform.spooler.call_names(), c.calls);
 }
 
 FakePrinterEntry listed(std::u16string name, std::uint32_t status = 0, std::uint32_t attributes = 0) {
@@ -118,20 +118,20 @@ TEST(PrintTargetRouting, VirtualPrinterTakesTheBytesWhateverIsSelected) {
   for (const auto& selected : {std::optional<YaziciBilgi>{}, std::optional(printer("Ağ", BaglantiTuru::Network)),
                                std::optional(printer("POS", BaglantiTuru::USB))}) {
     std::promise<std::string> received;
-    FakeSpooler spooler;
+    TestPlatform platform;
     {
       lumbex::testing::LoopbackListener listener(
           [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
-      EXPECT_EQ(send(spooler, selected, lumbex::SanalYazici{listener.endpoint()}), Outcome{});
+      EXPECT_EQ(send(platform, selected, lumbex::SanalYazici{listener.endpoint()}), Outcome{});
     }
     EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x0A"));
-    EXPECT_TRUE(spooler.calls.empty());
+    EXPECT_TRUE(platform.spooler.calls.empty());
   }
 }
 
 TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
-  FakeSpooler spooler;
-  const Outcome refused = send(spooler, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
+  TestPlatform platform;
+  const Outcome refused = send(platform, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().kod, "BASKI_BASLAMADI");
   EXPECT_FALSE(refused.error().belirsiz);

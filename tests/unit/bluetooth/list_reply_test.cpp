@@ -1,4 +1,5 @@
 #include "printer/reply_list_bluetooth_printers.hpp"
+#include "support/test_platform.hpp"
 #include "unit/bluetooth/fixture.hpp"
 
 namespace lumbex::testing {
@@ -7,9 +8,17 @@ namespace {
 class ListReplyTest : public BluetoothTest {
 protected:
   Yanit reply() {
-    HostContext host{.io = ctx.get_executor(), .sanal_yazici = std::nullopt, .clock = &clock, .ble = &stack};
+    HostContext host{.io = ctx.get_executor(),
+                     .sanal_yazici = std::nullopt,
+                     .clock = clock,
+                     .ble = stack,
+                     .spooler = unused.spooler,
+                     .gdi = unused.gdi,
+                     .children = unused.children,
+                     .bluetooth_cache = unused.bluetooth_cache};
     return run(reply_list_bluetooth_printers(host));
   }
+  TestPlatform unused; // the platform objects a scan does not touch
 };
 
 TEST_F(ListReplyTest, OnePrinterAsAPrettyArray) {

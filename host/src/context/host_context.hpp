@@ -1,0 +1,46 @@
+#pragma once
+#include "context/sanal_yazici.hpp"
+
+#include <asio/any_io_executor.hpp>
+
+#include <optional>
+
+namespace lumbex {
+
+namespace platform {
+class BleStack;
+class ChildProcesses;
+class Gdi;
+class Spooler;
+class WaitClock;
+} // namespace platform
+
+class BluetoothConnectionCache;
+
+// What the request handler and the services it calls share for the life of the process:
+// the runtime's worker executor, the platform objects and the optional virtual printer.
+// Start-up (run_main) builds every object named here once and lends it; nothing below
+// start-up makes a platform object of its own. Tests lend fakes.
+struct HostContext {
+  // Executor of the runtime's workers: sockets, timers and child processes live on it.
+  asio::any_io_executor io;
+  // The virtual printer read at start-up; never changed afterwards.
+  std::optional<SanalYazici> sanal_yazici;
+
+  // The clock of timed waits.
+  platform::WaitClock& clock;
+  // The Bluetooth LE stack, timed by `clock`.
+  platform::BleStack& ble;
+  // The print spooler and GDI.
+  platform::Spooler& spooler;
+  platform::Gdi& gdi;
+  // Other programs the host starts (PowerShell), hidden and with a time limit.
+  platform::ChildProcesses& children;
+  // The one Bluetooth LE printer connection kept between jobs.
+  BluetoothConnectionCache& bluetooth_cache;
+
+  // The shims still to come take their places here, each built in run_main like the others
+  // and lent by reference: the registry, then the dialog boxes of the setup wizard.
+};
+
+} // namespace lumbex

@@ -1,0 +1,37 @@
+#pragma once
+#include "baski/bluetooth_cache.hpp"
+#include "context/host_context.hpp"
+#include "fakes/fake_ble_stack.hpp"
+#include "fakes/fake_child_processes.hpp"
+#include "fakes/fake_gdi.hpp"
+#include "fakes/fake_spooler.hpp"
+#include "fakes/virtual_wait_clock.hpp"
+
+#include <optional>
+
+namespace lumbex::testing {
+
+// A fake of every platform object the host context lends, for tests that build a context:
+// script the fakes the test is about and leave the others untouched.
+struct TestPlatform {
+  VirtualWaitClock clock;
+  FakeBleStack ble{clock};
+  FakeSpooler spooler;
+  FakeGdi gdi;
+  FakeChildProcesses children;
+  BluetoothConnectionCache bluetooth_cache;
+
+  // A host context on `io` that lends these fakes.
+  HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal = std::nullopt) {
+    return HostContext{.io = std::move(io),
+                       .sanal_yazici = std::move(sanal),
+                       .clock = clock,
+                       .ble = ble,
+                       .spooler = spooler,
+                       .gdi = gdi,
+                       .children = children,
+                       .bluetooth_cache = bluetooth_cache};
+  }
+};
+
+} // namespace lumbex::testing

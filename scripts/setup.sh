@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libssl-dev zlib1g-dev
   libasio-dev nlohmann-json3-dev libstb-dev libdeflate-dev libqrcodegencpp-dev fonts-dejavu-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
-  python3 ca-certificates iproute2 util-linux
+  python3 ca-certificates iproute2 util-linux clang-format
   chromium firefox-esr
   cups zbar-tools dpkg-dev
 )

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Lists every tracked C++ file (.cpp, .hpp) that clang-format, with the repository's
+# .clang-format, would change, and fails when there is one. Changes nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if ! command -v clang-format >/dev/null; then
+  echo "clang-format is not installed (Debian package clang-format)" >&2
+  exit 2
+fi
+
+differ=0
+while IFS= read -r -d '' file; do
+  if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
+    echo "$file"
+    differ=$((differ + 1))
+  fi
+done < <(git ls-files -z -- '*.cpp' '*.hpp')
+
+if [ "$differ" -ne 0 ]; then
+  echo "$differ file(s) differ from clang-format; format them with: clang-format -i FILE..." >&2
+  exit 1
+fi

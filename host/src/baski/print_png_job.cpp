@@ -22,7 +22,7 @@ struct PngIsi {
   const std::optional<YaziciBilgi>& secili;
   BaskiOlcusu olcu;
   SabitUstKisim sabit;
-  std::uint32_t on_basilan = 0;  // header rows of the next label printed ahead
+  std::uint32_t on_basilan = 0; // header rows of the next label printed ahead
 };
 
 // The label's ESC/POS bytes for a target that takes them. A placement the emitters cannot
@@ -57,9 +57,12 @@ asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const
   if (target->hedef == BaskiHedefi::windows && is.istek.istek.baski_yontemi == BaskiYontemi::resim) {
     const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, is.istek.goruntu, is.olcu);
     switch (page.tur) {
-    case GdiSonucu::Tur::Tamam: co_return BaskiDurumu::aktarildi;
-    case GdiSonucu::Tur::Baslamadi: co_return std::unexpected(baski_baslamadi(page.mesaj));
-    case GdiSonucu::Tur::Belirsiz: co_return std::unexpected(sonuc_belirsiz(page.mesaj));
+    case GdiSonucu::Tur::Tamam:
+      co_return BaskiDurumu::aktarildi;
+    case GdiSonucu::Tur::Baslamadi:
+      co_return std::unexpected(baski_baslamadi(page.mesaj));
+    case GdiSonucu::Tur::Belirsiz:
+      co_return std::unexpected(sonuc_belirsiz(page.mesaj));
     }
   }
 
@@ -91,8 +94,10 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
 
   std::optional<std::string> anahtar;
-  if (sanal) anahtar = "sanal";
-  else if (secili) anahtar = secili->isim;
+  if (sanal)
+    anahtar = "sanal";
+  else if (secili)
+    anahtar = secili->isim;
   const std::uint32_t basili = anahtar ? rows_already_printed(*anahtar, istek.sabit_imza) : 0;
   PngIsi is{*parsed, secili, BaskiOlcusu{istek.css_genislik, istek.olcek, istek.sol_bosluk, istek.ust_bosluk},
             SabitUstKisim{istek.sabit_ust_px, basili, istek.on_baski}, 0};
@@ -100,8 +105,10 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   BaskiSonucu sonuc = co_await print_to_target(ctx, is, sanal);
 
   if (anahtar) {
-    if (sonuc) update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
-    else if (sonuc.error().belirsiz) update_on_baski(*anahtar, 0, "");
+    if (sonuc)
+      update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
+    else if (sonuc.error().belirsiz)
+      update_on_baski(*anahtar, 0, "");
   }
   if (!sonuc && !sonuc.error().belirsiz) forget_recent_job(istek.is_kimligi);
   co_return sonuc;

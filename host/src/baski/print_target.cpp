@@ -11,9 +11,12 @@ BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const st
   if (sanal) return BaskiHedefi::sanal;
   if (!secili) return BaskiHedefi::secilmedi;
   switch (secili->baglanti_turu) {
-  case BaglantiTuru::USB: return BaskiHedefi::windows;
-  case BaglantiTuru::Bluetooth: return BaskiHedefi::bluetooth;
-  case BaglantiTuru::Network: break;
+  case BaglantiTuru::USB:
+    return BaskiHedefi::windows;
+  case BaglantiTuru::Bluetooth:
+    return BaskiHedefi::bluetooth;
+  case BaglantiTuru::Network:
+    break;
   }
   return BaskiHedefi::ag;
 }
@@ -21,14 +24,18 @@ BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const st
 std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, const std::optional<YaziciBilgi>& secili,
                                                             const std::optional<SanalYazici>& sanal) {
   switch (print_target_kind(secili, sanal)) {
-  case BaskiHedefi::sanal: return PrintTarget{BaskiHedefi::sanal, sanal, std::nullopt};
+  case BaskiHedefi::sanal:
+    return PrintTarget{BaskiHedefi::sanal, sanal, std::nullopt};
   case BaskiHedefi::windows:
     if (auto ready = check_windows_printer_ready(ctx.spooler, secili->isim); !ready)
       return std::unexpected(std::move(ready).error());
     return PrintTarget{BaskiHedefi::windows, std::nullopt, secili};
-  case BaskiHedefi::bluetooth: return PrintTarget{BaskiHedefi::bluetooth, std::nullopt, secili};
-  case BaskiHedefi::ag: return std::unexpected(desteklenmeyen_baglanti());
-  case BaskiHedefi::secilmedi: break;
+  case BaskiHedefi::bluetooth:
+    return PrintTarget{BaskiHedefi::bluetooth, std::nullopt, secili};
+  case BaskiHedefi::ag:
+    return std::unexpected(desteklenmeyen_baglanti());
+  case BaskiHedefi::secilmedi:
+    break;
   }
   return std::unexpected(yazici_secilmedi());
 }
@@ -36,11 +43,15 @@ std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, co
 asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostContext& ctx, const PrintTarget& target,
                                                                        std::span<const std::uint8_t> bytes) {
   switch (target.hedef) {
-  case BaskiHedefi::sanal: co_return co_await send_to_virtual_target(*target.sanal, bytes);
-  case BaskiHedefi::windows: co_return send_raw_to_windows_printer(ctx.spooler, target.yazici->isim, bytes);
-  case BaskiHedefi::bluetooth: co_return co_await print_via_bluetooth(ctx, *target.yazici, bytes);
+  case BaskiHedefi::sanal:
+    co_return co_await send_to_virtual_target(*target.sanal, bytes);
+  case BaskiHedefi::windows:
+    co_return send_raw_to_windows_printer(ctx.spooler, target.yazici->isim, bytes);
+  case BaskiHedefi::bluetooth:
+    co_return co_await print_via_bluetooth(ctx, *target.yazici, bytes);
   case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag: break;
+  case BaskiHedefi::ag:
+    break;
   }
   co_return std::unexpected(yazici_secilmedi());
 }

@@ -22,8 +22,8 @@ enum class BaskiHedefi { sanal, secilmedi, windows, bluetooth, ag };
 // A target that takes bytes, chosen and checked by choose_print_target: the virtual printer,
 // a Windows printer past its preflight, or a Bluetooth LE printer.
 struct PrintTarget {
-  BaskiHedefi hedef;             // sanal, windows or bluetooth
-  std::optional<SanalYazici> sanal; // set for sanal
+  BaskiHedefi hedef;                 // sanal, windows or bluetooth
+  std::optional<SanalYazici> sanal;  // set for sanal
   std::optional<YaziciBilgi> yazici; // the selected printer, set for windows and bluetooth
 };
 

@@ -47,7 +47,9 @@ void Runtime::stop() {
   if (first_.joinable()) first_.join();
 }
 
-Runtime::~Runtime() { stop(); }
+Runtime::~Runtime() {
+  stop();
+}
 
 std::expected<std::unique_ptr<Runtime>, std::string> Runtime::create(std::size_t workers) {
   try {

@@ -285,6 +285,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<BleStack> make_ble_stack(WaitClock& clock) { return std::make_unique<SimBleStack>(clock); }
+std::unique_ptr<BleStack> make_ble_stack(WaitClock& clock) {
+  return std::make_unique<SimBleStack>(clock);
+}
 
 } // namespace lumbex::platform

@@ -37,20 +37,22 @@ Outcome send(TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
   return std::move(*out);
 }
 
-const std::vector<std::string> printed{"EnumPrintersW", "EnumPrintersW", "GetDefaultPrinterW", "OpenPrinterW",   "StartDocPrinterW",
-                                       "StartPagePrinter", "WritePrinter", "EndPagePrinter", "EndDocPrinter",
-                                       "ClosePrinter"};
+const std::vector<std::string> printed{"EnumPrintersW",    "EnumPrintersW",    "GetDefaultPrinterW", "OpenPrinterW",
+                                       "StartDocPrinterW", "StartPagePrinter", "WritePrinter",       "EndPagePrinter",
+                                       "EndDocPrinter",    "ClosePrinter"};
 
 struct RouteCase {
   const char* name;
   std::optional<YaziciBilgi> selected;
   std::vector<FakePrinterEntry> listed;
   std::map<std::string, std::uint32_t> fail;
-  std::vector<std::string> calls;  // call names made on the spooler
+  std::vector<std::string> calls; // call names made on the spooler
   Outcome outcome;
 };
 
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrintTargetRouting : public ::testing::TestWithParam<RouteCase> {};
 
@@ -70,46 +72,76 @@ FakePrinterEntry listed(std::u16string name, std::uint32_t status = 0, std::uint
 const std::vector<std::string> preflight{"EnumPrintersW", "EnumPrintersW", "GetDefaultPrinterW"};
 
 BaskiHatasi uncertain_raw(std::uint32_t code) {
-  return BaskiHatasi{"SONUC_BELIRSIZ", "ESC/POS aktarımı tamamlanamadı: " + lumbex::platform::os_error_text(int(code)), true};
+  return BaskiHatasi{"SONUC_BELIRSIZ", "ESC/POS aktarımı tamamlanamadı: " + lumbex::platform::os_error_text(int(code)),
+                     true};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Routing, PrintTargetRouting,
     ::testing::Values(
-        RouteCase{"none_selected", std::nullopt, {}, {}, {}, std::unexpected(BaskiHatasi{"YAZICI_SECILMEDI", "Termal yazıcı seçilmedi.", false})},
-        RouteCase{"network_printer",
-                  printer("Ağ", BaglantiTuru::Network), {}, {}, {},
-                  std::unexpected(BaskiHatasi{"DESTEKLENMEYEN_BAGLANTI", "Ağ yazıcısı bu sürümde desteklenmiyor.", false})},
+        RouteCase{"none_selected",
+                  std::nullopt,
+                  {},
+                  {},
+                  {},
+                  std::unexpected(BaskiHatasi{"YAZICI_SECILMEDI", "Termal yazıcı seçilmedi.", false})},
+        RouteCase{
+            "network_printer",
+            printer("Ağ", BaglantiTuru::Network),
+            {},
+            {},
+            {},
+            std::unexpected(BaskiHatasi{"DESTEKLENMEYEN_BAGLANTI", "Ağ yazıcısı bu sürümde desteklenmiyor.", false})},
         RouteCase{"windows_ready", printer("POS", BaglantiTuru::USB), {listed(u"POS")}, {}, printed, {}},
         RouteCase{"windows_busy", printer("POS", BaglantiTuru::USB), {listed(u"POS", 0x200)}, {}, printed, {}},
         RouteCase{"windows_in_error", printer("POS", BaglantiTuru::USB), {listed(u"POS", 0x10)}, {}, printed, {}},
         RouteCase{"windows_offline",
-                  printer("POS", BaglantiTuru::USB), {listed(u"POS", 0x80)}, {}, preflight,
-                  std::unexpected(BaskiHatasi{"YAZICI_BAGLI_DEGIL",
-                                              "Yazıcı bağlı değil (USB kablosu veya güç). Baskı gönderilmedi.", false})},
+                  printer("POS", BaglantiTuru::USB),
+                  {listed(u"POS", 0x80)},
+                  {},
+                  preflight,
+                  std::unexpected(BaskiHatasi{
+                      "YAZICI_BAGLI_DEGIL", "Yazıcı bağlı değil (USB kablosu veya güç). Baskı gönderilmedi.", false})},
         RouteCase{"windows_work_offline",
-                  printer("POS", BaglantiTuru::USB), {listed(u"POS", 0, 0x400)}, {}, preflight,
-                  std::unexpected(BaskiHatasi{"YAZICI_BAGLI_DEGIL",
-                                              "Yazıcı bağlı değil (USB kablosu veya güç). Baskı gönderilmedi.", false})},
+                  printer("POS", BaglantiTuru::USB),
+                  {listed(u"POS", 0, 0x400)},
+                  {},
+                  preflight,
+                  std::unexpected(BaskiHatasi{
+                      "YAZICI_BAGLI_DEGIL", "Yazıcı bağlı değil (USB kablosu veya güç). Baskı gönderilmedi.", false})},
         RouteCase{"windows_name_in_other_case",
-                  printer("POS", BaglantiTuru::USB), {listed(u"pos")}, {}, preflight,
+                  printer("POS", BaglantiTuru::USB),
+                  {listed(u"pos")},
+                  {},
+                  preflight,
                   std::unexpected(BaskiHatasi{"YAZICI_BULUNAMADI",
                                               "Seçili yazıcı Windows'ta bulunamadı; yazıcıyı yeniden seçin.", false})},
         RouteCase{"windows_list_unreadable_still_prints",
-                  printer("POS", BaglantiTuru::USB), {listed(u"POS")}, {{"EnumPrintersW", 1722}},
+                  printer("POS", BaglantiTuru::USB),
+                  {listed(u"POS")},
+                  {{"EnumPrintersW", 1722}},
                   {"EnumPrintersW", "OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
                    "EndPagePrinter", "EndDocPrinter", "ClosePrinter"},
                   {}},
         RouteCase{"windows_open_fails_is_uncertain",
-                  printer("POS", BaglantiTuru::USB), {listed(u"POS")}, {{"OpenPrinterW", 1801}},
-                  {"EnumPrintersW", "EnumPrintersW", "GetDefaultPrinterW", "OpenPrinterW"}, std::unexpected(uncertain_raw(1801))},
+                  printer("POS", BaglantiTuru::USB),
+                  {listed(u"POS")},
+                  {{"OpenPrinterW", 1801}},
+                  {"EnumPrintersW", "EnumPrintersW", "GetDefaultPrinterW", "OpenPrinterW"},
+                  std::unexpected(uncertain_raw(1801))},
         RouteCase{"windows_end_doc_fails_is_uncertain",
-                  printer("POS", BaglantiTuru::USB), {listed(u"POS")}, {{"EndDocPrinter", 31}},
+                  printer("POS", BaglantiTuru::USB),
+                  {listed(u"POS")},
+                  {{"EndDocPrinter", 31}},
                   {"EnumPrintersW", "EnumPrintersW", "GetDefaultPrinterW", "OpenPrinterW", "StartDocPrinterW",
-                   "StartPagePrinter", "WritePrinter", "EndPagePrinter", "EndDocPrinter", "AbortPrinter", "ClosePrinter"},
+                   "StartPagePrinter", "WritePrinter", "EndPagePrinter", "EndDocPrinter", "AbortPrinter",
+                   "ClosePrinter"},
                   std::unexpected(uncertain_raw(31))},
         RouteCase{"bluetooth_without_device_id",
-                  printer("BT", BaglantiTuru::Bluetooth), {}, {}, {},
+                  printer("BT", BaglantiTuru::Bluetooth),
+                  {},
+                  {},
+                  {},
                   std::unexpected(BaskiHatasi{"YAZICI_SECILMEDI",
                                               "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.", false})}),
     [](const auto& p) { return std::string(p.param.name); });

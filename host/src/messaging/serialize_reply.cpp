@@ -1,41 +1,25 @@
 #include "messaging/yanit.hpp"
-
-#include "json/writer.hpp"
+#include "json/record.hpp"
 
 namespace lumbex {
+namespace {
+
+constexpr auto sistem_bilgisi_record = json::record<SistemBilgisi>(
+    "SistemBilgisi", json::field("os", &SistemBilgisi::os), json::field("arch", &SistemBilgisi::arch),
+    json::field("process_id", &SistemBilgisi::process_id), json::field("user", &SistemBilgisi::user),
+    json::field("working_directory", &SistemBilgisi::working_directory),
+    json::field("executable_path", &SistemBilgisi::executable_path));
+
+constexpr auto yanit_record = json::record<Yanit>(
+    "Yanit", json::field("result", &Yanit::result), json::field("timestamp", &Yanit::timestamp),
+    json::field("echo", &Yanit::echo), json::field("system", &Yanit::system, json::optional(sistem_bilgisi_record)),
+    json::field("_messageId", &Yanit::_messageId));
+
+} // namespace
 
 void serialize_reply(const Yanit& reply, std::string& out) {
   json::TextWriter w(out, json::Style::compact);
-  w.begin_object();
-  w.key("result");
-  w.string(reply.result);
-  w.key("timestamp");
-  w.unsigned_number(reply.timestamp);
-  w.key("echo");
-  w.optional_string(reply.echo);
-  w.key("system");
-  if (reply.system) {
-    const SistemBilgisi& s = *reply.system;
-    w.begin_object();
-    w.key("os");
-    w.string(s.os);
-    w.key("arch");
-    w.string(s.arch);
-    w.key("process_id");
-    w.unsigned_number(s.process_id);
-    w.key("user");
-    w.string(s.user);
-    w.key("working_directory");
-    w.string(s.working_directory);
-    w.key("executable_path");
-    w.string(s.executable_path);
-    w.end_object();
-  } else {
-    w.null();
-  }
-  w.key("_messageId");
-  w.optional_string(reply._messageId);
-  w.end_object();
+  yanit_record.write(w, reply);
 }
 
 } // namespace lumbex

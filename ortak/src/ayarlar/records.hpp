@@ -1,5 +1,6 @@
 #pragma once
 #include "json/reader.hpp"
+#include "json/record.hpp"
 #include "json/value.hpp"
 #include "json/writer.hpp"
 
@@ -116,5 +117,12 @@ void write_ayarlar(json::Writer& w, const Ayarlar& a);
 std::string serialize_ayarlar_pretty(const Ayarlar& a);
 std::string serialize_ayarlar_compact(const Ayarlar& a);
 json::Value serialize_ayarlar_value(const Ayarlar& a);
+
+// ---- The records as codecs, for the descriptions of records that hold them ----
+inline constexpr json::FunctionCodec<YaziciBilgi> yazici_bilgi_json{read_yazici_bilgi, write_yazici_bilgi};
+inline constexpr json::FunctionCodec<YaziciAyarlari> yazici_ayarlari_json{read_yazici_ayarlari, write_yazici_ayarlari};
+inline constexpr json::FunctionCodec<BluetoothAyarlari> bluetooth_ayarlari_json{read_bluetooth_ayarlari,
+                                                                                write_bluetooth_ayarlari};
+inline constexpr json::FunctionCodec<OzelKomut> ozel_komut_json{read_ozel_komut, write_ozel_komut};
 
 } // namespace lumbex

@@ -1,78 +1,56 @@
-// The printer record and its connection kind: readers (Turkish keys or English aliases, unknown keys
-// skipped) and writers (Turkish keys in declaration order).
+// The printer record and its connection kind: Turkish keys on write, their English aliases also
+// accepted on read, unknown keys skipped.
 #include "ayarlar/records.hpp"
-#include "ayarlar/records_reading.hpp"
+#include "json/record.hpp"
 
 namespace lumbex {
 
 namespace {
 
 constexpr std::string_view kind_names[] = {"USB", "Bluetooth", "Network"};
-constexpr std::string_view yazici_keys[] = {"isim",  "surucu_adi",    "port_adi",         "varsayilan_mi",
-                                            "durum", "baglanti_turu", "bluetooth_kimligi"};
-constexpr std::string_view yazici_aliases[] = {"name",   "driver_name",     "port_name",   "is_default",
-                                               "status", "connection_type", "bluetooth_id"};
+
+constexpr auto baglanti_turu_json = json::enumeration<BaglantiTuru>(kind_names, json::EnumForm::unit_variant);
+
+constexpr auto yazici_bilgi_record = json::record<YaziciBilgi>(
+    "YaziciBilgi", json::field("isim", &YaziciBilgi::isim).aka("name"),
+    json::field("surucu_adi", &YaziciBilgi::surucu_adi).aka("driver_name"),
+    json::field("port_adi", &YaziciBilgi::port_adi).aka("port_name"),
+    json::field("varsayilan_mi", &YaziciBilgi::varsayilan_mi).aka("is_default"),
+    json::field("durum", &YaziciBilgi::durum).aka("status"),
+    json::field("baglanti_turu", &YaziciBilgi::baglanti_turu, baglanti_turu_json).aka("connection_type"),
+    json::field("bluetooth_kimligi", &YaziciBilgi::bluetooth_kimligi).aka("bluetooth_id"));
+
+constexpr auto optional_yazici_bilgi = json::optional(yazici_bilgi_record);
+constexpr auto yazici_bilgi_list = json::list(yazici_bilgi_record);
 
 } // namespace
 
-std::string_view baglanti_turu_text(BaglantiTuru kind) { return kind_names[static_cast<std::size_t>(kind)]; }
+std::string_view baglanti_turu_text(BaglantiTuru kind) {
+  return kind_names[static_cast<std::size_t>(kind)];
+}
 
 json::Result<BaglantiTuru> read_baglanti_turu(json::Reader& r) {
-  auto index = r.read_unit_variant(kind_names);
-  if (!index) return std::unexpected(std::move(index).error());
-  return static_cast<BaglantiTuru>(*index);
+  return baglanti_turu_json.read(r);
 }
 
 json::Result<YaziciBilgi> read_yazici_bilgi(json::Reader& r) {
-  static constexpr RecordShape shape{"struct YaziciBilgi", "struct YaziciBilgi with 7 elements", yazici_keys,
-                                     yazici_aliases};
-  std::optional<std::string> isim, surucu_adi, durum;
-  std::optional<std::optional<std::string>> port_adi, bluetooth_kimligi;
-  std::optional<bool> varsayilan_mi;
-  std::optional<BaglantiTuru> baglanti_turu;
-  const auto read_field = [&](std::size_t i, json::Reader& v) -> json::Status {
-    const auto name = yazici_keys[i];
-    switch (i) {
-    case 0: return json::read_field_once(isim, name, [&] { return v.read_string(); });
-    case 1: return json::read_field_once(surucu_adi, name, [&] { return v.read_string(); });
-    case 2: return json::read_field_once(port_adi, name, [&] { return v.read_optional_string(); });
-    case 3: return json::read_field_once(varsayilan_mi, name, [&] { return v.read_bool(); });
-    case 4: return json::read_field_once(durum, name, [&] { return v.read_string(); });
-    case 5: return json::read_field_once(baglanti_turu, name, [&] { return read_baglanti_turu(v); });
-    default: return json::read_field_once(bluetooth_kimligi, name, [&] { return v.read_optional_string(); });
-    }
-  };
-  const auto check_missing = [&] {
-    return first_missing({{isim.has_value(), "isim"},
-                          {surucu_adi.has_value(), "surucu_adi"},
-                          {varsayilan_mi.has_value(), "varsayilan_mi"},
-                          {durum.has_value(), "durum"},
-                          {baglanti_turu.has_value(), "baglanti_turu"}});
-  };
-  if (auto st = read_record(r, shape, read_field, check_missing); !st) return std::unexpected(std::move(st).error());
-  return YaziciBilgi{std::move(*isim),
-                     std::move(*surucu_adi),
-                     port_adi ? std::move(*port_adi) : std::nullopt,
-                     *varsayilan_mi,
-                     std::move(*durum),
-                     *baglanti_turu,
-                     bluetooth_kimligi ? std::move(*bluetooth_kimligi) : std::nullopt};
+  return yazici_bilgi_record.read(r);
 }
 
 json::Result<std::optional<YaziciBilgi>> read_optional_yazici_bilgi(json::Reader& r) {
-  return r.read_optional(read_yazici_bilgi);
+  return optional_yazici_bilgi.read(r);
 }
 
 json::Result<std::vector<YaziciBilgi>> read_yazici_bilgi_list(json::Reader& r) {
-  return r.read_vector(read_yazici_bilgi);
+  return yazici_bilgi_list.read(r);
 }
 
 json::Result<YaziciBilgi> parse_yazici_bilgi_text(std::string_view text) {
-  return json::read_text(text, read_yazici_bilgi);
+  return json::read_text(text, yazici_bilgi_record);
 }
 
 json::Result<YaziciBilgi> parse_yazici_bilgi(const json::Value& value) {
-  return json::read_from_value(value, read_yazici_bilgi);
+  return json::read_from_value(value, yazici_bilgi_record);
 }
 
 json::Result<std::vector<YaziciBilgi>> parse_yazici_bilgi_list_text(std::string_view text) {
@@ -80,53 +58,35 @@ json::Result<std::vector<YaziciBilgi>> parse_yazici_bilgi_list_text(std::string_
 }
 
 void write_yazici_bilgi(json::Writer& w, const YaziciBilgi& y) {
-  w.begin_object();
-  w.key("isim");
-  w.string(y.isim);
-  w.key("surucu_adi");
-  w.string(y.surucu_adi);
-  w.key("port_adi");
-  w.optional_string(y.port_adi);
-  w.key("varsayilan_mi");
-  w.boolean(y.varsayilan_mi);
-  w.key("durum");
-  w.string(y.durum);
-  w.key("baglanti_turu");
-  w.string(baglanti_turu_text(y.baglanti_turu));
-  w.key("bluetooth_kimligi");
-  w.optional_string(y.bluetooth_kimligi);
-  w.end_object();
+  yazici_bilgi_record.write(w, y);
 }
 
 void write_optional_yazici_bilgi(json::Writer& w, const std::optional<YaziciBilgi>& y) {
-  if (y) write_yazici_bilgi(w, *y);
-  else w.null();
+  optional_yazici_bilgi.write(w, y);
 }
 
 void write_yazici_bilgi_list(json::Writer& w, const std::vector<YaziciBilgi>& list) {
-  w.begin_array();
-  for (const auto& y : list) write_yazici_bilgi(w, y);
-  w.end_array();
+  yazici_bilgi_list.write(w, list);
 }
 
 std::string serialize_yazici_bilgi_compact(const YaziciBilgi& y) {
-  return json::to_text(json::Style::compact, [&](json::Writer& w) { write_yazici_bilgi(w, y); });
+  return json::compact_text(yazici_bilgi_record, y);
 }
 
 std::string serialize_yazici_bilgi_pretty(const YaziciBilgi& y) {
-  return json::to_text(json::Style::pretty, [&](json::Writer& w) { write_yazici_bilgi(w, y); });
+  return json::pretty_text(yazici_bilgi_record, y);
 }
 
 json::Value serialize_yazici_bilgi_value(const YaziciBilgi& y) {
-  return json::to_value([&](json::Writer& w) { write_yazici_bilgi(w, y); });
+  return json::value_of(yazici_bilgi_record, y);
 }
 
 std::string serialize_yazici_bilgi_list_compact(const std::vector<YaziciBilgi>& list) {
-  return json::to_text(json::Style::compact, [&](json::Writer& w) { write_yazici_bilgi_list(w, list); });
+  return json::compact_text(yazici_bilgi_list, list);
 }
 
 std::string serialize_yazici_bilgi_list_pretty(const std::vector<YaziciBilgi>& list) {
-  return json::to_text(json::Style::pretty, [&](json::Writer& w) { write_yazici_bilgi_list(w, list); });
+  return json::pretty_text(yazici_bilgi_list, list);
 }
 
 } // namespace lumbex

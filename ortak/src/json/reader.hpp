@@ -19,7 +19,9 @@
 // where reading stopped. A record reader is written once against `Reader` and runs over JSON text
 // (errors positioned) and over an in-memory Value (no positions).
 //
-// How a record reader looks: a record `Pair { std::string name; std::uint32_t count; }` read from
+// Records are described once with json/record.hpp (and unions of records told apart by a tag member
+// with json/tagged_union.hpp), which drive this interface. What such a description does, written by
+// hand: a record `Pair { std::string name; std::uint32_t count; }` read from
 // {"name":"a","count":1} or ["a",1], refusing unknown keys:
 //
 //   json::Result<Pair> read_pair(json::Reader& r) {
@@ -64,6 +66,10 @@ namespace lumbex::json {
 
 class Reader;
 
+// A value passed over now and read later, while the document is still being read: calling it with
+// `read` runs `read` on a reader of that value; errors are positioned in the document as usual.
+using Deferred = std::function<Status(const std::function<Status(Reader&)>& read)>;
+
 // The elements of an array being read as a record.
 class Items {
 public:
@@ -105,6 +111,8 @@ public:
   virtual Result<Value> read_value() = 0;
   // Skips any well-formed value.
   virtual Status skip_value() = 0;
+  // Skips any well-formed value and gives the way to read it later (see Deferred).
+  virtual Result<Deferred> defer() = 0;
   // A record in its object or array form; any other value fails with invalid type, expecting `expecting`.
   virtual Status read_struct(std::string_view expecting, const StructForms& forms) = 0;
   // An array read element by element; anything else fails with invalid type, expecting `expecting`.
@@ -127,7 +135,8 @@ public:
   Result<std::optional<std::string>> read_optional_string();
 
   // null gives none; anything else is read with `read(Reader&) -> Result<T>`.
-  template <class F> auto read_optional(F&& read) -> Result<std::optional<typename std::invoke_result_t<F&, Reader&>::value_type>> {
+  template <class F>
+  auto read_optional(F&& read) -> Result<std::optional<typename std::invoke_result_t<F&, Reader&>::value_type>> {
     using T = typename std::invoke_result_t<F&, Reader&>::value_type;
     auto is_null = take_null();
     if (!is_null) return std::unexpected(std::move(is_null).error());
@@ -138,7 +147,8 @@ public:
   }
 
   // An array whose elements are read in order with `read(Reader&) -> Result<T>`; expects "a sequence".
-  template <class F> auto read_vector(F&& read) -> Result<std::vector<typename std::invoke_result_t<F&, Reader&>::value_type>> {
+  template <class F>
+  auto read_vector(F&& read) -> Result<std::vector<typename std::invoke_result_t<F&, Reader&>::value_type>> {
     using T = typename std::invoke_result_t<F&, Reader&>::value_type;
     std::vector<T> out;
     auto st = read_seq("a sequence", [&](Reader& element) -> Status {

@@ -3,9 +3,9 @@
 // just past the byte looked at; a record's own error where reading stopped when it leaves the value),
 // and a nesting limit of 128 levels (the 128th nested array or object is refused). Unlike serde_json,
 // skipped values obey the nesting limit and their strings must be valid UTF-8 too.
+#include "text/utf.hpp"
 #include "json/number.hpp"
 #include "json/reader.hpp"
-#include "text/utf.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -20,7 +20,9 @@ using detail::Number;
 // Arrays and objects may nest 128 levels deep; the 129th opening bracket is refused.
 constexpr int depth_limit = 128;
 
-bool is_digit(std::optional<unsigned char> c) { return c && *c >= '0' && *c <= '9'; }
+bool is_digit(std::optional<unsigned char> c) {
+  return c && *c >= '0' && *c <= '9';
+}
 
 void append_utf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -56,8 +58,10 @@ bool is_overflow(std::string_view token) {
         ++position;
       }
     } else if (!seen) {
-      if (c == '0') ++fraction_zeros;
-      else seen = true;
+      if (c == '0')
+        ++fraction_zeros;
+      else
+        seen = true;
     }
   }
   if (position == 0) position = -fraction_zeros;
@@ -66,7 +70,8 @@ bool is_overflow(std::string_view token) {
     ++i;
     bool negative = false;
     if (token[i] == '+' || token[i] == '-') negative = token[i++] == '-';
-    for (; i < token.size(); ++i) exponent = std::min(exponent * 10 + (token[i] - '0'), 100000000L);
+    for (; i < token.size(); ++i)
+      exponent = std::min(exponent * 10 + (token[i] - '0'), 100000000L);
     if (negative) exponent = -exponent;
   }
   return position + exponent > 0;
@@ -98,6 +103,7 @@ public:
   Result<bool> take_null() override;
   Result<Value> read_value() override;
   Status skip_value() override;
+  Result<Deferred> defer() override;
   Status read_struct(std::string_view expecting, const StructForms& forms) override;
   Status read_seq(std::string_view expecting, const std::function<Status(Reader& element)>& element) override;
   Result<std::size_t> read_unit_variant(std::span<const std::string_view> variants) override;
@@ -127,7 +133,8 @@ private:
     return c;
   }
   std::optional<unsigned char> skip_ws() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t' || s_[i_] == '\r')) ++i_;
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t' || s_[i_] == '\r'))
+      ++i_;
     return peek();
   }
   Position position_of(std::size_t index) const {
@@ -230,7 +237,10 @@ Result<std::uint16_t> TextReader::decode_hex() {
   const auto hex = s_.substr(i_, 4);
   i_ += 4;
   for (char c : hex) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) return std::unexpected(error("invalid escape"));
     n = static_cast<std::uint16_t>(n * 16 + d);
   }
@@ -241,16 +251,34 @@ Status TextReader::parse_escape(std::string& out) {
   const auto c = next_char();
   if (!c) return std::unexpected(error("EOF while parsing a string"));
   switch (*c) {
-  case '"': out += '"'; return {};
-  case '\\': out += '\\'; return {};
-  case '/': out += '/'; return {};
-  case 'b': out += '\b'; return {};
-  case 'f': out += '\f'; return {};
-  case 'n': out += '\n'; return {};
-  case 'r': out += '\r'; return {};
-  case 't': out += '\t'; return {};
-  case 'u': break;
-  default: return std::unexpected(error("invalid escape"));
+  case '"':
+    out += '"';
+    return {};
+  case '\\':
+    out += '\\';
+    return {};
+  case '/':
+    out += '/';
+    return {};
+  case 'b':
+    out += '\b';
+    return {};
+  case 'f':
+    out += '\f';
+    return {};
+  case 'n':
+    out += '\n';
+    return {};
+  case 'r':
+    out += '\r';
+    return {};
+  case 't':
+    out += '\t';
+    return {};
+  case 'u':
+    break;
+  default:
+    return std::unexpected(error("invalid escape"));
   }
   auto n = decode_hex();
   if (!n) return std::unexpected(std::move(n).error());
@@ -286,8 +314,10 @@ Result<Number> TextReader::parse_number(bool positive, bool convert) {
     while (is_digit(peek())) {
       const unsigned d = *peek() - '0';
       eat();
-      if (significand > (std::numeric_limits<std::uint64_t>::max() - d) / 10) is_float = true;
-      else significand = significand * 10 + d;
+      if (significand > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
+        is_float = true;
+      else
+        significand = significand * 10 + d;
     }
   } else {
     return std::unexpected(error("invalid number"));
@@ -298,7 +328,8 @@ Result<Number> TextReader::parse_number(bool positive, bool convert) {
       if (peek()) return std::unexpected(peek_error("invalid number"));
       return std::unexpected(peek_error("EOF while parsing a value"));
     }
-    while (is_digit(peek())) eat();
+    while (is_digit(peek()))
+      eat();
     is_float = true;
   }
   if (peek() == 'e' || peek() == 'E') {
@@ -307,7 +338,8 @@ Result<Number> TextReader::parse_number(bool positive, bool convert) {
     const auto d = next_char();
     if (!d) return std::unexpected(error("EOF while parsing a value"));
     if (*d < '0' || *d > '9') return std::unexpected(error("invalid number"));
-    while (is_digit(peek())) eat();
+    while (is_digit(peek()))
+      eat();
     is_float = true;
   }
   Number n;
@@ -502,7 +534,8 @@ Status TextReader::any(Value* out) {
     leave();
     return end_map();
   }
-  default: break;
+  default:
+    break;
   }
   if (*p == '-' || is_digit(p)) {
     if (*p == '-') eat();
@@ -583,6 +616,22 @@ Result<Value> TextReader::read_value() {
 Status TextReader::skip_value() {
   if (auto st = prepare(); !st) return st;
   return any(nullptr);
+}
+
+Result<Deferred> TextReader::defer() {
+  if (auto st = prepare(); !st) return std::unexpected(std::move(st).error());
+  skip_ws();
+  const std::size_t start = i_;
+  const int depth = remaining_depth_;
+  if (auto st = any(nullptr); !st) return std::unexpected(std::move(st).error());
+  const std::string_view text = s_;
+  return Deferred([text, start, depth](const std::function<Status(Reader&)>& read) -> Status {
+    TextReader later(text);
+    later.i_ = start;
+    later.remaining_depth_ = depth;
+    if (auto st = read(later); !st) return std::unexpected(later.positioned(std::move(st).error()));
+    return {};
+  });
 }
 
 Status TextReader::visit_map(const StructForms& forms) {

@@ -47,6 +47,12 @@ public:
   Result<bool> take_null() override { return v_.is_null(); }
   Result<Value> read_value() override { return v_; }
   Status skip_value() override { return {}; }
+  Result<Deferred> defer() override {
+    return Deferred([value = &v_](const std::function<Status(Reader&)>& read) {
+      ValueReader later(*value);
+      return read(later);
+    });
+  }
 
   Status read_struct(std::string_view expecting, const StructForms& forms) override;
   Status read_seq(std::string_view expecting, const std::function<Status(Reader& element)>& element) override;

@@ -1,7 +1,8 @@
 // The record-reading interface over text and over values, with a small record of every field kind.
-#include "json/reader.hpp"
-#include "json/writer.hpp"
 #include "support/json_reader_cases.hpp"
+#include "json/reader.hpp"
+#include "json/record.hpp"
+#include "json/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@ struct Rec {
   bool operator==(const Rec&) const = default;
 };
 
-json::Status fail(json::Error e) { return std::unexpected(std::move(e)); }
+json::Status fail(json::Error e) {
+  return std::unexpected(std::move(e));
+}
 
 template <class T, class F> json::Status take(std::optional<T>& slot, std::string_view name, F&& read) {
   if (slot) return fail(json::duplicate_field(name));
@@ -65,11 +68,16 @@ json::Result<Rec> read_rec(json::Reader& r) {
   std::optional<Inner> inner;
   const auto read_field = [&](std::size_t i, json::Reader& v) -> json::Status {
     switch (i) {
-    case 0: return take(name, "name", [&] { return v.read_string(); });
-    case 1: return take(count, "count", [&] { return v.read_u32(); });
-    case 2: return take(on, "on", [&] { return v.read_bool(); });
-    case 3: return take(note, "note", [&] { return v.read_optional_string(); });
-    default: return take(inner, "inner", [&] { return read_inner(v); });
+    case 0:
+      return take(name, "name", [&] { return v.read_string(); });
+    case 1:
+      return take(count, "count", [&] { return v.read_u32(); });
+    case 2:
+      return take(on, "on", [&] { return v.read_bool(); });
+    case 3:
+      return take(note, "note", [&] { return v.read_optional_string(); });
+    default:
+      return take(inner, "inner", [&] { return read_inner(v); });
     }
   };
   json::StructForms forms;
@@ -98,6 +106,13 @@ json::Result<Rec> read_rec(json::Reader& r) {
   return Rec{std::move(*name), *count, *on, note ? std::move(*note) : std::nullopt, *inner};
 }
 
+// The same two records described once: the table below must read the same through both readers.
+constexpr auto inner_record = json::record<Inner>("Inner", json::field("level", &Inner::level));
+constexpr auto rec_record = json::record<Rec>("Rec", json::field("name", &Rec::name), json::field("count", &Rec::count),
+                                              json::field("on", &Rec::on), json::field("note", &Rec::note),
+                                              json::field("inner", &Rec::inner, inner_record))
+                                .deny_unknown();
+
 const Rec sample{"a", 1, true, std::nullopt, Inner{2}};
 
 using Case = test::ReaderCase;
@@ -107,14 +122,17 @@ TEST(JsonRecordReader, TextAndValueForms) {
       {R"({"name":"a","count":1,"on":true,"inner":{"level":2}})", "", ""},
       {R"({"inner":[2],"on":true,"count":1,"name":"a","note":null})", "", ""},
       {R"(["a",1,true,null,{"level":2}])", "", ""},
-      {" {\"n\\u0061me\" : \"a\", \"count\":1,\"on\":true,\"inner\":{\"x\":[[{}]],\"level\":2,\"y\":{\"z\":1}}}\n", "", ""},
+      {" {\"n\\u0061me\" : \"a\", \"count\":1,\"on\":true,\"inner\":{\"x\":[[{}]],\"level\":2,\"y\":{\"z\":1}}}\n", "",
+       ""},
       // missing field: after the closing brace
       {R"({"name":"a"})", "missing field `count` at line 1 column 12", "missing field `count`"},
       {"{\"name\":\"a\",\"count\":1,\"on\":true,\"inner\":{}  }", "missing field `level` at line 1 column 42",
        "missing field `level`"},
-      {R"({"NAME":"a"})", "unknown field `NAME`, expected one of `name`, `count`, `on`, `note`, `inner` at line 1 column 7",
+      {R"({"NAME":"a"})",
+       "unknown field `NAME`, expected one of `name`, `count`, `on`, `note`, `inner` at line 1 column 7",
        "unknown field `NAME`, expected one of `name`, `count`, `on`, `note`, `inner`"},
-      {R"({"name":"a", "nam" :1})", "unknown field `nam`, expected one of `name`, `count`, `on`, `note`, `inner` at line 1 column 19",
+      {R"({"name":"a", "nam" :1})",
+       "unknown field `nam`, expected one of `name`, `count`, `on`, `note`, `inner` at line 1 column 19",
        "unknown field `nam`, expected one of `name`, `count`, `on`, `note`, `inner`"},
       // duplicate field: after the second key and the white space behind it
       {R"({"name":"a","name":"a"})", "duplicate field `name` at line 1 column 18", "-"},
@@ -124,7 +142,8 @@ TEST(JsonRecordReader, TextAndValueForms) {
        "invalid type: string \"5\", expected u32"},
       {R"({"count":"a\"b\n"})", R"(invalid type: string "a\"b\n", expected u32 at line 1 column 17)",
        R"(invalid type: string "a\"b\n", expected u32)"},
-      {R"({"on":{}})", "invalid type: map, expected a boolean at line 1 column 6", "invalid type: map, expected a boolean"},
+      {R"({"on":{}})", "invalid type: map, expected a boolean at line 1 column 6",
+       "invalid type: map, expected a boolean"},
       {R"({"on": [1]})", "invalid type: sequence, expected a boolean at line 1 column 7",
        "invalid type: sequence, expected a boolean"},
       {R"({"on":1})", "invalid type: integer `1`, expected a boolean at line 1 column 7",
@@ -174,6 +193,7 @@ TEST(JsonRecordReader, TextAndValueForms) {
       {R"({"inner":{"level":2,"x":)" + std::string(200, '['), "recursion limit exceeded at line 1 column 151", "-"},
   };
   test::run_reader_cases<Rec>(cases, sample, read_rec);
+  test::run_reader_cases<Rec>(cases, sample, rec_record);
 }
 
 TEST(JsonRecordReader, UnitVariants) {
@@ -181,7 +201,7 @@ TEST(JsonRecordReader, UnitVariants) {
   const auto read_kind = [](json::Reader& r) { return r.read_unit_variant(kinds); };
   struct VariantCase {
     std::string text;
-    std::string text_result;  // index as text, or the error
+    std::string text_result; // index as text, or the error
     std::string value_result;
   };
   const VariantCase cases[] = {
@@ -203,9 +223,7 @@ TEST(JsonRecordReader, UnitVariants) {
       {R"({"usb":null})", "unknown variant `usb`, expected one of `USB`, `Bluetooth`, `Network` at line 1 column 6",
        "unknown variant `usb`, expected one of `USB`, `Bluetooth`, `Network`"},
   };
-  const auto show = [](const json::Result<std::size_t>& r) {
-    return r ? std::to_string(*r) : r.error().to_string();
-  };
+  const auto show = [](const json::Result<std::size_t>& r) { return r ? std::to_string(*r) : r.error().to_string(); };
   for (const auto& c : cases) {
     EXPECT_EQ(show(json::read_text(c.text, read_kind)), c.text_result) << c.text;
     const auto value = json::parse_value(c.text);
@@ -245,14 +263,12 @@ TEST(JsonRecordReader, ScalarReadersAndVectors) {
   });
   ASSERT_TRUE(vec.has_value());
   EXPECT_EQ(*vec, (std::vector<std::string>{"a", "b"}));
-  const auto not_seq = json::read_text(R"({"a":1})", [](json::Reader& r) {
-    return r.read_vector([](json::Reader& e) { return e.read_string(); });
-  });
+  const auto not_seq = json::read_text(
+      R"({"a":1})", [](json::Reader& r) { return r.read_vector([](json::Reader& e) { return e.read_string(); }); });
   ASSERT_FALSE(not_seq.has_value());
   EXPECT_EQ(not_seq.error().to_string(), "invalid type: map, expected a sequence at line 1 column 0");
-  const auto bad_element = json::read_text(R"(["a", 1 ])", [](json::Reader& r) {
-    return r.read_vector([](json::Reader& e) { return e.read_string(); });
-  });
+  const auto bad_element = json::read_text(
+      R"(["a", 1 ])", [](json::Reader& r) { return r.read_vector([](json::Reader& e) { return e.read_string(); }); });
   ASSERT_FALSE(bad_element.has_value());
   EXPECT_EQ(bad_element.error().to_string(), "invalid type: integer `1`, expected a string at line 1 column 7");
 

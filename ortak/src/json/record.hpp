@@ -1,0 +1,483 @@
+#pragma once
+#include "json/reader.hpp"
+#include "json/writer.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// A record described once: its fields in declaration order, each with its key, an optional second
+// key accepted on read, what an absent field means, and the codec that reads and writes its value.
+// The one description drives the reader (object and array forms, over text and over values), the
+// writers (compact, pretty, value) and so the canonical compact text, whose key order is therefore
+// the declaration order.
+//
+//   struct Pair { std::string name; std::uint32_t count = 0; std::optional<std::string> note; };
+//
+//   constexpr auto pair_record = json::record<Pair>("Pair",
+//       json::field("name", &Pair::name).aka("title"), // required; "title" read as "name"
+//       json::field("count", &Pair::count).or_default(), // absent: the member's initial value
+//       json::field("note", &Pair::note))              // optional: absent or null gives none
+//       .deny_unknown();                                // unknown keys fail (else skipped)
+//
+//   json::read_text(text, pair_record);        // Result<Pair>, errors positioned
+//   json::read_from_value(value, pair_record); // Result<Pair>, no positions
+//   json::compact_text(pair_record, p);        // {"name":"a","count":1,"note":null}
+//
+// Reading follows the reader's templates: "struct Pair" when the value is neither an object nor an
+// array; a key met twice (or under both of its keys) fails with duplicate_field before its value is
+// read; after the object, the first absent required field in declaration order fails with
+// missing_field; in the array form the fields come by position, a missing element fails with
+// invalid_length "struct Pair with 3 elements" unless its field has a default, and more elements
+// than fields fail as the reader says ("trailing characters" in text).
+//
+// A codec for T is any object with `Result<T> read(Reader&) const` (also as its call operator, so a
+// codec is a record reader for json::read_text), `void write(Writer&, const T&) const` and `using type
+// = T`. Records and tagged unions are codecs themselves, so they nest.
+
+namespace lumbex::json {
+
+// ---- Codecs ----
+
+struct BoolCodec {
+  using type = bool;
+  Result<bool> read(Reader& r) const { return r.read_bool(); }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, bool v) const { w.boolean(v); }
+};
+
+struct StringCodec {
+  using type = std::string;
+  Result<std::string> read(Reader& r) const { return r.read_string(); }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const std::string& v) const { w.string(v); }
+};
+
+// An unsigned integer type; `name` is the type's name in errors ("u8", "usize", ...).
+template <class T> struct UnsignedCodec {
+  using type = T;
+  std::string_view name;
+  Result<T> read(Reader& r) const {
+    auto v = r.read_unsigned(std::numeric_limits<T>::max(), name);
+    if (!v) return std::unexpected(std::move(v).error());
+    return static_cast<T>(*v);
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, T v) const { w.unsigned_number(v); }
+};
+
+template <class T> struct SignedCodec {
+  using type = T;
+  std::string_view name;
+  Result<T> read(Reader& r) const {
+    auto v = r.read_signed(std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), name);
+    if (!v) return std::unexpected(std::move(v).error());
+    return static_cast<T>(*v);
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, T v) const { w.signed_number(v); }
+};
+
+// Any JSON number to the nearest 32-bit float; written in the shortest form that reads back the same.
+struct F32Codec {
+  using type = float;
+  Result<float> read(Reader& r) const { return r.read_f32(); }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, float v) const { w.f32(v); }
+};
+
+struct F64Codec {
+  using type = double;
+  Result<double> read(Reader& r) const { return r.read_f64(); }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, double v) const { w.f64(v); }
+};
+
+// The size type: an unsigned 64-bit integer named "usize" in errors.
+inline constexpr UnsignedCodec<std::uint64_t> usize{"usize"};
+
+// null for none, anything else read and written by the inner codec.
+template <class C> struct OptionalCodec {
+  using type = std::optional<typename C::type>;
+  C inner;
+  Result<type> read(Reader& r) const {
+    return r.read_optional([this](Reader& e) { return inner.read(e); });
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const type& v) const {
+    if (v)
+      inner.write(w, *v);
+    else
+      w.null();
+  }
+};
+
+// An array ("a sequence" in errors) whose elements the inner codec reads and writes.
+template <class C> struct ListCodec {
+  using type = std::vector<typename C::type>;
+  C inner;
+  Result<type> read(Reader& r) const {
+    return r.read_vector([this](Reader& e) { return inner.read(e); });
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const type& v) const {
+    w.begin_array();
+    for (const auto& e : v)
+      inner.write(w, e);
+    w.end_array();
+  }
+};
+
+template <class C> constexpr OptionalCodec<C> optional(C inner) {
+  return {inner};
+}
+template <class C> constexpr ListCodec<C> list(C inner) {
+  return {inner};
+}
+
+// A value read and written by two functions (a record whose description lives elsewhere, a value
+// with its own checks and messages).
+template <class T> struct FunctionCodec {
+  using type = T;
+  Result<T> (*reader)(Reader&);
+  void (*writer)(Writer&, const T&);
+  Result<T> read(Reader& r) const { return reader(r); }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const T& v) const { writer(w, v); }
+};
+
+template <class T> constexpr FunctionCodec<T> by(Result<T> (*reader)(Reader&), void (*writer)(Writer&, const T&)) {
+  return {reader, writer};
+}
+
+// How an enumeration's names travel.
+enum class EnumForm {
+  string,      // only the name as a string; another string fails as an unknown variant
+  unit_variant // the name as a string, or an object of one member named so whose value is null
+};
+
+// An enumeration whose values 0..N-1 are written as names[value].
+template <class E, std::size_t N> struct EnumCodec {
+  using type = E;
+  std::array<std::string_view, N> names;
+  EnumForm form = EnumForm::string;
+  Result<E> read(Reader& r) const {
+    if (form == EnumForm::unit_variant) {
+      auto index = r.read_unit_variant(names);
+      if (!index) return std::unexpected(std::move(index).error());
+      return static_cast<E>(*index);
+    }
+    auto text = r.read_string();
+    if (!text) return std::unexpected(std::move(text).error());
+    for (std::size_t i = 0; i < N; ++i)
+      if (names[i] == *text) return static_cast<E>(i);
+    return std::unexpected(unknown_variant(*text, names));
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, E v) const { w.string(names[static_cast<std::size_t>(v)]); }
+};
+
+template <class E, std::size_t N>
+constexpr EnumCodec<E, N> enumeration(const std::string_view (&names)[N], EnumForm form = EnumForm::string) {
+  EnumCodec<E, N> codec{{}, form};
+  for (std::size_t i = 0; i < N; ++i)
+    codec.names[i] = names[i];
+  return codec;
+}
+
+namespace detail {
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> struct is_vector : std::false_type {};
+template <class T> struct is_vector<std::vector<T>> : std::true_type {};
+template <class> inline constexpr bool no_default_codec = false;
+
+template <class T> constexpr std::string_view integer_name() {
+  constexpr bool u = std::is_unsigned_v<T>;
+  switch (sizeof(T)) {
+  case 1:
+    return u ? "u8" : "i8";
+  case 2:
+    return u ? "u16" : "i16";
+  case 4:
+    return u ? "u32" : "i32";
+  default:
+    return u ? "u64" : "i64";
+  }
+}
+} // namespace detail
+
+// The codec a member type gets when its field names none.
+template <class T> constexpr auto default_codec() {
+  if constexpr (std::is_same_v<T, bool>)
+    return BoolCodec{};
+  else if constexpr (std::is_same_v<T, std::string>)
+    return StringCodec{};
+  else if constexpr (std::is_same_v<T, float>)
+    return F32Codec{};
+  else if constexpr (std::is_same_v<T, double>)
+    return F64Codec{};
+  else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>)
+    return UnsignedCodec<T>{detail::integer_name<T>()};
+  else if constexpr (std::is_integral_v<T>)
+    return SignedCodec<T>{detail::integer_name<T>()};
+  else if constexpr (detail::is_optional<T>::value)
+    return optional(default_codec<typename T::value_type>());
+  else if constexpr (detail::is_vector<T>::value)
+    return list(default_codec<typename T::value_type>());
+  else
+    static_assert(detail::no_default_codec<T>, "name the field's codec");
+}
+
+// ---- Fields and records ----
+
+template <class R, class M, class C> struct Field {
+  using record_type = R;
+  using member_type = M;
+  std::string_view key;
+  M R::*member;
+  C codec;
+  std::string_view alias{};      // a second key accepted on read ("" for none)
+  bool defaulted = false;        // absent, or cut off the array form: a default instead of a failure
+  M (*make_default)() = nullptr; // the default; none: the member's initial value
+
+  // Also read under `other`; written under `key` only.
+  constexpr Field aka(std::string_view other) const {
+    Field f = *this;
+    f.alias = other;
+    return f;
+  }
+  // Absent (in either form): the member keeps its initial value.
+  constexpr Field or_default() const {
+    Field f = *this;
+    f.defaulted = true;
+    return f;
+  }
+  // Absent (in either form): the member is set to make().
+  constexpr Field or_default(M (*make)()) const {
+    Field f = or_default();
+    f.make_default = make;
+    return f;
+  }
+};
+
+template <class R, class M> constexpr auto field(std::string_view key, M R::*member) {
+  using C = decltype(default_codec<M>());
+  return Field<R, M, C>{key, member, default_codec<M>()};
+}
+
+template <class R, class M, class C> constexpr auto field(std::string_view key, M R::*member, C codec) {
+  static_assert(std::is_same_v<typename C::type, M>, "the codec reads another type than the member's");
+  return Field<R, M, C>{key, member, codec};
+}
+
+template <class R, class... F> class Record {
+public:
+  using type = R;
+  static constexpr std::size_t size = sizeof...(F);
+
+  constexpr Record(std::string_view name, F... fields)
+      : name_(name), fields_(fields...), keys_{fields.key...}, aliases_{fields.alias...} {}
+
+  // Keys that name no field fail with unknown_field (by default they are skipped).
+  constexpr Record deny_unknown() const {
+    Record r = *this;
+    r.deny_unknown_ = true;
+    return r;
+  }
+
+  std::string_view name() const { return name_; }
+  // The keys in declaration order.
+  std::span<const std::string_view> keys() const { return keys_; }
+  // "struct Name", the expectation of an invalid-type error.
+  std::string expecting() const {
+    std::string out = "struct ";
+    out += name_;
+    return out;
+  }
+  // "struct Name with N elements", the expectation of a short array form.
+  std::string length_expecting() const {
+    std::string out = expecting();
+    out += " with ";
+    out += std::to_string(size);
+    out += size == 1 ? " element" : " elements";
+    return out;
+  }
+
+  Result<R> read(Reader& r) const {
+    R out{};
+    Filling fill(*this, out);
+    StructForms forms;
+    forms.member = [&](std::string_view key, Reader& value) { return fill.member(key, value); };
+    forms.end = [&] { return fill.end(); };
+    forms.array = [&](Items& items) { return fill.array(items); };
+    if (auto st = r.read_struct(expecting(), forms); !st) return std::unexpected(std::move(st).error());
+    return out;
+  }
+  Result<R> operator()(Reader& r) const { return read(r); }
+
+  void write(Writer& w, const R& v) const {
+    w.begin_object();
+    write_members(w, v);
+    w.end_object();
+  }
+  // The members alone, keys in declaration order, every field written (none as null).
+  void write_members(Writer& w, const R& v) const {
+    std::apply([&](const auto&... f) { ((w.key(f.key), f.codec.write(w, v.*f.member)), ...); }, fields_);
+  }
+
+  // Every field from an object value, each on its own: a field whose key is absent or whose value
+  // does not read takes its default (the member's initial value unless the field names one).
+  R read_lenient(const Value& value) const {
+    R out{};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (lenient_one<I>(value, out), ...);
+    }
+    (std::make_index_sequence<size>{});
+    return out;
+  }
+
+  // The reading of one record into `out`, step by step: what read() runs, and what a tagged union
+  // runs over the members it collected.
+  class Filling {
+  public:
+    Filling(const Record& record, R& out) : record_(record), out_(out) {}
+
+    // One member of the object form.
+    Status member(std::string_view key, Reader& value) {
+      for (std::size_t i = 0; i < size; ++i) {
+        if (key != record_.keys_[i] && (record_.aliases_[i].empty() || key != record_.aliases_[i])) continue;
+        if (seen_[i]) return std::unexpected(duplicate_field(record_.keys_[i]));
+        seen_[i] = true;
+        return record_.read_field(i, value, out_);
+      }
+      if (record_.deny_unknown_) return std::unexpected(unknown_field(key, record_.keys_));
+      return value.skip_value();
+    }
+
+    // After the object form's last member: absent fields take their defaults or fail.
+    Status end() {
+      Status st;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((seen_[I] || (st = record_.template absent<I>(out_, false))) && ...);
+      }
+      (std::make_index_sequence<size>{});
+      return st;
+    }
+
+    // The array form: the fields by position.
+    Status array(Items& items) {
+      Status st;
+      bool ended = false;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((st = record_.template element<I>(items, ended, out_)) && ...);
+      }
+      (std::make_index_sequence<size>{});
+      return st;
+    }
+
+  private:
+    const Record& record_;
+    R& out_;
+    std::array<bool, size> seen_{};
+  };
+
+private:
+  template <std::size_t I> Status read_one(Reader& value, R& out) const {
+    const auto& f = std::get<I>(fields_);
+    auto v = f.codec.read(value);
+    if (!v) return std::unexpected(std::move(v).error());
+    out.*f.member = std::move(*v);
+    return {};
+  }
+
+  Status read_field(std::size_t index, Reader& value, R& out) const {
+    Status st;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((index == I && ((st = read_one<I>(value, out)), true)) || ...);
+    }
+    (std::make_index_sequence<size>{});
+    return st;
+  }
+
+  // Field I is absent from the object form (in_array false) or cut off the array form.
+  template <std::size_t I> Status absent(R& out, bool in_array) const {
+    const auto& f = std::get<I>(fields_);
+    using M = typename std::tuple_element_t<I, std::tuple<F...>>::member_type;
+    if (f.defaulted) {
+      if (f.make_default) out.*f.member = f.make_default();
+      return {};
+    }
+    if (in_array) return std::unexpected(invalid_length(I, length_expecting()));
+    if constexpr (detail::is_optional<M>::value) {
+      out.*f.member = std::nullopt;
+      return {};
+    } else {
+      return std::unexpected(missing_field(f.key));
+    }
+  }
+
+  template <std::size_t I> Status element(Items& items, bool& ended, R& out) const {
+    if (!ended) {
+      auto e = items.next();
+      if (!e) return std::unexpected(std::move(e).error());
+      if (*e) return read_one<I>(**e, out);
+      ended = true;
+    }
+    return absent<I>(out, true);
+  }
+
+  template <std::size_t I> void lenient_one(const Value& value, R& out) const {
+    const auto& f = std::get<I>(fields_);
+    const Value* member = nullptr;
+    if (value.is_object()) {
+      if (auto it = value.find(f.key); it != value.end())
+        member = &*it;
+      else if (!f.alias.empty())
+        if (auto a = value.find(f.alias); a != value.end()) member = &*a;
+    }
+    if (member) {
+      auto v = read_from_value(*member, [&](Reader& r) { return f.codec.read(r); });
+      if (v) {
+        out.*f.member = std::move(*v);
+        return;
+      }
+    }
+    if (f.make_default) out.*f.member = f.make_default();
+  }
+
+  std::string_view name_;
+  std::tuple<F...> fields_;
+  std::array<std::string_view, size> keys_;
+  std::array<std::string_view, size> aliases_;
+  bool deny_unknown_ = false;
+};
+
+// The description of record R: json::record<R>("Name", json::field(...), ...).
+template <class R, class... F> constexpr Record<R, F...> record(std::string_view name, F... fields) {
+  static_assert((std::is_same_v<typename F::record_type, R> && ...), "a field of another record");
+  return Record<R, F...>(name, fields...);
+}
+
+// ---- Writing through a codec ----
+
+template <class C> std::string compact_text(const C& codec, const typename C::type& v) {
+  return to_text(Style::compact, [&](Writer& w) { codec.write(w, v); });
+}
+template <class C> std::string pretty_text(const C& codec, const typename C::type& v) {
+  return to_text(Style::pretty, [&](Writer& w) { codec.write(w, v); });
+}
+template <class C> Value value_of(const C& codec, const typename C::type& v) {
+  return to_value([&](Writer& w) { codec.write(w, v); });
+}
+
+} // namespace lumbex::json

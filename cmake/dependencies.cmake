@@ -15,8 +15,11 @@ endforeach()
 
 add_library(lumbex_deps INTERFACE)
 target_include_directories(lumbex_deps SYSTEM INTERFACE ${LUMBEX_DEP_INCLUDE})
-# Asio is compiled once (ortak/src/platform/asio_impl.cpp) instead of in every file.
-target_compile_definitions(lumbex_deps INTERFACE ASIO_STANDALONE ASIO_SEPARATE_COMPILATION ASIO_NO_DEPRECATED)
+# Asio is compiled once (ortak/src/platform/asio_impl.cpp) instead of in every file. Its
+# configuration must not depend on which headers a file includes first: aligned allocation
+# through std::aligned_alloc is switched off for every file alike.
+target_compile_definitions(lumbex_deps INTERFACE ASIO_STANDALONE ASIO_SEPARATE_COMPILATION ASIO_NO_DEPRECATED
+  ASIO_DISABLE_STD_ALIGNED_ALLOC)
 
 find_package(Threads REQUIRED)
 target_link_libraries(lumbex_deps INTERFACE Threads::Threads)

@@ -1,6 +1,8 @@
 #include "fakes/virtual_wait_clock.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include <asio/error.hpp>
@@ -8,6 +10,14 @@
 #include <asio/use_awaitable.hpp>
 
 namespace lumbex::testing {
+
+VirtualWaitClock::~VirtualWaitClock() {
+  if (!sleepers_.empty()) {
+    std::fprintf(stderr, "virtual clock destroyed while %zu sleeps are pending: declare it before the io_context\n",
+                 sleepers_.size());
+    std::abort();
+  }
+}
 
 asio::awaitable<void> VirtualWaitClock::sleep_until(TimePoint t) {
   if (t <= now_) co_return;

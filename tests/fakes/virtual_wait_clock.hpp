@@ -20,6 +20,10 @@ namespace lumbex::testing {
 class VirtualWaitClock final : public platform::WaitClock {
 public:
   VirtualWaitClock() = default;
+  // A pending sleep unlinks itself from the clock when its coroutine is destroyed, so the
+  // io_context that owns such coroutines must go first: declare the clock before it. A clock
+  // destroyed with sleeps pending stops the test process at once.
+  ~VirtualWaitClock() override;
 
   TimePoint now() const override { return now_; }
   asio::awaitable<void> sleep_until(TimePoint t) override;

@@ -39,9 +39,10 @@ protected:
     return stack.devices.back();
   }
 
-  asio::io_context ctx;
+  // The clock and the stack outlive the io_context, whose coroutines may still refer to them.
   VirtualWaitClock clock;
   FakeBleStack stack{clock};
+  asio::io_context ctx;
 };
 
 } // namespace lumbex::testing

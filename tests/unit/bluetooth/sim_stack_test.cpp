@@ -53,10 +53,11 @@ protected:
     return run([&]() -> asio::awaitable<bool> { co_return (co_await stack.manager()).has_value(); }());
   }
 
-  asio::io_context ctx;
+  // The clock and the cache outlive the io_context, whose coroutines may still refer to them.
   VirtualWaitClock clock;
   BluetoothConnectionCache cache;
   TempDir dir;
+  asio::io_context ctx;
 };
 
 TEST_F(SimStackTest, AScriptedPrinterIsListedAndReceivesJobsInChunks) {

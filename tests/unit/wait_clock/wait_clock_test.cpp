@@ -34,8 +34,8 @@ asio::awaitable<int> holds_then_returns(WaitClock& clock, WaitClock::Duration d,
 }
 
 TEST(VirtualWaitClock, SleepsTakeVirtualTimeOnly) {
-  asio::io_context ctx;
   VirtualWaitClock clock;
+  asio::io_context ctx;
   int v = clock.run(ctx, [&]() -> asio::awaitable<int> {
     co_await clock.sleep(5s);
     co_await clock.sleep(500ms);
@@ -63,8 +63,8 @@ class RunForTest : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(RunForTest, FirstToFinishWinsAndTheOperationWinsATie) {
   const RaceCase& c = GetParam();
-  asio::io_context ctx;
   VirtualWaitClock clock;
+  asio::io_context ctx;
   auto r = clock.run(ctx, platform::run_for(clock, c.limit, value_after(clock, c.op_takes, 42)));
   EXPECT_EQ(r.has_value(), c.op_wins);
   if (r) {
@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunForTest,
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(VirtualWaitClock, AbandonedOperationIsUnwound) {
-  asio::io_context ctx;
   VirtualWaitClock clock;
+  asio::io_context ctx;
   int alive = 0;
   auto r = clock.run(ctx, platform::run_for(clock, 60s, holds_then_returns(clock, 1000s, alive)));
   EXPECT_FALSE(r.has_value());
@@ -91,8 +91,8 @@ TEST(VirtualWaitClock, AbandonedOperationIsUnwound) {
 }
 
 TEST(VirtualWaitClock, OuterLimitCancelsAnInnerRace) {
-  asio::io_context ctx;
   VirtualWaitClock clock;
+  asio::io_context ctx;
   int alive = 0;
   auto inner = [&]() -> asio::awaitable<int> {
     auto x = co_await platform::run_for(clock, 100s, holds_then_returns(clock, 1000s, alive));
@@ -105,16 +105,16 @@ TEST(VirtualWaitClock, OuterLimitCancelsAnInnerRace) {
 }
 
 TEST(VirtualWaitClock, NoDeadlineAwaitsTheOperation) {
-  asio::io_context ctx;
   VirtualWaitClock clock;
+  asio::io_context ctx;
   auto r = clock.run(ctx, platform::run_until(clock, std::nullopt, value_after(clock, 3h, 5)));
   EXPECT_EQ(r, 5);
   EXPECT_EQ(clock.elapsed(), 3h);
 }
 
 TEST(VirtualWaitClock, WaitingForEverIsReported) {
-  asio::io_context ctx;
   VirtualWaitClock clock;
+  asio::io_context ctx;
   EXPECT_THROW(clock.run(ctx, clock.sleep(WaitClock::Duration::max())), std::runtime_error);
 }
 

@@ -16,10 +16,11 @@ endforeach()
 add_library(lumbex_deps INTERFACE)
 target_include_directories(lumbex_deps SYSTEM INTERFACE ${LUMBEX_DEP_INCLUDE})
 # Asio is compiled once (ortak/src/platform/asio_impl.cpp) instead of in every file. Its
-# configuration must not depend on which headers a file includes first: aligned allocation
-# through std::aligned_alloc is switched off for every file alike.
+# configuration must not depend on which headers a file includes first, so whether it
+# allocates through std::aligned_alloc is set here for every file alike: yes where the C
+# library has it, no for MinGW.
 target_compile_definitions(lumbex_deps INTERFACE ASIO_STANDALONE ASIO_SEPARATE_COMPILATION ASIO_NO_DEPRECATED
-  ASIO_DISABLE_STD_ALIGNED_ALLOC)
+  $<IF:$<BOOL:${WIN32}>,ASIO_DISABLE_STD_ALIGNED_ALLOC,ASIO_HAS_STD_ALIGNED_ALLOC=1>)
 
 find_package(Threads REQUIRED)
 target_link_libraries(lumbex_deps INTERFACE Threads::Threads)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
+
+#include <asio/this_coro.hpp>
 
 namespace lumbex::testing {
 
@@ -168,6 +171,19 @@ asio::awaitable<BleResult<std::shared_ptr<platform::BleManager>>> FakeBleStack::
 asio::awaitable<std::optional<std::string>> FakeBleStack::play(const FakeBleStep& step) {
   const FakeBleStep s = step;
   if (s.hang) co_await clock_.sleep_until(platform::WaitClock::TimePoint::max());
+  if (s.ignores_cancellation) {
+    co_await asio::this_coro::throw_if_cancelled(false);
+    const auto end = clock_.now() + s.delay;
+    while (clock_.now() < end) {
+      co_await asio::this_coro::reset_cancellation_state();
+      try {
+        co_await clock_.sleep_until(end);
+      } catch (const std::system_error&) {
+        // Cancelled: sleep on.
+      }
+    }
+    co_return s.error;
+  }
   co_await clock_.sleep(s.delay);
   co_return s.error;
 }

@@ -12,11 +12,14 @@
 namespace lumbex::testing {
 
 // The scripted outcome of one stack call: after `delay`, success or `error`; with `hang`
-// the call never finishes by itself.
+// the call never finishes by itself. With `ignores_cancellation` the call behaves like a
+// blocking system call that breaks the backend contract: a cancellation does not end it, the
+// whole delay passes and the scripted outcome follows.
 struct FakeBleStep {
   platform::WaitClock::Duration delay{};
   std::optional<std::string> error;
   bool hang = false;
+  bool ignores_cancellation = false;
 };
 
 // An event delivered at `at` (virtual time since the clock's start) to every event stream

@@ -18,6 +18,18 @@
 // peripherals, GATT services and characteristics, writes and disconnect. Every call may
 // fail with the stack's own display text. The program's own logic (time limits, retries,
 // the choice of characteristic) sits above this layer.
+//
+// What every backend of this interface must keep, so that the time limits above it end
+// when they should:
+// - Every awaitable call is bound to the awaiting coroutine's cancellation slot and, when
+//   cancelled, completes promptly with asio::error::operation_aborted. A time limit cancels
+//   its call and waits for it to end; a call that goes on anyway delays the answer (which is
+//   still the time-out, whatever the call returns later).
+// - A system call that blocks runs on a thread of its own, never on the awaiting executor,
+//   and owns copies of the buffers and values it uses, since the awaitable may end (on
+//   cancellation) while the system call still runs.
+// - An exception of the underlying stack is caught in the backend and becomes a BleError
+//   with its text; none travels through the program.
 namespace lumbex::platform {
 
 // A failing stack call: the stack's display text.

@@ -43,15 +43,25 @@ std::unique_ptr<WaitClock> make_wait_clock();
 std::optional<WaitClock::TimePoint> add_saturating(WaitClock::TimePoint from, WaitClock::Duration d);
 
 namespace detail {
-template <class T> asio::awaitable<std::optional<T>> wrap_optional(asio::awaitable<T> op) {
-  co_return std::optional<T>(co_await std::move(op));
+// The value of an operation with the clock's time when it ended.
+template <class T> struct Ended {
+  std::optional<T> value;
+  WaitClock::TimePoint at{};
+};
+template <class T> asio::awaitable<Ended<T>> await_and_time(WaitClock& clock, asio::awaitable<T> op) {
+  T value = co_await std::move(op);
+  Ended<T> ended;
+  ended.value.emplace(std::move(value));
+  ended.at = clock.now();
+  co_return ended;
 }
 asio::awaitable<bool> sleep_until_flag(WaitClock& clock, WaitClock::TimePoint t);
 } // namespace detail
 
 // Races op against a deadline of the clock. The value of op, or none when the deadline came
-// first (op is then cancelled and awaited until it has unwound). When both are ready at the
-// same moment, op's value wins. With no deadline op is simply awaited.
+// first: op is then cancelled and awaited until it has unwound, and the answer stays none
+// even when op ignores the cancellation and still ends with a value later. When both are
+// ready at the same moment, op's value wins. With no deadline op is simply awaited.
 template <class T>
 asio::awaitable<std::optional<T>> run_until(WaitClock& clock, std::optional<WaitClock::TimePoint> deadline,
                                             asio::awaitable<T> op) {
@@ -59,12 +69,12 @@ asio::awaitable<std::optional<T>> run_until(WaitClock& clock, std::optional<Wait
   auto ex = co_await asio::this_coro::executor;
   auto [order, ex0, r0, ex1, r1] =
       co_await asio::experimental::make_parallel_group(
-          asio::co_spawn(ex, detail::wrap_optional(std::move(op)), asio::experimental::deferred),
+          asio::co_spawn(ex, detail::await_and_time(clock, std::move(op)), asio::experimental::deferred),
           asio::co_spawn(ex, detail::sleep_until_flag(clock, *deadline), asio::experimental::deferred))
           .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-  (void)order;
   (void)r1;
-  if (!ex0) co_return std::move(r0);
+  // op counts when it ended first, or by the deadline itself.
+  if (!ex0 && (order[0] == 0 || r0.at <= *deadline)) co_return std::move(r0.value);
   if (!ex1) co_return std::nullopt;
   std::rethrow_exception(ex0);
 }

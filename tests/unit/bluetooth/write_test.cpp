@@ -103,11 +103,15 @@ TEST_F(WriteTest, TheFirstChunkOfALaterBufferMayAlsoFallBack) {
   EXPECT_EQ(chunk_sizes(), (std::vector<std::size_t>{10, 20, 20, 20, 3}));
 }
 
+// How the failing write fails: with a stack error, by hanging, or by going on after its
+// cancellation (a call that ignores it) and succeeding 13 s later.
+enum class Fault { error, hang, outlives_limit };
+
 struct FailureCase {
   const char* name;
   std::uint8_t flags;
   int failing_write;
-  bool hang;
+  Fault fault;
   std::string message;
   std::vector<std::size_t> written;
 };
@@ -122,7 +126,10 @@ class WriteFailureTest : public WriteTest, public ::testing::WithParamInterface<
 TEST_P(WriteFailureTest, FailsWithoutRetryOrStatusRequest) {
   const auto& c = GetParam();
   connected(c.flags);
-  device().writes[c.failing_write] = c.hang ? FakeBleStep{.hang = true} : FakeBleStep{.error = "bağlantı koptu"};
+  FakeBleStep step{.error = "bağlantı koptu"};
+  if (c.fault == Fault::hang) step = {.hang = true};
+  if (c.fault == Fault::outlives_limit) step = {.delay = 13s, .ignores_cancellation = true};
+  device().writes[c.failing_write] = step;
   auto r = write({bytes(120)});
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().mesaj, c.message);
@@ -132,14 +139,22 @@ TEST_P(WriteFailureTest, FailsWithoutRetryOrStatusRequest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFailureTest,
     ::testing::Values(
-        FailureCase{"SecondChunkWithResponse", platform::gatt_write, 2, false, "bağlantı koptu", {50}},
-        FailureCase{"FirstChunkWithoutResponse", platform::gatt_write_without_response, 1, false, "bağlantı koptu", {}},
+        FailureCase{"SecondChunkWithResponse", platform::gatt_write, 2, Fault::error, "bağlantı koptu", {50}},
+        FailureCase{
+            "FirstChunkWithoutResponse", platform::gatt_write_without_response, 1, Fault::error, "bağlantı koptu", {}},
         FailureCase{"ChunkHangs",
                     platform::gatt_write,
                     3,
-                    true,
+                    Fault::hang,
                     "Bluetooth yanıt vermedi (yazma). Yazıcının açık olduğunu ve Bluetooth iznini kontrol edin.",
-                    {50, 50}}),
+                    {50, 50}},
+        // A stack call that goes on after its cancellation and then succeeds is still a time-out.
+        FailureCase{"ChunkOutlivesItsLimitIgnoringCancellation",
+                    platform::gatt_write,
+                    3,
+                    Fault::outlives_limit,
+                    "Bluetooth yanıt vermedi (yazma). Yazıcının açık olduğunu ve Bluetooth iznini kontrol edin.",
+                    {50, 50, 20}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(WriteTest, FallbackChunkFailureReportsTheSecondError) {

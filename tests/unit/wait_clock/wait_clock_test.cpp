@@ -1,5 +1,6 @@
 #include <chrono>
 #include <memory>
+#include <system_error>
 
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
@@ -17,6 +18,21 @@ using testing::VirtualWaitClock;
 
 asio::awaitable<int> value_after(WaitClock& clock, WaitClock::Duration d, int v) {
   co_await clock.sleep(d);
+  co_return v;
+}
+
+// Like value_after, but a cancellation does not end the wait (a call blocked in the system).
+asio::awaitable<int> value_after_ignoring_cancellation(WaitClock& clock, WaitClock::Duration d, int v) {
+  co_await asio::this_coro::throw_if_cancelled(false);
+  const auto end = clock.now() + d;
+  while (clock.now() < end) {
+    co_await asio::this_coro::reset_cancellation_state();
+    try {
+      co_await clock.sleep_until(end);
+    } catch (const std::system_error&) {
+      // Cancelled: wait on.
+    }
+  }
   co_return v;
 }
 
@@ -52,6 +68,7 @@ struct RaceCase {
   WaitClock::Duration limit;
   bool op_wins;
   WaitClock::Duration elapsed;
+  bool ignores_cancellation = false;
 };
 
 // Names the case in test output.
@@ -65,7 +82,9 @@ TEST_P(RunForTest, FirstToFinishWinsAndTheOperationWinsATie) {
   const RaceCase& c = GetParam();
   VirtualWaitClock clock;
   asio::io_context ctx;
-  auto r = clock.run(ctx, platform::run_for(clock, c.limit, value_after(clock, c.op_takes, 42)));
+  asio::awaitable<int> op = value_after(clock, c.op_takes, 42);
+  if (c.ignores_cancellation) op = value_after_ignoring_cancellation(clock, c.op_takes, 42);
+  auto r = clock.run(ctx, platform::run_for(clock, c.limit, std::move(op)));
   EXPECT_EQ(r.has_value(), c.op_wins);
   if (r) {
     EXPECT_EQ(*r, 42);
@@ -77,7 +96,10 @@ TEST_P(RunForTest, FirstToFinishWinsAndTheOperationWinsATie) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunForTest,
                          ::testing::Values(RaceCase{"Quick", 1s, 10s, true, 1s}, RaceCase{"Slow", 11s, 10s, false, 10s},
                                            RaceCase{"Tie", 10s, 10s, true, 10s},
-                                           RaceCase{"Immediate", 0s, 10s, true, 0s}),
+                                           RaceCase{"Immediate", 0s, 10s, true, 0s},
+                                           // The limit decides even when the operation ends later with a value.
+                                           RaceCase{"SlowIgnoringCancellation", 13s, 10s, false, 13s, true},
+                                           RaceCase{"QuickIgnoringCancellation", 3s, 10s, true, 3s, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(VirtualWaitClock, AbandonedOperationIsUnwound) {

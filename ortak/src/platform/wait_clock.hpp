@@ -67,16 +67,17 @@ asio::awaitable<std::optional<T>> run_until(WaitClock& clock, std::optional<Wait
                                             asio::awaitable<T> op) {
   if (!deadline) co_return std::optional<T>(co_await std::move(op));
   auto ex = co_await asio::this_coro::executor;
-  auto [order, ex0, r0, ex1, r1] =
-      co_await asio::experimental::make_parallel_group(
-          asio::co_spawn(ex, detail::await_and_time(clock, std::move(op)), asio::experimental::deferred),
-          asio::co_spawn(ex, detail::sleep_until_flag(clock, *deadline), asio::experimental::deferred))
-          .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-  (void)r1;
+  auto raced = co_await asio::experimental::make_parallel_group(
+                   asio::co_spawn(ex, detail::await_and_time(clock, std::move(op)), asio::experimental::deferred),
+                   asio::co_spawn(ex, detail::sleep_until_flag(clock, *deadline), asio::experimental::deferred))
+                   .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+  const bool op_first = std::get<0>(raced)[0] == 0;
+  const std::exception_ptr op_error = std::get<1>(raced);
+  const bool deadline_reached = !std::get<3>(raced);
   // op counts when it ended first, or by the deadline itself.
-  if (!ex0 && (order[0] == 0 || r0.at <= *deadline)) co_return std::move(r0.value);
-  if (!ex1) co_return std::nullopt;
-  std::rethrow_exception(ex0);
+  if (!op_error && (op_first || std::get<2>(raced).at <= *deadline)) co_return std::move(std::get<2>(raced).value);
+  if (deadline_reached) co_return std::nullopt;
+  std::rethrow_exception(op_error);
 }
 
 // run_until with the deadline now + limit, taken when the call starts.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds one target: `linux` (default) or `windows`.
-# Usage: scripts/build.sh [linux|windows] [extra cmake -D options...]
+# Configures and builds one target: `linux` (default), `windows`, or `linux-asan` (the Linux
+# target with AddressSanitizer and UndefinedBehaviorSanitizer, in build/linux-asan).
+# Usage: scripts/build.sh [linux|windows|linux-asan] [extra cmake -D options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-linux}
@@ -10,11 +11,14 @@ build=$root/build/$target
 jobs=${LUMBEX_JOBS:-$(nproc)}
 
 case "$target" in
-  linux)
+  linux|linux-asan)
     # The same SQLite as the Windows build when scripts/setup.sh has unpacked it.
     sqlite=()
     [ -f "$deps/sqlite-autoconf-3520000/sqlite3.c" ] && sqlite=(-DLUMBEX_SQLITE_DIR="$deps/sqlite-autoconf-3520000")
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBEX_WERROR=ON "${sqlite[@]}" "$@" >/dev/null ;;
+    sanitize=()
+    [ "$target" = linux-asan ] && sanitize=(-DLUMBEX_SANITIZE=ON)
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBEX_WERROR=ON "${sqlite[@]}" \
+      "${sanitize[@]}" "$@" >/dev/null ;;
   windows)
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMBEX_WERROR=ON \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \

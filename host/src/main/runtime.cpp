@@ -24,7 +24,17 @@ std::size_t runtime_worker_count(std::optional<std::string_view> setting) {
 
 Runtime::Runtime(std::size_t workers)
     : workers_(std::max<std::size_t>(workers, 1)), pool_(static_cast<int>(workers_)),
-      keep_running_(asio::make_work_guard(pool_)), first_([this] { run_first_worker(); }) {}
+      keep_running_(asio::make_work_guard(pool_)) {}
+
+void Runtime::start_workers() {
+  started_ = true;
+  try {
+    first_ = std::thread([this] { run_first_worker(); });
+  } catch (const std::exception& e) {
+    platform::write_standard_error("Failed building the Runtime: " + std::string(e.what()) + "\n");
+    std::_Exit(101);
+  }
+}
 
 void Runtime::run_first_worker() {
   std::vector<std::thread> others;

@@ -27,12 +27,15 @@ std::size_t runtime_worker_count(std::optional<std::string_view> setting);
 
 // The async runtime of the host: a pool of worker threads that drives sockets, timers and
 // child processes, and a context of the main thread on which the current task runs.
-// The first worker starts the others, so the main thread goes on at once. Destroying the
-// runtime stops the workers and waits for every one of them.
+// The workers start when a task first waits for something (only they can complete it), so a
+// session whose requests never wait, such as a ping, starts none; the first worker starts the
+// others, so the main thread goes on at once. A thread that cannot be started then ends the
+// process with "Failed building the Runtime: " and the system's text. Destroying the runtime
+// stops the workers and waits for every one of them.
 class Runtime {
 public:
-  // Builds the runtime with the given number of workers; fails with the system's error
-  // when a thread cannot be started.
+  // Builds the runtime with the given number of workers (started later, see above); fails
+  // with the system's error.
   static std::expected<std::unique_ptr<Runtime>, std::string> create(std::size_t workers);
 
   explicit Runtime(std::size_t workers);
@@ -47,6 +50,8 @@ public:
   // Executor of the worker pool, for I/O objects and timers.
   asio::any_io_executor io_executor() { return pool_.get_executor(); }
   std::size_t worker_count() const { return workers_; }
+  // Whether the workers have been started.
+  bool workers_started() const { return started_; }
 
   // Runs the task on the calling (main) thread until it finishes, while the workers drive
   // its I/O; returns its value or rethrows what it threw.
@@ -63,6 +68,11 @@ public:
       done = true;
     });
     main_.restart();
+    if (!started_) {
+      // What is ready runs first; a task still not finished waits for the workers.
+      main_.poll();
+      if (!done) start_workers();
+    }
     while (!done && main_.run_one() != 0) {
     }
     guard.reset();
@@ -72,12 +82,14 @@ public:
   }
 
 private:
+  void start_workers();
   void run_first_worker();
 
   std::size_t workers_;
   asio::io_context pool_;
   asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
   asio::io_context main_{1};
+  bool started_ = false;
   std::thread first_;
 };
 

@@ -68,6 +68,23 @@ TEST(Runtime, TaskRunsOnTheCallingThreadWhileWorkersDriveTimers) {
   EXPECT_EQ(runtime.block_on(task()), main_thread); // one task after the other
 }
 
+TEST(Runtime, WorkersStartWhenATaskFirstWaits) {
+  Runtime runtime(3);
+  auto immediate = []() -> asio::awaitable<int> { co_return 7; };
+  EXPECT_EQ(runtime.block_on(immediate()), 7);
+  EXPECT_FALSE(runtime.workers_started()); // a task that never waits needs no worker
+  const auto io = runtime.io_executor();
+  auto waits = [&]() -> asio::awaitable<int> {
+    asio::steady_timer timer(io, std::chrono::milliseconds(5));
+    co_await timer.async_wait(asio::use_awaitable);
+    co_return 8;
+  };
+  EXPECT_EQ(runtime.block_on(waits()), 8);
+  EXPECT_TRUE(runtime.workers_started());
+  EXPECT_EQ(runtime.block_on(immediate()), 7);
+  EXPECT_EQ(runtime.block_on(waits()), 8);
+}
+
 TEST(Runtime, ExceptionOfTheTaskReachesTheCaller) {
   Runtime runtime(1);
   auto failing = []() -> asio::awaitable<int> {

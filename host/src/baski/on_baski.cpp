@@ -2,57 +2,20 @@
 
 #include "ayarlar/atomic_file.hpp"
 #include "ayarlar/lock.hpp"
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "json/record.hpp"
 #include "platform/file.hpp"
 
 namespace lumbex {
 
 namespace {
 
-json::Result<OnBasili> read_on_basili(json::Reader& r) {
-  std::optional<std::uint32_t> satir;
-  std::optional<std::string> imza;
-  json::StructForms forms;
-  forms.member = [&](std::string_view key, json::Reader& value) -> json::Status {
-    if (key == "satir") {
-      if (satir) return std::unexpected(json::duplicate_field("satir"));
-      auto v = value.read_u32();
-      if (!v) return std::unexpected(v.error());
-      satir = *v;
-      return {};
-    }
-    if (key == "imza") {
-      if (imza) return std::unexpected(json::duplicate_field("imza"));
-      auto v = value.read_string();
-      if (!v) return std::unexpected(v.error());
-      imza = std::move(*v);
-      return {};
-    }
-    return value.skip_value();
-  };
-  forms.end = [&]() -> json::Status {
-    if (!satir) return std::unexpected(json::missing_field("satir"));
-    if (!imza) return std::unexpected(json::missing_field("imza"));
-    return {};
-  };
-  if (auto st = r.read_struct("struct OnBasili", forms); !st) return std::unexpected(st.error());
-  return OnBasili{*satir, std::move(*imza)};
-}
+// Unknown keys skipped; only the object form.
+constexpr auto on_basili_record =
+    json::record<OnBasili>("OnBasili", json::field("satir", &OnBasili::satir), json::field("imza", &OnBasili::imza))
+        .object_only();
 
-json::Result<OnBaskiKaydi> read_kayit(json::Reader& r) {
-  OnBaskiKaydi kayit;
-  json::StructForms forms;
-  forms.member = [&](std::string_view key, json::Reader& value) -> json::Status {
-    auto entry = read_on_basili(value);
-    if (!entry) return std::unexpected(entry.error());
-    kayit.insert_or_assign(std::string(key), std::move(*entry));
-    return {};
-  };
-  forms.end = []() -> json::Status { return {}; };
-  if (auto st = r.read_struct("a map", forms); !st) return std::unexpected(st.error());
-  return kayit;
-}
+// The file: an object of entries by printer key, of a repeated key the last.
+constexpr auto kayit_json = json::map(on_basili_record);
 
 } // namespace
 
@@ -63,24 +26,11 @@ std::optional<std::filesystem::path> on_baski_path() {
 }
 
 std::expected<OnBaskiKaydi, json::Error> parse_on_baski_file(std::string_view bytes) {
-  return json::read_text(bytes, read_kayit);
+  return json::read_text(bytes, kayit_json);
 }
 
 std::string serialize_on_baski(const OnBaskiKaydi& kayit) {
-  std::string out = "{";
-  bool first = true;
-  for (const auto& [anahtar, girdi] : kayit) {
-    if (!first) out += ',';
-    first = false;
-    json::write_string(out, anahtar);
-    out += R"(:{"satir":)";
-    out += std::to_string(girdi.satir);
-    out += R"(,"imza":)";
-    json::write_string(out, girdi.imza);
-    out += '}';
-  }
-  out += '}';
-  return out;
+  return json::compact_text(kayit_json, kayit);
 }
 
 OnBaskiDurumu::OnBaskiDurumu(YolBulucu yol) : yol_(std::move(yol)) {}

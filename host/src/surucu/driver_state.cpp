@@ -1,6 +1,6 @@
 #include "surucu/driver_state.hpp"
 
-#include "json/reader.hpp"
+#include "json/record.hpp"
 
 #include <algorithm>
 
@@ -74,40 +74,15 @@ json::Value driver_settings_json(std::string_view printer, const std::optional<S
 
 namespace {
 
-json::Result<Istek> read_istek(json::Reader& r) {
-  static constexpr std::string_view fields[] = {"alt_bosluk_mm", "kesme"};
-  static constexpr std::string_view two_elements = "struct Istek with 2 elements";
-  std::optional<std::uint8_t> margin;
-  std::optional<bool> cut;
-  json::StructForms forms;
-  forms.member = [&](std::string_view key, json::Reader& v) -> json::Status {
-    if (key == "alt_bosluk_mm") return json::read_field_once(margin, "alt_bosluk_mm", [&] { return v.read_u8(); });
-    if (key == "kesme") return json::read_field_once(cut, "kesme", [&] { return v.read_bool(); });
-    return std::unexpected(json::unknown_field(key, fields));
-  };
-  forms.end = [&]() -> json::Status {
-    if (!margin) return std::unexpected(json::missing_field("alt_bosluk_mm"));
-    if (!cut) return std::unexpected(json::missing_field("kesme"));
-    return {};
-  };
-  forms.array = [&](json::Items& items) -> json::Status {
-    auto first = items.next();
-    if (!first) return std::unexpected(std::move(first).error());
-    if (!*first) return std::unexpected(json::invalid_length(0, two_elements));
-    if (auto st = json::read_field_once(margin, "alt_bosluk_mm", [&] { return (*first)->read_u8(); }); !st) return st;
-    auto second = items.next();
-    if (!second) return std::unexpected(std::move(second).error());
-    if (!*second) return std::unexpected(json::invalid_length(1, two_elements));
-    return json::read_field_once(cut, "kesme", [&] { return (*second)->read_bool(); });
-  };
-  if (auto st = r.read_struct("struct Istek", forms); !st) return std::unexpected(std::move(st).error());
-  return Istek{*margin, *cut};
-}
+// Both fields required, unknown keys refused.
+constexpr auto istek_record = json::record<Istek>("Istek", json::field("alt_bosluk_mm", &Istek::alt_bosluk_mm),
+                                                  json::field("kesme", &Istek::kesme))
+                                  .deny_unknown();
 
 } // namespace
 
 std::expected<Istek, std::string> parse_driver_request(std::string_view data) {
-  auto read = json::read_text(data, read_istek);
+  auto read = json::read_text(data, istek_record);
   if (!read) return std::unexpected(read.error().to_string());
   return *read;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -137,6 +138,36 @@ template <class C> struct ListCodec {
   }
 };
 
+// An object of any keys ("a map" in errors) whose values the inner codec reads and writes; of a
+// repeated key the last value is kept; written in the map's key order.
+template <class C> struct MapCodec {
+  using type = std::map<std::string, typename C::type>;
+  C inner;
+  Result<type> read(Reader& r) const {
+    type out;
+    auto st = r.read_map("a map", [&](std::string_view key, Reader& value) -> Status {
+      auto v = inner.read(value);
+      if (!v) return std::unexpected(std::move(v).error());
+      out.insert_or_assign(std::string(key), std::move(*v));
+      return {};
+    });
+    if (!st) return std::unexpected(std::move(st).error());
+    return out;
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const type& v) const {
+    w.begin_object();
+    for (const auto& [key, value] : v) {
+      w.key(key);
+      inner.write(w, value);
+    }
+    w.end_object();
+  }
+};
+
+template <class C> constexpr MapCodec<C> map(C inner) {
+  return {inner};
+}
 template <class C> constexpr OptionalCodec<C> optional(C inner) {
   return {inner};
 }
@@ -295,6 +326,13 @@ public:
     return r;
   }
 
+  // Only the object form is read; an array fails as an invalid type like any other value.
+  constexpr Record object_only() const {
+    Record r = *this;
+    r.object_only_ = true;
+    return r;
+  }
+
   std::string_view name() const { return name_; }
   // The keys in declaration order.
   std::span<const std::string_view> keys() const { return keys_; }
@@ -319,7 +357,7 @@ public:
     StructForms forms;
     forms.member = [&](std::string_view key, Reader& value) { return fill.member(key, value); };
     forms.end = [&] { return fill.end(); };
-    forms.array = [&](Items& items) { return fill.array(items); };
+    if (!object_only_) forms.array = [&](Items& items) { return fill.array(items); };
     if (auto st = r.read_struct(expecting(), forms); !st) return std::unexpected(std::move(st).error());
     return out;
   }
@@ -460,6 +498,7 @@ private:
   std::array<std::string_view, size> keys_;
   std::array<std::string_view, size> aliases_;
   bool deny_unknown_ = false;
+  bool object_only_ = false;
 };
 
 // The description of record R: json::record<R>("Name", json::field(...), ...).

@@ -110,6 +110,28 @@ TEST(JsonRecord, LenientReadingTakesEachFieldOnItsOwn) {
   }
 }
 
+struct Mark {
+  std::uint32_t row = 0;
+  std::string sig;
+};
+constexpr auto mark_record =
+    json::record<Mark>("Mark", json::field("row", &Mark::row), json::field("sig", &Mark::sig)).object_only();
+
+TEST(JsonRecord, MapsOfObjectOnlyRecords) {
+  constexpr auto marks = json::map(mark_record);
+  const Case cases[] = {
+      // keys in byte order when written; of a repeated key the last value
+      {R"({"b":{"sig":"s","row":2,"x":0},"a":{"row":1,"sig":""},"b":{"row":3,"sig":"t"}})",
+       R"({"a":{"row":1,"sig":""},"b":{"row":3,"sig":"t"}})", R"({"a":{"row":1,"sig":""},"b":{"row":3,"sig":"t"}})"},
+      {"{}", "{}", "{}"},
+      {R"({"a":[1,"s"]})", "invalid type: sequence, expected struct Mark at line 1 column 5",
+       "invalid type: sequence, expected struct Mark"},
+      {R"({"a":{"row":1}})", "missing field `sig` at line 1 column 14", "missing field `sig`"},
+      {R"([])", "invalid type: sequence, expected a map at line 1 column 0", "invalid type: sequence, expected a map"},
+  };
+  run_cases(cases, marks);
+}
+
 enum class Side { left, right };
 constexpr std::string_view side_names[] = {"sol", "sag"};
 

@@ -44,13 +44,6 @@ bool is_ascii_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-bool valid_job_id(std::string_view id) {
-  if (id.empty() || id.size() > 100) return false;
-  for (char c : id)
-    if (!is_ascii_alnum(c) && c != ':' && c != '-') return false;
-  return true;
-}
-
 bool valid_signature(std::string_view signature) {
   if (signature.size() > 64) return false;
   for (char c : signature)
@@ -73,6 +66,13 @@ std::optional<std::string_view> check_fields(const PngIstegi& istek) {
 }
 
 } // namespace
+
+bool valid_job_id(std::string_view id) {
+  if (id.empty() || id.size() > 100) return false;
+  for (char c : id)
+    if (!is_ascii_alnum(c) && c != ':' && c != '-') return false;
+  return true;
+}
 
 json::Result<PngIstegi> read_png_istegi(json::Reader& reader) {
   return png_istegi_record.read(reader);

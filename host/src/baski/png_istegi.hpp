@@ -46,6 +46,10 @@ struct CozulenPngIstegi {
   IcerikOzeti ozet{};
 };
 
+// The job identifier rule of every print request: 1 to 100 bytes, each an ASCII letter, a digit,
+// ':' or '-'.
+bool valid_job_id(std::string_view id);
+
 // Reads the request in its object or array form (unknown and repeated keys refused).
 json::Result<PngIstegi> read_png_istegi(json::Reader& reader);
 

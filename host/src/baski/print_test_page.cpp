@@ -1,8 +1,8 @@
 #include "baski/print_test_page.hpp"
 
-#include "ayarlar/store.hpp"
 #include "baski/on_baski.hpp"
 #include "baski/print_target.hpp"
+#include "baski/selected_printer.hpp"
 #include "printer/commands/test_pages.hpp"
 #include "json/reader.hpp"
 
@@ -38,21 +38,15 @@ run_test_page(HostContext& ctx, const std::optional<std::string>& data, const st
   const auto page = build_page(page_name(data));
   if (!page) co_return std::unexpected(gecersiz_istek("Test türü geçersiz."));
 
-  auto path = resolve_config_path();
-  if (!path) co_return std::unexpected(ayar_okunamadi(path.error()));
-  auto settings = read_settings_locked(*path);
-  if (!settings) co_return std::unexpected(ayar_okunamadi(settings.error()));
-  const std::optional<YaziciBilgi> secili = std::move(settings->ayarlar.selected_printer);
+  auto secili = read_selected_printer();
+  if (!secili) co_return std::unexpected(std::move(secili).error());
 
-  auto sent = co_await send_escpos_to_target(ctx, *page, secili, sanal);
+  auto sent = co_await send_escpos_to_target(ctx, *page, *secili, sanal);
 
   // The page leaves the paper unlike a label header printed ahead: forget that header whenever
   // the page may have printed.
   if (sent || sent.error().belirsiz) {
-    if (sanal)
-      update_on_baski("sanal", 0, "");
-    else if (secili)
-      update_on_baski(secili->isim, 0, "");
+    if (const auto key = on_baski_key(*secili, sanal)) update_on_baski(*key, 0, "");
   }
   co_return sent;
 }

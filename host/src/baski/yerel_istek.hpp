@@ -1,10 +1,12 @@
 #pragma once
 #include "ayarlar/records.hpp"
+#include "json/error.hpp"
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -61,5 +63,14 @@ struct YerelIstek {
 
   bool operator==(const YerelIstek&) const = default;
 };
+
+// Reads the `data` text of a request: one JSON value, an object or the array of the field values
+// in declaration order at every level, unknown and repeated keys refused, null only for the
+// optional fields, the 8-bit numbers only as plain integers.
+std::expected<YerelIstek, json::Error> deserialize_yerel_istek(std::string_view data);
+
+// The canonical text of a request, whose digest identifies the job's content: compact JSON, keys
+// in declaration order, every field written (none as null), each element's tag first.
+std::string serialize_yerel_istek(const YerelIstek& istek);
 
 } // namespace lumbex

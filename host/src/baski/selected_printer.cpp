@@ -1,0 +1,22 @@
+#include "baski/selected_printer.hpp"
+
+#include "ayarlar/store.hpp"
+
+namespace lumbex {
+
+std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer() {
+  auto path = resolve_config_path();
+  if (!path) return std::unexpected(ayar_okunamadi(path.error()));
+  auto settings = read_settings_locked(*path);
+  if (!settings) return std::unexpected(ayar_okunamadi(settings.error()));
+  return std::move(settings->ayarlar.selected_printer);
+}
+
+std::optional<std::string> on_baski_key(const std::optional<YaziciBilgi>& secili,
+                                        const std::optional<SanalYazici>& sanal) {
+  if (sanal) return "sanal";
+  if (secili) return secili->isim;
+  return std::nullopt;
+}
+
+} // namespace lumbex

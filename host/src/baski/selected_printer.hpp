@@ -1,0 +1,21 @@
+#pragma once
+#include "ayarlar/records.hpp"
+#include "baski/sonuc.hpp"
+#include "context/sanal_yazici.hpp"
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace lumbex {
+
+// The selected printer of the stored settings, read under the settings lock, which is released at
+// once; the rest of the settings is dropped. A failure is AYAR_OKUNAMADI with the store's message.
+std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer();
+
+// The pre-print key of a print's target: "sanal" when a virtual printer is configured, else the
+// selected printer's name, else none.
+std::optional<std::string> on_baski_key(const std::optional<YaziciBilgi>& secili,
+                                        const std::optional<SanalYazici>& sanal);
+
+} // namespace lumbex

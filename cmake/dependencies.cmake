@@ -34,6 +34,11 @@ if(LUMBEX_SQLITE_DIR AND EXISTS "${LUMBEX_SQLITE_DIR}/sqlite3.c")
   target_include_directories(sqlite3_static SYSTEM PUBLIC ${LUMBEX_SQLITE_DIR})
   target_compile_definitions(sqlite3_static PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
   target_compile_options(sqlite3_static PRIVATE -w)
+  if(LUMBEX_SANITIZE)
+    # SQLite's own code is left uninstrumented: instrumenting its one huge file costs most of
+    # the sanitizer build's time, and the findings sought are in our code.
+    target_compile_options(sqlite3_static PRIVATE -fno-sanitize=all)
+  endif()
   if(NOT WIN32)
     target_link_libraries(sqlite3_static PUBLIC Threads::Threads m)
   endif()

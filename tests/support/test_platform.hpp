@@ -4,6 +4,7 @@
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/fake_child_processes.hpp"
 #include "fakes/fake_gdi.hpp"
+#include "fakes/fake_registry.hpp"
 #include "fakes/fake_spooler.hpp"
 #include "fakes/virtual_wait_clock.hpp"
 
@@ -20,6 +21,7 @@ struct TestPlatform {
   FakeGdi gdi;
   FakeChildProcesses children;
   BluetoothConnectionCache bluetooth_cache;
+  FakeRegistry registry;
 
   // A host context on `io` that lends these fakes.
   HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal = std::nullopt) {
@@ -30,7 +32,8 @@ struct TestPlatform {
                        .spooler = spooler,
                        .gdi = gdi,
                        .children = children,
-                       .bluetooth_cache = bluetooth_cache};
+                       .bluetooth_cache = bluetooth_cache,
+                       .registry = registry};
   }
 };
 

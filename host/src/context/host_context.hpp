@@ -11,6 +11,7 @@ namespace platform {
 class BleStack;
 class ChildProcesses;
 class Gdi;
+class Registry;
 class Spooler;
 class WaitClock;
 } // namespace platform
@@ -38,6 +39,8 @@ struct HostContext {
   platform::ChildProcesses& children;
   // The one Bluetooth LE printer connection kept between jobs.
   BluetoothConnectionCache& bluetooth_cache;
+  // The current user's registry (browser registrations, uninstall entry).
+  platform::Registry& registry;
 
   // The shims still to come take their places here, each built in run_main like the others
   // and lent by reference: the registry, then the dialog boxes of the setup wizard.

@@ -13,6 +13,7 @@
 #include "platform/child_process.hpp"
 #include "platform/env.hpp"
 #include "platform/gdi.hpp"
+#include "platform/registry.hpp"
 #include "platform/spooler.hpp"
 #include "platform/std_streams.hpp"
 #include "platform/wait_clock.hpp"
@@ -99,6 +100,7 @@ int run_main() {
   const std::unique_ptr<platform::ChildProcesses> children = platform::make_child_processes();
   // The shims still to come are built here, after the others and before the cache: the
   // registry, then the dialog boxes.
+  const std::unique_ptr<platform::Registry> registry = platform::make_registry();
   BluetoothConnectionCache bluetooth_cache;
   const StopWorkersOnExit workers_stopped(*runtime);
 
@@ -109,7 +111,8 @@ int run_main() {
                   .spooler = *spooler,
                   .gdi = *gdi,
                   .children = *children,
-                  .bluetooth_cache = bluetooth_cache};
+                  .bluetooth_cache = bluetooth_cache,
+                  .registry = *registry};
 
   auto arguments = platform::command_line_arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());

@@ -15,7 +15,8 @@ protected:
                      .spooler = unused.spooler,
                      .gdi = unused.gdi,
                      .children = unused.children,
-                     .bluetooth_cache = unused.bluetooth_cache};
+                     .bluetooth_cache = unused.bluetooth_cache,
+                     .registry = unused.registry};
     return run(reply_list_bluetooth_printers(host));
   }
   TestPlatform unused; // the platform objects a scan does not touch

@@ -15,8 +15,10 @@
 #include "surucu/driver_settings_actions.hpp"
 #include "virtual_printer/handle_virtual_action.hpp"
 #include "yonetim/backup_settings_db.hpp"
-#include "yonetim/management_actions.hpp"
+#include "yonetim/management_status.hpp"
 #include "yonetim/save_management_settings.hpp"
+#include "yonetim/store_install.hpp"
+#include "yonetim/sync_registrations.hpp"
 
 namespace lumbex {
 
@@ -49,19 +51,19 @@ std::expected<void, std::string> HostServices::read_settings_gate() {
 }
 
 IslemSonucu HostServices::host_kur(std::optional<std::string> data) {
-  return handle_host_install(ctx_, std::move(data));
+  return handle_host_install(ctx_.registry, std::move(data));
 }
 IslemSonucu HostServices::magaza_kur() {
-  return handle_store_install(ctx_);
+  return handle_store_install(ctx_.registry);
 }
 IslemSonucu HostServices::yonetim_durum() {
-  return management_status(ctx_);
+  return management_status(ctx_.registry);
 }
 IslemSonucu HostServices::yonetim_yedek(std::optional<std::string> data) {
   return backup_settings_db(std::move(data));
 }
 IslemSonucu HostServices::kurulum_esitle() {
-  return sync_registrations(ctx_);
+  return sync_registrations(ctx_.registry);
 }
 namespace {
 

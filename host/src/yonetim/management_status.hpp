@@ -1,0 +1,15 @@
+#pragma once
+#include "messaging/islem_yaniti.hpp"
+#include "platform/registry.hpp"
+
+namespace lumbex {
+
+// The version the status reports.
+inline constexpr std::string_view host_version = "0.5.7";
+
+// YonetimDurumu: the settings with their revision, the host version, the print capabilities,
+// the path of zizodu.db and the browser registration status (KurulumDurumu), keys in
+// ascending byte order at every depth.
+IslemSonucu management_status(platform::Registry& registry);
+
+} // namespace lumbex

@@ -1,0 +1,73 @@
+#include "yonetim/sync_registrations.hpp"
+
+#include "platform/env.hpp"
+#include "yonetim/allowed_list.hpp"
+#include "yonetim/management_guards.hpp"
+#include "yonetim/management_status.hpp"
+#include "yonetim/registration.hpp"
+#include "yonetim/registration_status.hpp"
+#include "yonetim/tarayici.hpp"
+
+#include <algorithm>
+
+namespace lumbex {
+namespace {
+
+// A member of a browser's status; null when absent.
+const json::Value& field(const json::Value& member, const char* key) {
+  static const json::Value none;
+  const auto found = member.find(key);
+  return found != member.end() ? *found : none;
+}
+
+// Whether every expected entry is some text entry of the registered list.
+bool lists_all(const json::Value& registered, const std::vector<std::string>& expected) {
+  if (!registered.is_array() || registered.empty()) return false;
+  return std::ranges::all_of(expected, [&](const std::string& entry) {
+    return std::ranges::any_of(registered, [&](const json::Value& v) { return v.is_string() && v == entry; });
+  });
+}
+
+// Registers the browser again when its registration is stale or incomplete; the failure text.
+std::expected<void, std::string> sync_browser(platform::Registry& registry, const Tarayici& browser,
+                                              const json::Value& member) {
+  auto ids = default_extension_ids(browser.name);
+  if (!ids) return std::unexpected(ids.error());
+  auto expected = allowed_list(browser.name, nullptr, *ids);
+  if (!expected) return std::unexpected(expected.error());
+  const json::Value& registered = field(member, "izinler");
+  if (!field(member, "kayit").is_string()) return {};
+  if (field(member, "guncel") == true && lists_all(registered, *expected)) return {};
+  // The registered list, unchanged, must pass the checks a previous manifest gets.
+  json::Value previous = json::Value::object();
+  previous[std::string(browser.allowed_key)] = registered;
+  if (auto checked = allowed_list(browser.name, &previous, {}); !checked) return std::unexpected(checked.error());
+  return register_host(registry, browser.name, *ids);
+}
+
+} // namespace
+
+IslemSonucu sync_registrations(platform::Registry& registry) {
+  if (auto allowed = require_management_process(); !allowed) return std::unexpected(allowed.error());
+  if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
+    return management_status(registry);
+  auto kurulum = registration_status(registry);
+  if (!kurulum) return std::unexpected(kurulum.error());
+
+  std::vector<std::string> failures;
+  for (const auto& browser : all_browsers()) {
+    if (auto done = sync_browser(registry, browser, (*kurulum)[std::string(browser.name)]); !done)
+      failures.push_back(std::string(browser.name) + ": " + done.error());
+  }
+  auto status = management_status(registry);
+  if (!status) return status;
+  if (!failures.empty()) {
+    std::string warning = "Otomatik eşitleme tamamlanamadı; yazıcı ayarları korundu. Tarayıcılara Bağla / Onar: ";
+    for (std::size_t i = 0; i < failures.size(); ++i)
+      warning += (i ? " · " : "") + failures[i];
+    (*status)["kurulum"]["uyari"] = std::move(warning);
+  }
+  return status;
+}
+
+} // namespace lumbex

@@ -126,7 +126,8 @@ class Browser:
         with open(self.wrapper, "w") as f:
             f.write("#!/bin/sh\n"
                     f"echo \"$$ $*\" >> '{self.starts_log}'\n"
-                    f"export LUMBEX_CONFIG_DIR='{self.config_dir}' LUMBEX_VIRTUAL_PRINTER='{printer_address}'\n"
+                    f"export LUMBEX_CONFIG_DIR='{self.config_dir}' LUMBEX_VIRTUAL_PRINTER='{printer_address}'"
+                    f" LOCALAPPDATA='{os.path.join(root, 'local')}'\n"
                     f"exec '{hostlib.HOST}' \"$@\"\n")
         os.chmod(self.wrapper, 0o755)
         self.process = None
@@ -377,6 +378,21 @@ class BrowserCases:
         with self.assertRaises(BrowserError):
             self.orders.call("receive", timeout_ms=300)  # exactly one reply each: nothing more came
         self.orders.call("disconnect")
+
+    def test_5_settings_are_read_and_changed_through_the_browser(self):
+        reply = self.orders.call("send", message=message("config", "c1"))
+        self.assertEqual(reply["_messageId"], "c1")
+        settings = json.loads(reply["result"])
+        self.assertEqual(settings["max_message_size"], 1048576)
+        self.assertEqual(settings["selected_printer"]["port_adi"], self.printer.address)
+        status = json.loads(self.orders.call("send", message=message("yonetim_durum", "c2"))["result"])
+        self.assertTrue(status["ok"], status)
+        change = {"revizyon": status["veri"]["revizyon"], "alanlar": {"debug_mode": True}}
+        saved = json.loads(self.orders.call("send", message=message("yonetim_kaydet", "c3", json.dumps(change)))["result"])
+        self.assertTrue(saved["ok"], saved)
+        self.assertTrue(saved["veri"]["ayarlar"]["debug_mode"])
+        reply = self.orders.call("send", message=message("config", "c4"))
+        self.assertTrue(json.loads(reply["result"])["debug_mode"])
 
     def test_9_closing_the_browser_with_a_port_open_ends_the_host(self):
         before = self.browser.starts()

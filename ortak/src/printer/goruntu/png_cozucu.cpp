@@ -279,7 +279,7 @@ private:
   std::optional<PngHatasi> start_data() {
     if (baslik_.renk_turu == 3 && renkler_.palet_boyu == 0) return PngHatasi::bozuk;
     veri_basladi_ = true;
-    donusturucu_ = make_row_converter(baslik_, renkler_);
+    converter_ = make_row_converter(baslik_, renkler_);
     gecisler_ = passes_of(baslik_);
     std::size_t widest = 0;
     acik_boyu_ = 0;
@@ -404,7 +404,7 @@ private:
       }
       std::uint8_t* row_start =
           goruntu_.pikseller.data() + std::size_t{gecis.y0 + satir_ * gecis.dy} * baslik_.genislik + gecis.x0;
-      donusturucu_.cevir(bellek_.simdiki.data(), row_start, gecis.genislik, gecis.dx, donusturucu_.tablo);
+      converter_.convert(bellek_.simdiki.data(), row_start, gecis.genislik, gecis.dx, converter_.tablo);
       std::swap(bellek_.simdiki, bellek_.onceki);
       at += gecis.satir_baytlari + 1;
       if (++satir_ == gecis.yukseklik) {
@@ -430,7 +430,7 @@ private:
   bool butun_ = false;        // inflating in one piece
   std::size_t acik_boyu_ = 0; // the inflated size of all rows with their filter bytes
   std::size_t toplanan_ = 0;  // IDAT bytes gathered after the zlib header
-  SatirDonusturucu donusturucu_;
+  RowConverter converter_;
   std::vector<Gecis> gecisler_;
   std::size_t gecis_ = 0;
   std::uint32_t satir_ = 0;

@@ -95,7 +95,7 @@ void convert_rgba(const std::uint8_t* satir, std::uint8_t* cikis, std::uint32_t 
   }
 }
 
-template <bool Adimli> SatirCevirici pick_converter(const PngBasligi& baslik, bool saydam) {
+template <bool Adimli> RowConvertFunction pick_converter(const PngBasligi& baslik, bool saydam) {
   const bool wide = baslik.derinlik == 16;
   switch (baslik.renk_turu) {
   case 0:
@@ -127,9 +127,9 @@ inline std::uint8_t paeth(int a, int b, int c) {
 
 } // namespace
 
-SatirDonusturucu make_row_converter(const PngBasligi& baslik, const PngRenkleri& renkler) {
-  SatirDonusturucu donusturucu;
-  SatirTablosu& tablo = donusturucu.tablo;
+RowConverter make_row_converter(const PngBasligi& baslik, const PngRenkleri& renkler) {
+  RowConverter converter;
+  SatirTablosu& tablo = converter.tablo;
   // For samples of at most 8 bits the transparent grey is compared with the sample's low byte.
   const bool saydam = renkler.saydam_renk_var;
   if (baslik.renk_turu == 3) {
@@ -151,8 +151,8 @@ SatirDonusturucu make_row_converter(const PngBasligi& baslik, const PngRenkleri&
     tablo.saydam[k] = baslik.derinlik == 16 ? renkler.saydam_renk[k]
                                             : static_cast<std::uint16_t>(renkler.saydam_renk[k] & 0xFFu);
   }
-  donusturucu.cevir = baslik.aralikli ? pick_converter<true>(baslik, saydam) : pick_converter<false>(baslik, saydam);
-  return donusturucu;
+  converter.convert = baslik.aralikli ? pick_converter<true>(baslik, saydam) : pick_converter<false>(baslik, saydam);
+  return converter;
 }
 
 bool unfilter_row(std::uint8_t filtre, const std::uint8_t* ham, std::uint8_t* cikis, const std::uint8_t* onceki,

@@ -40,18 +40,19 @@ struct SatirTablosu {
   std::array<std::uint16_t, 3> saydam{};
 };
 
-// Turns one unfiltered row of `adet` pixels into grey values written `adim` bytes apart.
-using SatirCevirici = void (*)(const std::uint8_t* satir, std::uint8_t* cikis, std::uint32_t adet,
-                               std::uint32_t adim, const SatirTablosu& tablo);
+// A row converter's function: turns one unfiltered row of `adet` pixels into grey values
+// written `adim` bytes apart.
+using RowConvertFunction = void (*)(const std::uint8_t* satir, std::uint8_t* cikis, std::uint32_t adet,
+                                    std::uint32_t adim, const SatirTablosu& tablo);
 
 // The converter of one image, chosen once from its header and colour chunks.
-struct SatirDonusturucu {
-  SatirCevirici cevir = nullptr;
+struct RowConverter {
+  RowConvertFunction convert = nullptr;
   SatirTablosu tablo;
 };
 
 // Picks the row converter of a valid header's pixel format and fills its table.
-SatirDonusturucu make_row_converter(const PngBasligi& baslik, const PngRenkleri& renkler);
+RowConverter make_row_converter(const PngBasligi& baslik, const PngRenkleri& renkler);
 
 // Undoes a row's filter: writes the row's bytes to `cikis` from the filtered bytes `ham` and the
 // previous unfiltered row (all zero for the first row of a pass). `adim` is the byte distance

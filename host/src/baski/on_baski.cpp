@@ -1,6 +1,7 @@
 #include "baski/on_baski.hpp"
 
 #include "ayarlar/atomic_file.hpp"
+#include "ayarlar/config_path.hpp"
 #include "ayarlar/lock.hpp"
 #include "json/record.hpp"
 #include "platform/file.hpp"

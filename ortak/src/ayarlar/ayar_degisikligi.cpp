@@ -1,3 +1,5 @@
+#include "ayarlar/ayar_degisikligi.hpp"
+
 #include "ayarlar/store.hpp"
 
 #include "json/record.hpp"

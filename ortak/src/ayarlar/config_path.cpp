@@ -1,6 +1,7 @@
-#include "ayarlar/lock.hpp"
+#include "ayarlar/config_path.hpp"
 
 #include "platform/env.hpp"
+#include "platform/file.hpp"
 #include "text/path_utf8.hpp"
 
 namespace lumbex {

@@ -7,11 +7,6 @@
 
 namespace lumbex {
 
-// The path of config.json in the settings folder (LUMBEX_CONFIG_DIR, else
-// %APPDATA%\LumbexZizodu), with the folder existing on return. Every other file of the
-// settings folder is named from this path.
-std::expected<std::filesystem::path, std::string> resolve_config_path();
-
 // The held exclusive lock on the settings lock file (config.lock beside config.json).
 // Move-only; destroying it closes the handle and so ends the exclusive section.
 class AyarKilidi {

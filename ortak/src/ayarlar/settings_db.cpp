@@ -1,4 +1,4 @@
-#include "ayarlar/settings_db_read.hpp"
+#include "ayarlar/settings_db.hpp"
 #include "ayarlar/store.hpp"
 
 #include "platform/file.hpp"
@@ -173,10 +173,15 @@ std::expected<void, std::string> create_database(const std::filesystem::path& db
   return built;
 }
 
-// The whole open with its checks; with `veri` also the stored settings bytes, taken from
-// the row that the legacy guard reads (a missing row then fails as the record's read does).
-std::expected<SqliteConnection, std::string> open_checked(const std::filesystem::path& config_path, std::string* veri,
-                                                          platform::FileSystem& fs) {
+// zizodu.db opened after the legacy file was read and, on first use, the database made from
+// it; with the digest of the legacy bytes that the guard compares.
+struct PreparedDatabase {
+  SqliteConnection db;
+  std::string legacy_sha;
+};
+
+std::expected<PreparedDatabase, std::string> prepare_database(const std::filesystem::path& config_path,
+                                                              platform::FileSystem& fs) {
   const auto db_path = settings_db_path(config_path);
   const bool existed = platform::metadata_readable(db_path);
 
@@ -188,7 +193,7 @@ std::expected<SqliteConnection, std::string> open_checked(const std::filesystem:
   } else if (!bytes.error().not_found()) {
     return std::unexpected("Eski ayarlar okunamadı: " + bytes.error().text());
   }
-  const std::string legacy_sha = platform::sha256_hex(legacy);
+  std::string legacy_sha = platform::sha256_hex(legacy);
 
   if (!existed) {
     auto first = first_record(config_path, legacy);
@@ -204,46 +209,66 @@ std::expected<SqliteConnection, std::string> open_checked(const std::filesystem:
   if (!db) return std::unexpected("Deroro SQLite açılamadı: " + db.error().message);
 
   if (auto set = db->set_busy_timeout(busy_timeout_ms); !set) return std::unexpected(set.error().message);
-  // A read takes the schema version, the guarded row and the record within one read
-  // transaction: one shared lock of the file instead of one per statement.
-  const bool one_read = veri != nullptr;
-  if (one_read) {
-    if (auto begun = db->execute_batch("BEGIN"); !begun) return std::unexpected(begun.error().message);
-  }
-  auto version = read_user_version(*db);
+  return PreparedDatabase{std::move(*db), std::move(legacy_sha)};
+}
+
+// The schema check and the legacy-file guard on an opened database; with `with_veri` the
+// guarded row also carries the stored settings bytes.
+std::expected<std::optional<StoredRow>, std::string> check_database(SqliteConnection& db, const std::string& legacy_sha,
+                                                                    bool with_veri) {
+  auto version = read_user_version(db);
   if (!version) return std::unexpected(version.error());
   if (*version != 1) return std::unexpected("Deroro SQLite şeması uyumsuz; dosya korundu.");
 
-  auto stored = query_legacy_sha(*db, veri != nullptr);
+  auto stored = query_legacy_sha(db, with_veri);
   if (!stored) return std::unexpected(stored.error());
   if (*stored && (*stored)->eski_sha != legacy_sha) return std::unexpected(legacy_changed_text);
-  if (veri != nullptr) {
-    if (!*stored) return std::unexpected(SqliteStatement::no_row_error().message);
-    *veri = std::move((*stored)->veri);
-  }
+  return std::move(*stored);
+}
+
+// The whole open with its checks, handing back the connection.
+std::expected<SqliteConnection, std::string> open_checked_connection(const std::filesystem::path& config_path,
+                                                                     platform::FileSystem& fs) {
+  auto prepared = prepare_database(config_path, fs);
+  if (!prepared) return std::unexpected(std::move(prepared).error());
+  if (auto checked = check_database(prepared->db, prepared->legacy_sha, false); !checked)
+    return std::unexpected(std::move(checked).error());
+  return std::move(prepared->db);
+}
+
+// The whole open with its checks, handing back the stored settings bytes taken from the row
+// that the legacy guard reads (a missing row then fails as the record's read does).
+std::expected<std::string, std::string> read_checked_bytes(const std::filesystem::path& config_path,
+                                                           platform::FileSystem& fs) {
+  auto prepared = prepare_database(config_path, fs);
+  if (!prepared) return std::unexpected(std::move(prepared).error());
+  SqliteConnection& db = prepared->db;
+  // The schema version, the guarded row and the record are read within one read
+  // transaction: one shared lock of the file instead of one per statement.
+  if (auto begun = db.execute_batch("BEGIN"); !begun) return std::unexpected(begun.error().message);
+  auto stored = check_database(db, prepared->legacy_sha, true);
+  if (!stored) return std::unexpected(std::move(stored).error());
+  if (!*stored) return std::unexpected(SqliteStatement::no_row_error().message);
   // The read transaction changed nothing, so how it ends does not matter (closing would end it too).
-  if (one_read) (void)db->execute_batch("COMMIT");
-  return std::move(*db);
+  (void)db.execute_batch("COMMIT");
+  return std::move((*stored)->veri);
 }
 
 } // namespace
 
 std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
                                                               const AyarKilidi&) {
-  return open_checked(config_path, nullptr, platform::real_file_system());
+  return open_checked_connection(config_path, platform::real_file_system());
 }
 
 std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
                                                               const AyarKilidi&, platform::FileSystem& fs) {
-  return open_checked(config_path, nullptr, fs);
+  return open_checked_connection(config_path, fs);
 }
 
 std::expected<std::string, std::string> read_settings_bytes(const std::filesystem::path& config_path,
                                                             const AyarKilidi&) {
-  std::string veri;
-  if (auto db = open_checked(config_path, &veri, platform::real_file_system()); !db)
-    return std::unexpected(std::move(db).error());
-  return veri;
+  return read_checked_bytes(config_path, platform::real_file_system());
 }
 
 std::expected<std::string, std::string> run_quick_check(SqliteConnection& connection) {

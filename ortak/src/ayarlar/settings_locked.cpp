@@ -1,3 +1,5 @@
+#include "ayarlar/settings_locked.hpp"
+
 #include "ayarlar/store.hpp"
 
 namespace lumbex {

@@ -1,3 +1,5 @@
+#include "ayarlar/update_settings.hpp"
+
 #include "ayarlar/store.hpp"
 
 #include <array>

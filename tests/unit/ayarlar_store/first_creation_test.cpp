@@ -1,6 +1,6 @@
 // The first creation of zizodu.db: whatever happens during it (a failing step, a process
 // ended at any moment, another file appearing), no database is left that later opens refuse.
-#include "ayarlar/settings_db_read.hpp"
+#include "ayarlar/settings_db.hpp"
 #include "fakes/faulty_file_system.hpp"
 #include "store_fixture.hpp"
 

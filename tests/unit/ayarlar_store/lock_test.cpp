@@ -1,3 +1,4 @@
+#include "ayarlar/config_path.hpp"
 #include "ayarlar/lock.hpp"
 #include "platform/file.hpp"
 #include "store_test_support.hpp"

@@ -1,0 +1,13 @@
+#pragma once
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace lumbex {
+
+// The path of config.json in the settings folder (LUMBEX_CONFIG_DIR, else
+// %APPDATA%\LumbexZizodu), with the folder existing on return. Every other file of the
+// settings folder is named from this path.
+std::expected<std::filesystem::path, std::string> resolve_config_path();
+
+} // namespace lumbex

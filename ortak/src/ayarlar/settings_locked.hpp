@@ -1,0 +1,21 @@
+#pragma once
+#include "ayarlar/records.hpp"
+#include "ayarlar/settings_io.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace lumbex {
+
+// read_settings under a lock of its own.
+std::expected<OkunanAyarlar, std::string> read_settings_locked(const std::filesystem::path& config_path);
+
+// The stored settings, or silently the defaults when anything fails.
+Ayarlar load_settings_or_default();
+
+// Replaces the whole stored record (no revision check) once the stored one still reads
+// and the new one validates.
+std::expected<void, std::string> save_settings(const Ayarlar& ayarlar);
+
+} // namespace lumbex

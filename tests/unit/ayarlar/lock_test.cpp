@@ -183,7 +183,8 @@ TEST(SettingsLock, ChildProcessesDoNotInheritTheLock) {
   { auto released = std::move(*lock); }
   LockWaiter waiter(config);
   const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!waiter.acquired() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+  while (!waiter.acquired() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(waiter.acquired());
   put_file(other.path() / "release", "");
   EXPECT_EQ(child->wait(), 0);

@@ -10,16 +10,20 @@ namespace lumbex::testing {
 
 ScopedEnv::~ScopedEnv() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-    if (it->second) platform::set_env(it->first, *it->second);
-    else platform::set_env(it->first, std::nullopt);
+    if (it->second)
+      platform::set_env(it->first, *it->second);
+    else
+      platform::set_env(it->first, std::nullopt);
   }
 }
 
 void ScopedEnv::set(const std::string& name, std::optional<std::string> value) {
   const auto old = platform::read_env(name);
   saved_.emplace_back(name, old.state == platform::EnvValue::State::set ? std::optional(old.value) : std::nullopt);
-  if (value) platform::set_env(name, *value);
-  else platform::set_env(name, std::nullopt);
+  if (value)
+    platform::set_env(name, *value);
+  else
+    platform::set_env(name, std::nullopt);
 }
 
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
@@ -46,7 +50,8 @@ void put_file(const std::filesystem::path& path, const std::string& bytes) {
 
 std::vector<std::string> folder_names(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(path_to_utf8(entry.path().filename()));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(path_to_utf8(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -14,8 +14,9 @@ const std::string& default_pretty = lumbex::testing::default_settings_pretty;
 TEST(AyarlarDefaults, PrettyTextAndRoundTrips) {
   const Ayarlar d = default_settings();
   EXPECT_EQ(serialize_ayarlar_pretty(d), default_pretty);
-  EXPECT_EQ(serialize_ayarlar_compact(d),
-            R"({"debug_mode":false,"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":["chrome-extension://kapolimbenjofadigecphanblokimjep"],"custom_commands":[{"name":"greeting","description":"Selam komutu","response_template":"Merhaba! Zamanım: {timestamp}","enabled":true}],"app_version":"1.0.0","selected_printer":null,"printer_settings":{"paper_width_mm":58,"dpi":203,"print_speed":"normal","darkness":5},"bluetooth_settings":{"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3}})");
+  EXPECT_EQ(
+      serialize_ayarlar_compact(d),
+      R"({"debug_mode":false,"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":["chrome-extension://kapolimbenjofadigecphanblokimjep"],"custom_commands":[{"name":"greeting","description":"Selam komutu","response_template":"Merhaba! Zamanım: {timestamp}","enabled":true}],"app_version":"1.0.0","selected_printer":null,"printer_settings":{"paper_width_mm":58,"dpi":203,"print_speed":"normal","darkness":5},"bluetooth_settings":{"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3}})");
   EXPECT_TRUE(validate_settings(d).has_value());
   EXPECT_EQ(d.allowed_origins.at(0).size(), 51u);
   EXPECT_EQ(parse_ayarlar_bytes(default_pretty), d);
@@ -44,7 +45,8 @@ TEST(AyarlarWriter, SelectedPrinterAndValueForm) {
   EXPECT_EQ(compact.find_first_of(" \n"), std::string::npos) << compact; // no white space outside the texts
   const json::Value v = serialize_ayarlar_value(a);
   std::vector<std::string> keys;
-  for (auto it = v.begin(); it != v.end(); ++it) keys.push_back(it.key());
+  for (auto it = v.begin(); it != v.end(); ++it)
+    keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"allowed_origins", "app_version", "bluetooth_settings", "custom_commands",
                                             "debug_mode", "max_message_size", "printer_settings", "selected_printer",
                                             "timeout_seconds"}));
@@ -104,8 +106,10 @@ TEST(AyarlarValidation, Boundaries) {
     Ayarlar a = default_settings();
     cases[i].change(a);
     const auto r = validate_settings(a);
-    if (cases[i].error.empty()) EXPECT_TRUE(r.has_value()) << "case " << i;
-    else EXPECT_EQ(r.has_value() ? std::string("valid") : r.error(), cases[i].error) << "case " << i;
+    if (cases[i].error.empty())
+      EXPECT_TRUE(r.has_value()) << "case " << i;
+    else
+      EXPECT_EQ(r.has_value() ? std::string("valid") : r.error(), cases[i].error) << "case " << i;
   }
 }
 
@@ -117,9 +121,12 @@ Ayarlar minimal() {
 }
 
 #define PS R"("printer_settings":{"paper_width_mm":58,"dpi":203,"print_speed":"normal","darkness":5})"
-#define BS R"({"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3})"
-#define HEAD R"({"debug_mode":false,"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":[],"custom_commands":[],"app_version":"1.0.0",)"
-#define ARRAY8 R"([false,1048576,30,[],[],"1.0.0",null,{"paper_width_mm":58,"dpi":203,"print_speed":"normal","darkness":5})"
+#define BS                                                                                                             \
+  R"({"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3})"
+#define HEAD                                                                                                           \
+  R"({"debug_mode":false,"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":[],"custom_commands":[],"app_version":"1.0.0",)"
+#define ARRAY8                                                                                                         \
+  R"([false,1048576,30,[],[],"1.0.0",null,{"paper_width_mm":58,"dpi":203,"print_speed":"normal","darkness":5})"
 
 constexpr const char* nine_fields = "expected one of `debug_mode`, `max_message_size`, `timeout_seconds`, "
                                     "`allowed_origins`, `custom_commands`, `app_version`, `selected_printer`, "
@@ -131,26 +138,31 @@ TEST(AyarlarReader, FormsAndFailures) {
   const ReaderCase cases[] = {
       {HEAD PS "}", "", ""},
       {" \n\t" HEAD R"("selected_printer":null,"bluetooth_settings":)" BS "," PS "}\r\n ", "", ""},
-      {HEAD PS R"(,"bluetooth_settings":{"x":1,"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3}})",
+      {HEAD PS
+       R"(,"bluetooth_settings":{"x":1,"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3}})",
        "", ""},
       {ARRAY8 "]", "", ""},
       {ARRAY8 "," BS "]", "", ""},
       {R"({"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":[],"custom_commands":[],"app_version":"1.0.0"})",
        "missing field `debug_mode` at line 1 column 113", "missing field `debug_mode`"},
-      {HEAD PS R"(,"selected_printer":null,"bluetooth_settings":{"bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3},"":1})",
+      {HEAD PS
+       R"(,"selected_printer":null,"bluetooth_settings":{"bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3},"":1})",
        unknown_empty + " at line 1 column 347", unknown_empty},
       {R"({"Debug_mode":false})", unknown_case + " at line 1 column 13", unknown_case},
       {R"({"debug_mode":false,"debug_mode":false})", "duplicate field `debug_mode` at line 1 column 32", "-"},
       {R"([false,1048576,30,[],[],"1.0.0",null])",
        "invalid length 7, expected struct Ayarlar with 9 elements at line 1 column 37",
        "invalid length 7, expected struct Ayarlar with 9 elements"},
-      {ARRAY8 "," R"({"bilinen_cihaz_id":null,"bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3},null])",
+      {ARRAY8
+       ","
+       R"({"bilinen_cihaz_id":null,"bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3},null])",
        "trailing characters at line 1 column 211", "invalid length 10, expected fewer elements in array"},
       {R"([false,1048576,30,[],[],"1.0.0","x",{}])",
        "invalid type: string \"x\", expected struct YaziciBilgi at line 1 column 35",
        "invalid type: string \"x\", expected struct YaziciBilgi"},
       {R"({"debug_mode":false,"max_message_size":-1})",
-       "invalid value: integer `-1`, expected usize at line 1 column 41", "invalid value: integer `-1`, expected usize"},
+       "invalid value: integer `-1`, expected usize at line 1 column 41",
+       "invalid value: integer `-1`, expected usize"},
       {R"({"debug_mode":false,"max_message_size":1.0})",
        "invalid type: floating point `1.0`, expected usize at line 1 column 42",
        "invalid type: floating point `1.0`, expected usize"},
@@ -170,8 +182,7 @@ TEST(AyarlarReader, FormsAndFailures) {
       {R"({"debug_mode":"yes","timeout_seconds":"x"})",
        "invalid type: string \"yes\", expected a boolean at line 1 column 19",
        "invalid type: string \"yes\", expected a boolean"},
-      {R"({"timeout_seconds":"x","debug_mode":"yes"})",
-       "invalid type: string \"x\", expected u64 at line 1 column 22",
+      {R"({"timeout_seconds":"x","debug_mode":"yes"})", "invalid type: string \"x\", expected u64 at line 1 column 22",
        "invalid type: string \"yes\", expected a boolean"},
       {R"("x")", "invalid type: string \"x\", expected struct Ayarlar at line 1 column 3",
        "invalid type: string \"x\", expected struct Ayarlar"},
@@ -183,13 +194,17 @@ TEST(AyarlarReader, FormsAndFailures) {
 }
 
 TEST(AyarlarReader, BytesAndTextEntries) {
-  const std::string bad = R"({"debug_mode":false,"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":[],"custom_commands":[],"app_version":")"
-                          "\xff" R"(",)" PS "}";
+  const std::string bad =
+      R"({"debug_mode":false,"max_message_size":1048576,"timeout_seconds":30,"allowed_origins":[],"custom_commands":[],"app_version":")"
+      "\xff"
+      R"(",)" PS "}";
   const auto from_bytes = parse_ayarlar_bytes(bad);
   ASSERT_FALSE(from_bytes.has_value());
   EXPECT_EQ(from_bytes.error().to_string(), "invalid unicode code point at line 1 column 127");
   // Ranges are validation's concern, not the reader's.
-  const auto small = parse_ayarlar_text(R"({"debug_mode":true,"max_message_size":10,"timeout_seconds":0,"allowed_origins":["a","ç"],"custom_commands":[["n","d","t",false]],"app_version":"","selected_printer":["P","D",null,false,"R","Network",null],)" PS "}");
+  const auto small = parse_ayarlar_text(
+      R"({"debug_mode":true,"max_message_size":10,"timeout_seconds":0,"allowed_origins":["a","ç"],"custom_commands":[["n","d","t",false]],"app_version":"","selected_printer":["P","D",null,false,"R","Network",null],)" PS
+      "}");
   ASSERT_TRUE(small.has_value()) << small.error().to_string();
   EXPECT_EQ(small->max_message_size, 10u);
   EXPECT_EQ(small->custom_commands.at(0), (OzelKomut{"n", "d", "t", false}));

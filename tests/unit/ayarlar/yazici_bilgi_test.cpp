@@ -67,9 +67,11 @@ TEST(YaziciBilgiReader, OptionalTextsAndKinds) {
   EXPECT_EQ(y->port_adi, std::optional<std::string>(""));
   EXPECT_EQ(y->baglanti_turu, BaglantiTuru::Bluetooth);
   EXPECT_EQ(y->bluetooth_kimligi, std::optional<std::string>("AA:BB:CC:DD:EE:FF"));
-  EXPECT_EQ(serialize_yazici_bilgi_compact(*y),
-            R"({"isim":"BT","surucu_adi":"Bluetooth","port_adi":"","varsayilan_mi":true,"durum":"Available","baglanti_turu":"Bluetooth","bluetooth_kimligi":"AA:BB:CC:DD:EE:FF"})");
-  const auto list = parse_yazici_bilgi_list_text(R"([["P","D",null,false,"Ready","USB",null], {"isim":"N","surucu_adi":"","varsayilan_mi":true,"durum":"","baglanti_turu":"Network"}])");
+  EXPECT_EQ(
+      serialize_yazici_bilgi_compact(*y),
+      R"({"isim":"BT","surucu_adi":"Bluetooth","port_adi":"","varsayilan_mi":true,"durum":"Available","baglanti_turu":"Bluetooth","bluetooth_kimligi":"AA:BB:CC:DD:EE:FF"})");
+  const auto list = parse_yazici_bilgi_list_text(
+      R"([["P","D",null,false,"Ready","USB",null], {"isim":"N","surucu_adi":"","varsayilan_mi":true,"durum":"","baglanti_turu":"Network"}])");
   ASSERT_TRUE(list.has_value()) << list.error().to_string();
   ASSERT_EQ(list->size(), 2u);
   EXPECT_EQ((*list)[0], plain);
@@ -90,11 +92,13 @@ TEST(YaziciBilgiWriter, AllForms) {
                                                   "  \"baglanti_turu\": \"USB\",\n"
                                                   "  \"bluetooth_kimligi\": null\n"
                                                   "}");
-  EXPECT_EQ(json::write_compact(serialize_yazici_bilgi_value(plain)),
-            R"({"baglanti_turu":"USB","bluetooth_kimligi":null,"durum":"Ready","isim":"P","port_adi":null,"surucu_adi":"D","varsayilan_mi":false})");
+  EXPECT_EQ(
+      json::write_compact(serialize_yazici_bilgi_value(plain)),
+      R"({"baglanti_turu":"USB","bluetooth_kimligi":null,"durum":"Ready","isim":"P","port_adi":null,"surucu_adi":"D","varsayilan_mi":false})");
   EXPECT_EQ(serialize_yazici_bilgi_list_pretty({}), "[]");
-  EXPECT_EQ(serialize_yazici_bilgi_list_compact({plain}),
-            R"([{"isim":"P","surucu_adi":"D","port_adi":null,"varsayilan_mi":false,"durum":"Ready","baglanti_turu":"USB","bluetooth_kimligi":null}])");
+  EXPECT_EQ(
+      serialize_yazici_bilgi_list_compact({plain}),
+      R"([{"isim":"P","surucu_adi":"D","port_adi":null,"varsayilan_mi":false,"durum":"Ready","baglanti_turu":"USB","bluetooth_kimligi":null}])");
   EXPECT_EQ(serialize_yazici_bilgi_list_pretty({plain, plain}).substr(0, 20), "[\n  {\n    \"isim\": \"P");
   // Every form reads back as the same record.
   EXPECT_EQ(parse_yazici_bilgi_text(serialize_yazici_bilgi_pretty(y)), y);

@@ -1,5 +1,7 @@
 #include "virtual_printer/config.hpp"
 
+#include "virtual_printer/socket_address.hpp"
+
 #include "ayarlar/store.hpp"
 #include "platform/env.hpp"
 #include "platform/env_display.hpp"

@@ -26,7 +26,8 @@ TEST(Utf, ValidityTable) {
       {"\x80", false},                // lone continuation byte
       {std::string("a\0b", 3), true}, // NUL is a character like any other
   };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+  for (const auto& c : cases)
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
 TEST(Utf, RoundTripWithTerminatingNul) {
@@ -42,7 +43,8 @@ TEST(Utf, RoundTripWithTerminatingNul) {
 TEST(Utf, UnpairedSurrogatesAndBadBytesBecomeReplacementCharacters) {
   const char16_t lone_high[] = {u'a', 0xD800, u'b'};
   const char16_t lone_low[] = {0xDC00};
-  EXPECT_EQ(utf16_to_utf8(std::u16string_view(lone_high, 3)), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf16_to_utf8(std::u16string_view(lone_high, 3)), "a\xEF\xBF\xBD"
+                                                              "b");
   EXPECT_EQ(utf16_to_utf8(std::u16string_view(lone_low, 1)), "\xEF\xBF\xBD");
   EXPECT_EQ(make_valid_utf8("a\xE2\x82z"), "a\xEF\xBF\xBDz");
   EXPECT_EQ(utf8_to_utf16z("\xFF"), (std::u16string{0xFFFD, 0}));

@@ -1,4 +1,4 @@
-#include "virtual_printer/config.hpp"
+#include "virtual_printer/socket_address.hpp"
 
 #include <asio/ip/address_v6.hpp>
 

@@ -48,8 +48,8 @@ TEST_F(UpdateTest, EmptyChangeAfterMigrationChangesTheRevision) {
 
 TEST_F(UpdateTest, ChangedValuesAreStoredAndReadBack) {
   const auto rev = revision();
-  auto updated = update_text(change_text(
-      rev, R"({"timeout_seconds":45,"debug_mode":true,"timeout_seconds":60,"max_message_size":1024,
+  auto updated = update_text(
+      change_text(rev, R"({"timeout_seconds":45,"debug_mode":true,"timeout_seconds":60,"max_message_size":1024,
              "selected_printer":{"name":"Zebra","driver_name":"ZD","is_default":true,"status":"Hazır",
              "connection_type":"USB"},"custom_commands":[],
              "printer_settings":{"paper_width_mm":80,"dpi":300,"print_speed":"hızlı","darkness":15}})"));
@@ -94,7 +94,9 @@ struct Refusal {
   std::string error;
 };
 
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UpdateRefusal : public UpdateTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -103,7 +105,8 @@ TEST_P(UpdateRefusal, AnswersAndStoresNothing) {
   auto rev = revision();
   const auto before = query_text("SELECT veri FROM ayarlar");
   if (c.revision == "UPPER") {
-    for (auto& ch : rev) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (auto& ch : rev)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   } else if (!c.revision.empty()) {
     rev = c.revision;
   }
@@ -117,23 +120,22 @@ const std::string stale(64, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateRefusal,
-    ::testing::Values(
-        Refusal{"stale", stale, "{}", conflict}, Refusal{"upper_case", "UPPER", "{}", conflict},
-        Refusal{"stale_with_refused_key", stale, R"({"app_version":"2"})", conflict},
-        Refusal{"smallest_refused_key", "", R"({"app_version":"2","allowed_origins":[]})",
-                "Değiştirilemeyen ayar: allowed_origins"},
-        Refusal{"letter_case", "", R"({"Debug_mode":true})", "Değiştirilemeyen ayar: Debug_mode"},
-        Refusal{"refused_before_bad_type", "", R"({"debug_mode":1,"bluetooth_settings":{}})",
-                "Değiştirilemeyen ayar: bluetooth_settings"},
-        Refusal{"partial_printer_settings", "", R"({"printer_settings":{"darkness":3}})",
-                "Geçersiz ayar: missing field `paper_width_mm`"},
-        Refusal{"integer_for_boolean", "", R"({"debug_mode":1})",
-                "Geçersiz ayar: invalid type: integer `1`, expected a boolean"},
-        Refusal{"limit_too_small", "", R"({"max_message_size":512})",
-                "Mesaj sınırı 1 KB–1 MB, süre 5–300 saniye olmalı."},
-        Refusal{"bad_printer_settings", "",
-                R"({"printer_settings":{"paper_width_mm":59,"dpi":203,"print_speed":"","darkness":1}})",
-                "Geçersiz yazıcı ayarı."}),
+    ::testing::Values(Refusal{"stale", stale, "{}", conflict}, Refusal{"upper_case", "UPPER", "{}", conflict},
+                      Refusal{"stale_with_refused_key", stale, R"({"app_version":"2"})", conflict},
+                      Refusal{"smallest_refused_key", "", R"({"app_version":"2","allowed_origins":[]})",
+                              "Değiştirilemeyen ayar: allowed_origins"},
+                      Refusal{"letter_case", "", R"({"Debug_mode":true})", "Değiştirilemeyen ayar: Debug_mode"},
+                      Refusal{"refused_before_bad_type", "", R"({"debug_mode":1,"bluetooth_settings":{}})",
+                              "Değiştirilemeyen ayar: bluetooth_settings"},
+                      Refusal{"partial_printer_settings", "", R"({"printer_settings":{"darkness":3}})",
+                              "Geçersiz ayar: missing field `paper_width_mm`"},
+                      Refusal{"integer_for_boolean", "", R"({"debug_mode":1})",
+                              "Geçersiz ayar: invalid type: integer `1`, expected a boolean"},
+                      Refusal{"limit_too_small", "", R"({"max_message_size":512})",
+                              "Mesaj sınırı 1 KB–1 MB, süre 5–300 saniye olmalı."},
+                      Refusal{"bad_printer_settings", "",
+                              R"({"printer_settings":{"paper_width_mm":59,"dpi":203,"print_speed":"","darkness":1}})",
+                              "Geçersiz yazıcı ayarı."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Reading the change request: the reader's message with its position.
@@ -143,7 +145,9 @@ struct ParseCase {
   std::string error;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChangeRequestText : public ::testing::TestWithParam<ParseCase> {};
 

@@ -6,6 +6,7 @@
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 #include "virtual_printer/config.hpp"
+#include "virtual_printer/socket_address.hpp"
 
 #include <gtest/gtest.h>
 

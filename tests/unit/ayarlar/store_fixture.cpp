@@ -24,8 +24,10 @@ std::int64_t StoreTest::query_int(const std::string& sql) const {
   sqlite3_stmt* stmt = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
   std::int64_t out = -1;
-  if (sqlite3_step(stmt) == SQLITE_ROW) out = sqlite3_column_int64(stmt, 0);
-  else ADD_FAILURE() << "no row: " << sql;
+  if (sqlite3_step(stmt) == SQLITE_ROW)
+    out = sqlite3_column_int64(stmt, 0);
+  else
+    ADD_FAILURE() << "no row: " << sql;
   sqlite3_finalize(stmt);
   return out;
 }

@@ -33,7 +33,8 @@ TEST(AtomicFile, PartialWritesAreContinued) {
   FaultyFileSystem fs;
   fs.limit_write(7);
   std::string content;
-  for (int i = 0; i < 1000; ++i) content.push_back(static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 1000; ++i)
+    content.push_back(static_cast<char>('a' + i % 26));
   ASSERT_TRUE(write_file_atomically(tmp.path() / "t", content, fs));
   EXPECT_EQ(slurp(tmp.path() / "t"), content);
 }
@@ -90,7 +91,9 @@ struct FaultCase {
   bool exact;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AtomicFileFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -102,23 +105,25 @@ TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
   FaultyFileSystem fs(c.step, platform::OsError{5});
   auto result = write_file_atomically(target, "yeni içerik", fs);
   ASSERT_FALSE(result);
-  if (c.exact) EXPECT_EQ(result.error(), c.expected);
-  else EXPECT_TRUE(result.error().starts_with(c.expected)) << result.error();
+  if (c.exact)
+    EXPECT_EQ(result.error(), c.expected);
+  else
+    EXPECT_TRUE(result.error().starts_with(c.expected)) << result.error();
   EXPECT_EQ(slurp(target), "eski içerik");
   EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef"});
 }
 
 const std::string os5 = platform::OsError{5}.text();
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, AtomicFileFault,
-    ::testing::Values(FaultCase{"create", Step::create, os5 + " at path \"", false},
-                      FaultCase{"write", Step::write, os5 + " at path \"", false},
-                      FaultCase{"write_nothing", Step::write_nothing, "failed to write whole buffer at path \"", false},
-                      FaultCase{"flush", Step::flush, os5, true},
-                      FaultCase{"set_attribute", Step::set_attribute, persist + os5, true},
-                      FaultCase{"rename", Step::rename, persist + os5, true}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, AtomicFileFault,
+                         ::testing::Values(FaultCase{"create", Step::create, os5 + " at path \"", false},
+                                           FaultCase{"write", Step::write, os5 + " at path \"", false},
+                                           FaultCase{"write_nothing", Step::write_nothing,
+                                                     "failed to write whole buffer at path \"", false},
+                                           FaultCase{"flush", Step::flush, os5, true},
+                                           FaultCase{"set_attribute", Step::set_attribute, persist + os5, true},
+                                           FaultCase{"rename", Step::rename, persist + os5, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(AtomicFile, CurrentFolderFailureStopsARelativeTarget) {
   FaultyFileSystem fs(Step::current_directory, platform::OsError{5});

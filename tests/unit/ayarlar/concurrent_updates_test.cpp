@@ -39,16 +39,17 @@ namespace {
 constexpr int per_worker = 15;
 
 // Every name exactly once, the default command first, and a sound database.
-void expect_all_commands(const std::filesystem::path& config,
-                         const std::vector<std::string>& prefixes) {
+void expect_all_commands(const std::filesystem::path& config, const std::vector<std::string>& prefixes) {
   auto read = read_settings_locked(config);
   ASSERT_TRUE(read) << read.error();
   std::multiset<std::string> names;
-  for (const auto& c : read->ayarlar.custom_commands) names.insert(c.name);
+  for (const auto& c : read->ayarlar.custom_commands)
+    names.insert(c.name);
   EXPECT_EQ(names.size(), 1 + prefixes.size() * per_worker);
   EXPECT_EQ(names.count("greeting"), 1u);
   for (const auto& prefix : prefixes)
-    for (int i = 0; i < per_worker; ++i) EXPECT_EQ(names.count(prefix + "-" + std::to_string(i)), 1u) << prefix << i;
+    for (int i = 0; i < per_worker; ++i)
+      EXPECT_EQ(names.count(prefix + "-" + std::to_string(i)), 1u) << prefix << i;
   auto lock = lock_settings(config);
   ASSERT_TRUE(lock);
   auto db = open_settings_db(config, *lock);
@@ -73,9 +74,11 @@ TEST_F(StoreTest, ConcurrentThreadsLoseNoUpdate) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) {
     prefixes.push_back("thread" + std::to_string(t));
-    threads.emplace_back([&, t, prefix = prefixes.back()] { results[t] = append_commands(config(), prefix, per_worker); });
+    threads.emplace_back(
+        [&, t, prefix = prefixes.back()] { results[t] = append_commands(config(), prefix, per_worker); });
   }
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads)
+    thread.join();
   EXPECT_EQ(results, std::vector<int>(6, 0));
   expect_all_commands(config(), prefixes);
 }
@@ -87,10 +90,13 @@ TEST_F(StoreTest, ConcurrentProcessesAndThreadsLoseNoUpdate) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
     prefixes.push_back("thread" + std::to_string(t));
-    threads.emplace_back([&, t, prefix = prefixes.back()] { results[t] = append_commands(config(), prefix, per_worker); });
+    threads.emplace_back(
+        [&, t, prefix = prefixes.back()] { results[t] = append_commands(config(), prefix, per_worker); });
   }
-  for (auto& thread : threads) thread.join();
-  for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+  for (auto& thread : threads)
+    thread.join();
+  for (auto& child : children)
+    EXPECT_EQ(child->wait(), 0);
   EXPECT_EQ(results, std::vector<int>(2, 0));
   expect_all_commands(config(), prefixes);
 }
@@ -99,7 +105,8 @@ TEST_F(StoreTest, ConcurrentProcessesAndThreadsLoseNoUpdate) {
 TEST_F(StoreTest, FreshFolderIsMadeOnceUnderConcurrentFirstReads) {
   std::vector<std::string> prefixes;
   auto children = start_appenders(tmp.path(), "first", 4, prefixes);
-  for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+  for (auto& child : children)
+    EXPECT_EQ(child->wait(), 0);
   expect_all_commands(config(), prefixes);
   EXPECT_EQ(query_text("SELECT eski_sha FROM ayarlar"), empty_sha);
 }

@@ -67,9 +67,12 @@ TEST(BluetoothAyarlariReader, FormsAndFailures) {
 
   const auto read = [](std::string_view text) { return json::read_text(text, read_bluetooth_ayarlari); };
   const BluetoothAyarlari none{std::nullopt, "B", 18446744073709551615u, 0};
-  EXPECT_EQ(read(R"({"bilinen_cihaz_adi":"B","hizli_baglan_timeout":18446744073709551615,"baglan_deneme_sayisi":0})"), none);
-  EXPECT_EQ(read(R"({"bilinen_cihaz_id":null,"bilinen_cihaz_adi":"B","hizli_baglan_timeout":18446744073709551615,"baglan_deneme_sayisi":0})"),
+  EXPECT_EQ(read(R"({"bilinen_cihaz_adi":"B","hizli_baglan_timeout":18446744073709551615,"baglan_deneme_sayisi":0})"),
             none);
+  EXPECT_EQ(
+      read(
+          R"({"bilinen_cihaz_id":null,"bilinen_cihaz_adi":"B","hizli_baglan_timeout":18446744073709551615,"baglan_deneme_sayisi":0})"),
+      none);
   EXPECT_EQ(read(R"([null,"B",18446744073709551615,0])"), none);
   const auto empty = read(R"(["","B",1,2])");
   ASSERT_TRUE(empty.has_value());
@@ -81,10 +84,13 @@ TEST(BluetoothAyarlariDefaults, FixedValuesInDeclaredOrder) {
   auto b = default_bluetooth_settings();
   b.bilinen_cihaz_adi = "changed";
   EXPECT_EQ(default_bluetooth_settings(), a);
-  EXPECT_EQ(json::to_text(json::Style::compact, [&](json::Writer& w) { write_bluetooth_ayarlari(w, a); }),
-            R"({"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3})");
+  EXPECT_EQ(
+      json::to_text(json::Style::compact, [&](json::Writer& w) { write_bluetooth_ayarlari(w, a); }),
+      R"({"bilinen_cihaz_id":"ba6f514b-8156-096a-3d01-856a5c4e1a7f","bilinen_cihaz_adi":"BTYaz","hizli_baglan_timeout":15,"baglan_deneme_sayisi":3})");
   EXPECT_EQ(json::to_text(json::Style::compact,
-                          [&](json::Writer& w) { write_bluetooth_ayarlari(w, BluetoothAyarlari{std::nullopt, "", 0, 0}); }),
+                          [&](json::Writer& w) {
+                            write_bluetooth_ayarlari(w, BluetoothAyarlari{std::nullopt, "", 0, 0});
+                          }),
             R"({"bilinen_cihaz_id":null,"bilinen_cihaz_adi":"","hizli_baglan_timeout":0,"baglan_deneme_sayisi":0})");
 }
 

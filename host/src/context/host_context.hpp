@@ -42,8 +42,8 @@ struct HostContext {
   // The current user's registry (browser registrations, uninstall entry).
   platform::Registry& registry;
 
-  // The shims still to come take their places here, each built in run_main like the others
-  // and lent by reference: the registry, then the dialog boxes of the setup wizard.
+  // The dialog boxes of the setup wizard, still to come, take their place here, built in
+  // run_main like the others and lent by reference.
 };
 
 } // namespace lumbex

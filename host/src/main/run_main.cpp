@@ -98,9 +98,8 @@ int run_main() {
   const std::unique_ptr<platform::Spooler> spooler = platform::make_spooler();
   const std::unique_ptr<platform::Gdi> gdi = platform::make_gdi();
   const std::unique_ptr<platform::ChildProcesses> children = platform::make_child_processes();
-  // The shims still to come are built here, after the others and before the cache: the
-  // registry, then the dialog boxes.
   const std::unique_ptr<platform::Registry> registry = platform::make_registry();
+  // The dialog boxes of the setup wizard, still to come, are built here, before the cache.
   BluetoothConnectionCache bluetooth_cache;
   const StopWorkersOnExit workers_stopped(*runtime);
 

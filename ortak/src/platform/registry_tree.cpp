@@ -287,7 +287,7 @@ std::int32_t TreeRegistry::set_value(RegistryHandle key, const char16_t* name, s
                                      const std::uint8_t* data, std::uint32_t size) {
   const OpenKey* open = find_open(key);
   const std::string path = open != nullptr ? open->path : "?";
-  calls_.push_back("RegSetValueExW " + path);
+  calls_.push_back("RegSetValueExW " + path + " : " + utf8_of(name));
   if (open == nullptr) return registry_invalid_handle;
   if (auto status = scripted("RegSetValueExW", path)) return *status;
   if ((open->access & key_set_value) == 0) return registry_access_denied;

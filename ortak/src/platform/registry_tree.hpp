@@ -34,7 +34,7 @@ public:
   // function, on `key` (empty: any key) return `status` without doing anything.
   void script_status(std::string call, std::string key, std::int32_t status, int times = -1);
 
-  // Every call made, one line each: "<call> <key path>".
+  // Every call made, one line each: "<call> <key path>" ("RegSetValueExW <key path> : <value name>").
   const std::vector<std::string>& calls() const { return calls_; }
   // Keys open now.
   std::size_t open_keys() const { return open_.size(); }

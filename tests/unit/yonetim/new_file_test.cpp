@@ -1,5 +1,5 @@
 #include "fakes/faulty_file_system.hpp"
-#include "fixture.hpp"
+#include "support/scratch_profile.hpp"
 #include "yonetim/new_file.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The build's own registry: Wine's real one for the Windows build, the file-backed tree on Linux.
-#include "fixture.hpp"
 #include "platform/process_info.hpp"
+#include "support/scratch_profile.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/registration_status.hpp"
 #include "yonetim/registry_access.hpp"
@@ -60,6 +60,7 @@ TEST(BuildRegistry, CreateReadWriteDeleteInBothViews) {
 }
 
 TEST(BuildRegistry, RegistrationRoundTrip) {
+  RealRegistryLock lock;
   ScratchProfile profile;
   BuildRegistry build;
   Registry& registry = *build.registry;

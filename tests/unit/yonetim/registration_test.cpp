@@ -1,4 +1,4 @@
-#include "fixture.hpp"
+#include "support/scratch_profile.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"
 #include "platform/sha256.hpp"

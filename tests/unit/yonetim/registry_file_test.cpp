@@ -1,4 +1,4 @@
-#include "fixture.hpp"
+#include "support/scratch_profile.hpp"
 #include "platform/registry_tree.hpp"
 #include "yonetim/registry_access.hpp"
 

@@ -1,4 +1,4 @@
-#include "fixture.hpp"
+#include "support/scratch_profile.hpp"
 
 #include "platform/env.hpp"
 #include "text/path_utf8.hpp"
@@ -62,6 +62,11 @@ std::string json_escaped(const std::string& text) {
     out.push_back(c);
   }
   return out;
+}
+
+RealRegistryLock::RealRegistryLock() {
+  auto file = platform::open_or_create_file(std::filesystem::temp_directory_path() / "lumbex-real-registry.lock");
+  if (file && platform::lock_whole_file(*file)) file_ = std::move(*file);
 }
 
 } // namespace lumbex::testing

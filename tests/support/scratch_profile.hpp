@@ -1,5 +1,6 @@
 #pragma once
 #include "fakes/fake_registry.hpp"
+#include "platform/file.hpp"
 #include "support/test_paths.hpp"
 
 #include <filesystem>
@@ -46,5 +47,15 @@ std::string text_of(const std::filesystem::path& path);
 
 // A JSON text as a registry value's escaped form inside a manifest ("\" doubled).
 std::string json_escaped(const std::string& text);
+
+// Holds, across processes, the right to change the keys of the build's real registry that the
+// registration and the setup wizard use (tests of different executables run at the same time).
+class RealRegistryLock {
+public:
+  RealRegistryLock();
+
+private:
+  platform::File file_;
+};
 
 } // namespace lumbex::testing

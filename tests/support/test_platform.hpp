@@ -3,6 +3,7 @@
 #include "context/host_context.hpp"
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/fake_child_processes.hpp"
+#include "fakes/fake_dialogs.hpp"
 #include "fakes/fake_gdi.hpp"
 #include "fakes/fake_registry.hpp"
 #include "fakes/fake_spooler.hpp"
@@ -22,6 +23,7 @@ struct TestPlatform {
   FakeChildProcesses children;
   BluetoothConnectionCache bluetooth_cache;
   FakeRegistry registry;
+  FakeDialogs dialogs;
 
   // A host context on `io` that lends these fakes.
   HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal = std::nullopt) {
@@ -33,7 +35,8 @@ struct TestPlatform {
                        .gdi = gdi,
                        .children = children,
                        .bluetooth_cache = bluetooth_cache,
-                       .registry = registry};
+                       .registry = registry,
+                       .dialogs = dialogs};
   }
 };
 

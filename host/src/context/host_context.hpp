@@ -10,6 +10,7 @@ namespace lumbex {
 namespace platform {
 class BleStack;
 class ChildProcesses;
+class Dialogs;
 class Gdi;
 class Registry;
 class Spooler;
@@ -41,9 +42,8 @@ struct HostContext {
   BluetoothConnectionCache& bluetooth_cache;
   // The current user's registry (browser registrations, uninstall entry).
   platform::Registry& registry;
-
-  // The dialog boxes of the setup wizard, still to come, take their place here, built in
-  // run_main like the others and lent by reference.
+  // The setup wizard's message boxes.
+  platform::Dialogs& dialogs;
 };
 
 } // namespace lumbex

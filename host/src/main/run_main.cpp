@@ -8,9 +8,10 @@
 #include "messaging/byte_stream.hpp"
 #include "messaging/handle_message.hpp"
 #include "messaging/message_loop.hpp"
-#include "platform/command_line.hpp"
 #include "platform/ble.hpp"
 #include "platform/child_process.hpp"
+#include "platform/command_line.hpp"
+#include "platform/dialogs.hpp"
 #include "platform/env.hpp"
 #include "platform/gdi.hpp"
 #include "platform/registry.hpp"
@@ -99,7 +100,7 @@ int run_main() {
   const std::unique_ptr<platform::Gdi> gdi = platform::make_gdi();
   const std::unique_ptr<platform::ChildProcesses> children = platform::make_child_processes();
   const std::unique_ptr<platform::Registry> registry = platform::make_registry();
-  // The dialog boxes of the setup wizard, still to come, are built here, before the cache.
+  const std::unique_ptr<platform::Dialogs> dialogs = platform::make_dialogs();
   BluetoothConnectionCache bluetooth_cache;
   const StopWorkersOnExit workers_stopped(*runtime);
 
@@ -111,7 +112,8 @@ int run_main() {
                   .gdi = *gdi,
                   .children = *children,
                   .bluetooth_cache = bluetooth_cache,
-                  .registry = *registry};
+                  .registry = *registry,
+                  .dialogs = *dialogs};
 
   auto arguments = platform::command_line_arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());

@@ -16,7 +16,8 @@ protected:
                      .gdi = unused.gdi,
                      .children = unused.children,
                      .bluetooth_cache = unused.bluetooth_cache,
-                     .registry = unused.registry};
+                     .registry = unused.registry,
+                     .dialogs = unused.dialogs};
     return run(reply_list_bluetooth_printers(host));
   }
   TestPlatform unused; // the platform objects a scan does not touch

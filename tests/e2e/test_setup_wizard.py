@@ -3,7 +3,7 @@ the Linux registry file; under Wine, a box that cannot be shown."""
 import json
 import os
 
-from hostlib import HOST, ON_WINDOWS, HostTest, base_env, host_path, main, run_host
+from hostlib import HOST, ON_WINDOWS, HostTest, base_env, frame, host_path, main, run_host
 
 CAPTION = "Lumbex Deroro Yazıcı Bağlantısı"
 INSTALL_QUESTION = ("Lumbex Deroro Yazıcı Bağlantısı kurulsun mu?\n\nChrome, Edge ve Firefox'taki Lumbex Deroro "
@@ -75,6 +75,15 @@ class SetupWizard(HostTest):
             "NoModify": {"type": 4, "hex": "01000000"},
             "NoRepair": {"type": 4, "hex": "01000000"}})
 
+        # The management screen sees the installation as current in every browser.
+        env = base_env(None, LUMBEX_SIM_DIR=host_path(self.sim), APPDATA=host_path(self.appdata),
+                       LOCALAPPDATA=host_path(self.local))
+        status = run_host(frame('{"action":"yonetim_durum"}'), env, args=["--yonetim"])
+        kurulum = json.loads(json.loads(status.replies[0])["result"])["veri"]["kurulum"]
+        for browser in KEYS:
+            self.assertEqual(kurulum[browser]["kayit"], os.path.join(manifests, browser + ".json"))
+            self.assertTrue(kurulum[browser]["guncel"])
+
         os.remove(os.path.join(self.sim, "out", "dialogs.log"))
         run = self.wizard(["--kaldir"], ["yes", "ok"])
         self.assertEqual((run.returncode, run.stdout), (0, b""), run.stderr)
@@ -85,6 +94,9 @@ class SetupWizard(HostTest):
         self.assertNotIn(ENTRY, keys)
         for key in KEYS.values():
             self.assertNotIn(key, keys)
+        status = run_host(frame('{"action":"yonetim_durum"}'), env, args=["--yonetim"])
+        kurulum = json.loads(json.loads(status.replies[0])["result"])["veri"]["kurulum"]
+        self.assertEqual([kurulum[b]["kayit"] for b in KEYS], [None, None, None])
         self.assertTrue(os.path.exists(copy))
         self.assertEqual(sorted(os.listdir(manifests)), ["chrome.json", "edge.json", "firefox.json"])
 

@@ -5,6 +5,7 @@
 #include "baski/bluetooth_context.hpp"
 #include "baski/layout_parameters.hpp"
 #include "baski/qr_bluetooth.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "platform/std_streams.hpp"
 #include "printer/print_raw.hpp"
 

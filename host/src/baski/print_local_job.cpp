@@ -5,6 +5,8 @@
 #include "baski/print_target.hpp"
 #include "baski/render_local_job.hpp"
 #include "baski/selected_printer.hpp"
+#include "baski/son_isler.hpp"
+#include "baski/sonuc_yaniti.hpp"
 #include "baski/yerel_istek.hpp"
 #include "platform/sha256.hpp"
 #include "printer/same_printer.hpp"

@@ -5,6 +5,7 @@
 #include "baski/bluetooth_context.hpp"
 #include "baski/qr_bluetooth.hpp"
 #include "baski/qr_print_request.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "platform/std_streams.hpp"
 #include "printer/commands/qr_commands.hpp"
 #include "printer/print_raw.hpp"

@@ -2,6 +2,7 @@
 
 #include "baski/qr_print_request.hpp"
 #include "device/bluetooth/write.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "platform/std_streams.hpp"
 #include "printer/commands/qr_commands.hpp"
 

@@ -1,4 +1,4 @@
-#include "baski/sonuc.hpp"
+#include "baski/son_isler.hpp"
 
 #include <algorithm>
 #include <mutex>

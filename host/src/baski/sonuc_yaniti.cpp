@@ -1,4 +1,4 @@
-#include "baski/sonuc.hpp"
+#include "baski/sonuc_yaniti.hpp"
 
 #include "json/writer.hpp"
 

@@ -1,4 +1,6 @@
-#include "messaging/basic_actions.hpp"
+#include "messaging/basic_replies.hpp"
+
+#include "messaging/yanit_builders.hpp"
 
 #include "text/utf.hpp"
 

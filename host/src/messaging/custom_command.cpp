@@ -1,4 +1,4 @@
-#include "messaging/basic_actions.hpp"
+#include "messaging/custom_command.hpp"
 
 namespace lumbex {
 namespace {

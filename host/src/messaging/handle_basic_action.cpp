@@ -1,6 +1,12 @@
-#include "messaging/basic_actions.hpp"
+#include "messaging/handle_basic_action.hpp"
 
+#include "ayarlar/records.hpp"
+#include "messaging/basic_replies.hpp"
+#include "messaging/custom_command.hpp"
 #include "messaging/mesaj.hpp"
+#include "messaging/parse_message.hpp"
+#include "messaging/system_info.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"
 

@@ -1,5 +1,7 @@
 #include "messaging/handle_message.hpp"
 
+#include "messaging/yanit_builders.hpp"
+
 #include <utility>
 
 namespace lumbex {

@@ -1,6 +1,7 @@
 #include "messaging/islem_yaniti.hpp"
 
 #include "json/writer.hpp"
+#include "messaging/yanit_builders.hpp"
 
 namespace lumbex {
 

@@ -1,6 +1,9 @@
 #include "messaging/message_loop.hpp"
 
 #include "messaging/framing.hpp"
+#include "messaging/parse_message.hpp"
+#include "messaging/serialize_reply.hpp"
+#include "messaging/yanit_builders.hpp"
 
 #include <exception>
 #include <new>

@@ -1,4 +1,5 @@
-#include "messaging/mesaj.hpp"
+#include "messaging/parse_message.hpp"
+
 #include "json/record.hpp"
 
 namespace lumbex {

@@ -1,6 +1,7 @@
 #include "messaging/pending_service.hpp"
 
 #include "json/writer.hpp"
+#include "messaging/yanit_builders.hpp"
 
 namespace lumbex {
 

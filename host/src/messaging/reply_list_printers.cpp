@@ -1,4 +1,6 @@
-#include "messaging/basic_actions.hpp"
+#include "messaging/reply_list_printers.hpp"
+
+#include "messaging/yanit_builders.hpp"
 
 namespace lumbex {
 

@@ -1,4 +1,5 @@
-#include "messaging/yanit.hpp"
+#include "messaging/serialize_reply.hpp"
+
 #include "json/record.hpp"
 
 namespace lumbex {

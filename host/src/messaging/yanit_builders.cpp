@@ -1,4 +1,4 @@
-#include "messaging/yanit.hpp"
+#include "messaging/yanit_builders.hpp"
 
 #include "platform/system_clock.hpp"
 

@@ -1,6 +1,7 @@
 #include "printer/list_all_printers.hpp"
 
 #include "baski/bluetooth_context.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "printer/list_windows_printers.hpp"
 
 namespace lumbex {

@@ -3,6 +3,7 @@
 #include "ayarlar/store.hpp"
 #include "baski/layout_parameters.hpp"
 #include "baski/qr_print_request.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "printer/commands/qr_commands.hpp"
 #include "text/utf.hpp"
 #include "virtual_printer/config.hpp"

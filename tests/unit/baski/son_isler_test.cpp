@@ -1,4 +1,4 @@
-#include "baski/sonuc.hpp"
+#include "baski/son_isler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST(SonIsler, The201stIdentifierEvictsTheOldest) {
 
 TEST(SonIsler, ForgetRemovesOnlyThatIdentifierAndKeepsTheOrder) {
   SonIsler kayit;
-  for (const char* kimlik : {"a", "b", "c"}) ASSERT_TRUE(register_recent_job(kayit, kimlik, ozet(0)));
+  for (const char* kimlik : {"a", "b", "c"})
+    ASSERT_TRUE(register_recent_job(kayit, kimlik, ozet(0)));
   forget_recent_job(kayit, "b");
   forget_recent_job(kayit, "yok");
   ASSERT_EQ(kayit.kayitlar().size(), 2u);
@@ -70,7 +71,8 @@ TEST(SonIsler, ProcessWideRegistryRemembersAcrossCalls) {
 TEST(BaskiHatasi, OnlyUncertainCodesCarryTheFlag) {
   EXPECT_EQ(escpos_aktarimi_tamamlanamadi("Erişim engellendi."),
             (BaskiHatasi{"SONUC_BELIRSIZ", "ESC/POS aktarımı tamamlanamadı: Erişim engellendi.", true}));
-  EXPECT_EQ(bluetooth_aktarimi_yarida_kaldi("x"), (BaskiHatasi{"SONUC_BELIRSIZ", "Bluetooth aktarımı yarıda kaldı: x", true}));
+  EXPECT_EQ(bluetooth_aktarimi_yarida_kaldi("x"),
+            (BaskiHatasi{"SONUC_BELIRSIZ", "Bluetooth aktarımı yarıda kaldı: x", true}));
   EXPECT_EQ(bluetooth_baglanamadi("zaman aşımı"),
             (BaskiHatasi{"BASKI_BASLAMADI", "Bluetooth yazıcıya bağlanılamadı: zaman aşımı", false}));
   EXPECT_EQ(new_print_error("YAZICI_BULUNAMADI", "m"), (BaskiHatasi{"YAZICI_BULUNAMADI", "m", false}));

@@ -1,7 +1,12 @@
 // The basic actions and the custom reply commands, answered from the raw request text with
 // scripted settings reads.
 #include "fakes/fake_request_services.hpp"
-#include "messaging/basic_actions.hpp"
+#include "messaging/basic_replies.hpp"
+#include "messaging/custom_command.hpp"
+#include "messaging/handle_basic_action.hpp"
+#include "messaging/parse_message.hpp"
+#include "messaging/reply_list_printers.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "platform/process_info.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,10 @@
 // Reading the request record and writing the reply record and the reply envelope.
 #include "messaging/islem_yaniti.hpp"
 #include "messaging/mesaj.hpp"
+#include "messaging/parse_message.hpp"
+#include "messaging/serialize_reply.hpp"
 #include "messaging/yanit.hpp"
+#include "messaging/yanit_builders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,6 @@
 
 namespace lumbex {
 
-// surucu_ayari: the driver's bottom margin and cut options of the selected printer.
-asio::awaitable<IslemSonucu> read_driver_settings(HostContext& ctx, bool sanal_var);
-
 // surucu_ayari_yaz: changes the options named in `data` and reads them back.
 asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::optional<std::string> data, bool sanal_var);
 

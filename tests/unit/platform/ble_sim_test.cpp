@@ -53,11 +53,12 @@ protected:
     return run([&]() -> asio::awaitable<bool> { co_return (co_await stack.manager()).has_value(); }());
   }
 
-  // The clock and the cache outlive the io_context, whose coroutines may still refer to them.
+  // The clock outlives the io_context, whose coroutines may still sleep on it; the cache's
+  // lock is bound to the io_context and goes before it.
   VirtualWaitClock clock;
-  BluetoothConnectionCache cache;
   TempDir dir;
   asio::io_context ctx;
+  BluetoothConnectionCache cache;
 };
 
 TEST_F(SimStackTest, AScriptedPrinterIsListedAndReceivesJobsInChunks) {

@@ -76,15 +76,19 @@ void PrintTo(const RaceCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The case's operation (an awaitable is never assigned over: that would leak its frame).
+asio::awaitable<int> operation(WaitClock& clock, const RaceCase& c) {
+  if (c.ignores_cancellation) return value_after_ignoring_cancellation(clock, c.op_takes, 42);
+  return value_after(clock, c.op_takes, 42);
+}
+
 class RunForTest : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(RunForTest, FirstToFinishWinsAndTheOperationWinsATie) {
   const RaceCase& c = GetParam();
   VirtualWaitClock clock;
   asio::io_context ctx;
-  asio::awaitable<int> op = value_after(clock, c.op_takes, 42);
-  if (c.ignores_cancellation) op = value_after_ignoring_cancellation(clock, c.op_takes, 42);
-  auto r = clock.run(ctx, platform::run_for(clock, c.limit, std::move(op)));
+  auto r = clock.run(ctx, platform::run_for(clock, c.limit, operation(clock, c)));
   EXPECT_EQ(r.has_value(), c.op_wins);
   if (r) {
     EXPECT_EQ(*r, 42);

@@ -48,7 +48,9 @@ long peak_kib() {
   return -1;
 }
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // The fastest of the runs in milliseconds: the figure least disturbed by other work on the machine.
 template <class F> double best_of(int runs, F&& work) {

@@ -31,7 +31,9 @@ int FakeGdi::start_doc(platform::DeviceContext, const char16_t* name) {
   return step("StartDocW") ? 9 : 0;
 }
 
-int FakeGdi::start_page(platform::DeviceContext) { return step("StartPage") ? 1 : 0; }
+int FakeGdi::start_page(platform::DeviceContext) {
+  return step("StartPage") ? 1 : 0;
+}
 
 int FakeGdi::set_stretch_blt_mode(platform::DeviceContext, int mode) {
   calls.push_back("SetStretchBltMode(" + std::to_string(mode) + ")");
@@ -39,8 +41,8 @@ int FakeGdi::set_stretch_blt_mode(platform::DeviceContext, int mode) {
 }
 
 int FakeGdi::stretch_dib_bits(platform::DeviceContext, int x, int y, int width, int height, int src_x, int src_y,
-                              int src_width, int src_height, const void* bits,
-                              const platform::BitmapInfoHeader& header, unsigned usage, std::uint32_t rop) {
+                              int src_width, int src_height, const void* bits, const platform::BitmapInfoHeader& header,
+                              unsigned usage, std::uint32_t rop) {
   Stretch seen{x, y, width, height, src_x, src_y, src_width, src_height, header, {}, usage, rop};
   const auto* bytes = static_cast<const std::uint8_t*>(bits);
   seen.bits.assign(bytes, bytes + static_cast<std::size_t>(src_width) * src_height * 4);
@@ -49,9 +51,17 @@ int FakeGdi::stretch_dib_bits(platform::DeviceContext, int x, int y, int width, 
   return stretch_result.value_or(src_height);
 }
 
-int FakeGdi::end_page(platform::DeviceContext) { return step("EndPage") ? 1 : 0; }
-int FakeGdi::end_doc(platform::DeviceContext) { return step("EndDoc") ? 1 : 0; }
-int FakeGdi::abort_doc(platform::DeviceContext) { return step("AbortDoc") ? 1 : 0; }
-bool FakeGdi::delete_dc(platform::DeviceContext) { return step("DeleteDC"); }
+int FakeGdi::end_page(platform::DeviceContext) {
+  return step("EndPage") ? 1 : 0;
+}
+int FakeGdi::end_doc(platform::DeviceContext) {
+  return step("EndDoc") ? 1 : 0;
+}
+int FakeGdi::abort_doc(platform::DeviceContext) {
+  return step("AbortDoc") ? 1 : 0;
+}
+bool FakeGdi::delete_dc(platform::DeviceContext) {
+  return step("DeleteDC");
+}
 
 } // namespace lumbex::testing

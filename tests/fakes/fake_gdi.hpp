@@ -20,10 +20,11 @@ public:
     std::uint32_t rop = 0;
   };
 
-  std::vector<std::string> calls;  // call names in order, e.g. "CreateDCW", "StartDocW"
-  std::map<int, int> caps{{platform::gdi_logpixelsx, 203}, {platform::gdi_logpixelsy, 203}, {platform::gdi_horzres, 384}};
-  std::map<std::string, std::uint32_t> fail;  // call name -> error code left by the failing call
-  std::optional<int> stretch_result;          // e.g. GDI_ERROR; default: the source height
+  std::vector<std::string> calls; // call names in order, e.g. "CreateDCW", "StartDocW"
+  std::map<int, int> caps{
+      {platform::gdi_logpixelsx, 203}, {platform::gdi_logpixelsy, 203}, {platform::gdi_horzres, 384}};
+  std::map<std::string, std::uint32_t> fail; // call name -> error code left by the failing call
+  std::optional<int> stretch_result;         // e.g. GDI_ERROR; default: the source height
   std::optional<Stretch> stretch;
   std::string device;
   std::string driver;

@@ -11,16 +11,23 @@ std::size_t text_bytes(const std::optional<std::u16string>& text) {
   return text ? (text->size() + 1) * sizeof(char16_t) : 0;
 }
 
-void put_u32(std::byte* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-void put_u64(std::byte* at, std::uint64_t value) { std::memcpy(at, &value, sizeof value); }
+void put_u32(std::byte* at, std::uint32_t value) {
+  std::memcpy(at, &value, sizeof value);
+}
+void put_u64(std::byte* at, std::uint64_t value) {
+  std::memcpy(at, &value, sizeof value);
+}
 
-std::string narrow(const char16_t* text) { return text ? utf16_to_utf8(std::u16string_view(text)) : "NULL"; }
+std::string narrow(const char16_t* text) {
+  return text ? utf16_to_utf8(std::u16string_view(text)) : "NULL";
+}
 
 } // namespace
 
 std::uint32_t printer_blob_size(const std::vector<FakePrinterEntry>& printers) {
   std::size_t size = platform::PrinterInfo2Layout::size * printers.size();
-  for (const auto& printer : printers) size += text_bytes(printer.name) + text_bytes(printer.driver) + text_bytes(printer.port);
+  for (const auto& printer : printers)
+    size += text_bytes(printer.name) + text_bytes(printer.driver) + text_bytes(printer.port);
   return static_cast<std::uint32_t>(size);
 }
 
@@ -112,8 +119,8 @@ bool FakeSpooler::open_printer(const char16_t* name, platform::PrinterHandle& ha
 
 std::uint32_t FakeSpooler::start_doc_printer(platform::PrinterHandle handle, const char16_t* doc_name,
                                              const char16_t* datatype) {
-  return step("StartDocPrinterW", "StartDocPrinterW(" + std::to_string(handle) + "," + narrow(doc_name) + "," +
-                                      narrow(datatype) + ")")
+  return step("StartDocPrinterW",
+              "StartDocPrinterW(" + std::to_string(handle) + "," + narrow(doc_name) + "," + narrow(datatype) + ")")
              ? 5
              : 0;
 }
@@ -150,7 +157,8 @@ bool FakeSpooler::close_printer(platform::PrinterHandle handle) {
 
 std::vector<std::string> FakeSpooler::call_names() const {
   std::vector<std::string> names;
-  for (const auto& call : calls) names.push_back(call.substr(0, call.find('(')));
+  for (const auto& call : calls)
+    names.push_back(call.substr(0, call.find('(')));
   return names;
 }
 

@@ -32,14 +32,14 @@ public:
   using EnumStep = std::function<bool(std::byte* buffer, std::uint32_t cb_buf, std::uint32_t& needed,
                                       std::uint32_t& returned, std::uint32_t& error)>;
 
-  std::vector<std::string> calls;  // e.g. "OpenPrinterW(POS)", "WritePrinter(100)"
+  std::vector<std::string> calls; // e.g. "OpenPrinterW(POS)", "WritePrinter(100)"
   std::vector<FakePrinterEntry> printers;
-  std::deque<EnumStep> enum_script;  // played first; then the printers above are listed
+  std::deque<EnumStep> enum_script; // played first; then the printers above are listed
   std::optional<std::u16string> default_printer;
-  std::optional<std::uint32_t> default_printer_error;  // the filling call fails
-  std::map<std::string, std::uint32_t> fail;  // call name -> error it fails with
-  std::deque<std::uint32_t> write_accepts;    // bytes each WritePrinter takes; empty: all
-  std::string written;                        // bytes taken by WritePrinter
+  std::optional<std::uint32_t> default_printer_error; // the filling call fails
+  std::map<std::string, std::uint32_t> fail;          // call name -> error it fails with
+  std::deque<std::uint32_t> write_accepts;            // bytes each WritePrinter takes; empty: all
+  std::string written;                                // bytes taken by WritePrinter
   std::vector<std::uint32_t> default_sizes_seen;
 
   bool enum_printers(std::uint32_t flags, std::uint32_t level, std::byte* buffer, std::uint32_t cb_buf,

@@ -7,8 +7,12 @@
 
 namespace lumbex::testing {
 
-std::filesystem::path fixture_dir() { return LUMBEX_FIXTURE_DIR; }
-std::filesystem::path label_dir() { return LUMBEX_LABEL_DIR; }
+std::filesystem::path fixture_dir() {
+  return LUMBEX_FIXTURE_DIR;
+}
+std::filesystem::path label_dir() {
+  return LUMBEX_LABEL_DIR;
+}
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};

@@ -42,8 +42,12 @@ std::vector<std::uint8_t> build_bitmap(const GriGoruntu& goruntu) {
   return bits;
 }
 
-GdiSonucu not_started(std::string message) { return {GdiSonucu::Tur::Baslamadi, std::move(message)}; }
-GdiSonucu uncertain(std::string message) { return {GdiSonucu::Tur::Belirsiz, std::move(message)}; }
+GdiSonucu not_started(std::string message) {
+  return {GdiSonucu::Tur::Baslamadi, std::move(message)};
+}
+GdiSonucu uncertain(std::string message) {
+  return {GdiSonucu::Tur::Belirsiz, std::move(message)};
+}
 
 // Owns a printer device context: deletes it exactly once when the page is done with.
 class DeviceContextOwner {
@@ -60,8 +64,7 @@ private:
 
 } // namespace
 
-GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
-                         int horzres) {
+GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y, int horzres) {
   const float fdpi_x = static_cast<float>(dpi_x);
   const float fdpi_y = static_cast<float>(dpi_y);
   const float fhorz = static_cast<float>(horzres);
@@ -98,8 +101,7 @@ GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, con
   const int horzres = gdi.get_device_caps(dc, platform::gdi_horzres);
   if (dpi_x < 1 || dpi_y < 1 || horzres < 1) return not_started("Yazıcı ölçüleri okunamadı.");
 
-  const GdiHedef target =
-      gdi_destination(olcu, width, height, dpi_x, dpi_y, horzres);
+  const GdiHedef target = gdi_destination(olcu, width, height, dpi_x, dpi_y, horzres);
 
   if (gdi.start_doc(dc, spooler_document_name) <= 0) return not_started("Baskı işi açılamadı: " + error_text());
   if (gdi.start_page(dc) <= 0) {

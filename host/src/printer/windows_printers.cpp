@@ -15,7 +15,9 @@ constexpr std::uint32_t attribute_work_offline = 0x400;
 constexpr std::uint32_t status_error_bits = 0x40001A;
 constexpr std::uint32_t status_busy_bits = 0x4600;
 
-SpoolerError invalid_data(const char* message) { return SpoolerError::of(SpoolerError::Kind::invalid_data, message); }
+SpoolerError invalid_data(const char* message) {
+  return SpoolerError::of(SpoolerError::Kind::invalid_data, message);
+}
 
 std::uint32_t read_u32(const std::byte* at) {
   std::uint32_t value;
@@ -36,7 +38,8 @@ std::expected<std::optional<std::string>, SpoolerError> read_text(std::uint64_t 
   if (pointer == 0) return std::optional<std::string>{};
   const auto start = reinterpret_cast<std::uint64_t>(buffer.data());
   const std::uint64_t end = start + buffer.size();
-  if (pointer < start || pointer >= end || pointer % 2 != 0) return std::unexpected(invalid_data("Geçersiz yazıcı bilgisi"));
+  if (pointer < start || pointer >= end || pointer % 2 != 0)
+    return std::unexpected(invalid_data("Geçersiz yazıcı bilgisi"));
   const std::byte* at = buffer.data() + (pointer - start);
   const std::size_t units = (end - pointer) / sizeof(char16_t);
   std::u16string text;
@@ -58,7 +61,8 @@ std::string default_printer_name(platform::Spooler& spooler) {
   std::vector<char16_t> name(size, u'\0');
   if (!spooler.get_default_printer(name.data(), size)) return {};
   std::size_t length = 0;
-  while (length < first_size && name[length] != u'\0') ++length;
+  while (length < first_size && name[length] != u'\0')
+    ++length;
   return utf16_to_utf8(std::u16string_view(name.data(), length));
 }
 
@@ -72,8 +76,7 @@ std::string printer_status_word(std::uint32_t status, std::uint32_t attributes) 
   return "Status Code: " + std::to_string(status);
 }
 
-std::expected<ListedPrinter, SpoolerError> printer_from_info(const std::byte* entry,
-                                                             std::span<const std::byte> buffer,
+std::expected<ListedPrinter, SpoolerError> printer_from_info(const std::byte* entry, std::span<const std::byte> buffer,
                                                              std::string_view default_name) {
   using L = platform::PrinterInfo2Layout;
   auto name = read_text(read_u64(entry + L::printer_name), buffer);
@@ -103,7 +106,7 @@ std::expected<std::vector<ListedPrinter>, SpoolerError> enumerate_printers(platf
   }
   if (needed == 0) return std::vector<ListedPrinter>{};
 
-  std::vector<std::uint64_t> storage;  // 8-byte aligned, whole multiples of 8
+  std::vector<std::uint64_t> storage; // 8-byte aligned, whole multiples of 8
   std::uint32_t cb_buf = 0;
   for (int fetch = 1;; ++fetch) {
     storage.assign((static_cast<std::size_t>(needed) + 7) / 8, 0);
@@ -117,7 +120,8 @@ std::expected<std::vector<ListedPrinter>, SpoolerError> enumerate_printers(platf
       return std::unexpected(SpoolerError::of(SpoolerError::Kind::other, "Yazıcı listesi değişti; yeniden arayın."));
   }
 
-  if (cb_buf / platform::PrinterInfo2Layout::size < returned) return std::unexpected(invalid_data("Geçersiz yazıcı sayısı"));
+  if (cb_buf / platform::PrinterInfo2Layout::size < returned)
+    return std::unexpected(invalid_data("Geçersiz yazıcı sayısı"));
 
   const std::string default_name = default_printer_name(spooler);
   const std::span<const std::byte> buffer(reinterpret_cast<const std::byte*>(storage.data()),
@@ -125,8 +129,8 @@ std::expected<std::vector<ListedPrinter>, SpoolerError> enumerate_printers(platf
   std::vector<ListedPrinter> printers;
   printers.reserve(returned);
   for (std::uint32_t i = 0; i < returned; ++i) {
-    auto printer = printer_from_info(buffer.data() + std::size_t{i} * platform::PrinterInfo2Layout::size, buffer,
-                                     default_name);
+    auto printer =
+        printer_from_info(buffer.data() + std::size_t{i} * platform::PrinterInfo2Layout::size, buffer, default_name);
     if (!printer) return std::unexpected(printer.error());
     printers.push_back(std::move(*printer));
   }
@@ -138,7 +142,8 @@ std::expected<std::vector<YaziciBilgi>, SpoolerError> list_windows_printers(plat
   if (!listed) return std::unexpected(listed.error());
   std::vector<YaziciBilgi> printers;
   printers.reserve(listed->size());
-  for (auto& [printer, jobs] : *listed) printers.push_back(std::move(printer));
+  for (auto& [printer, jobs] : *listed)
+    printers.push_back(std::move(printer));
   return printers;
 }
 

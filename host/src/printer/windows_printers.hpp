@@ -37,8 +37,7 @@ std::expected<std::optional<YaziciDurumu>, SpoolerError> find_printer_status(pla
 
 // Maps one PRINTER_INFO_2W entry at `entry` inside the spooler's `buffer`; every text pointer is
 // checked to lie inside the buffer, be aligned and end before it.
-std::expected<ListedPrinter, SpoolerError> printer_from_info(const std::byte* entry,
-                                                             std::span<const std::byte> buffer,
+std::expected<ListedPrinter, SpoolerError> printer_from_info(const std::byte* entry, std::span<const std::byte> buffer,
                                                              std::string_view default_name);
 
 // The status word of a printer from its Status and Attributes.

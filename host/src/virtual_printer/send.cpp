@@ -38,8 +38,9 @@ asio::awaitable<std::expected<void, std::string>> write_and_shut_down(asio::ip::
 
 } // namespace
 
-asio::awaitable<std::expected<std::string, SanalGonderimHatasi>> send_to_virtual_printer(
-    const asio::ip::tcp::endpoint& target, std::span<const std::uint8_t> bytes, SanalGonderimSureleri limits) {
+asio::awaitable<std::expected<std::string, SanalGonderimHatasi>>
+send_to_virtual_printer(const asio::ip::tcp::endpoint& target, std::span<const std::uint8_t> bytes,
+                        SanalGonderimSureleri limits) {
   auto executor = co_await asio::this_coro::executor;
   asio::ip::tcp::socket socket(executor);
   asio::steady_timer timer(executor);

@@ -27,8 +27,8 @@ struct SanalGonderimSureleri {
 // Sends finished printer bytes, unchanged, over a new TCP connection to the virtual printer and
 // shuts the sending side down. Nothing is read from the connection and nothing is retried.
 // Success is "Sanal yazıcıya gönderildi: {n} bayt (fiziksel baskı doğrulanmadı)".
-asio::awaitable<std::expected<std::string, SanalGonderimHatasi>> send_to_virtual_printer(
-    const asio::ip::tcp::endpoint& target, std::span<const std::uint8_t> bytes,
-    SanalGonderimSureleri limits = SanalGonderimSureleri{});
+asio::awaitable<std::expected<std::string, SanalGonderimHatasi>>
+send_to_virtual_printer(const asio::ip::tcp::endpoint& target, std::span<const std::uint8_t> bytes,
+                        SanalGonderimSureleri limits = SanalGonderimSureleri{});
 
 } // namespace lumbex

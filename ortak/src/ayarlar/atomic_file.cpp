@@ -24,7 +24,7 @@ std::expected<std::filesystem::path, std::string> temporary_folder(const std::fi
                                                                    platform::FileSystem& fs) {
   if (!target.has_relative_path()) return std::unexpected("Üst dizin yok");
   auto last = target;
-  if (!last.has_filename()) last = last.parent_path();  // "a/b/" names "a/b"
+  if (!last.has_filename()) last = last.parent_path(); // "a/b/" names "a/b"
   auto folder = last.parent_path();
   if (folder.is_absolute()) return folder;
   auto current = fs.current_directory();
@@ -54,11 +54,21 @@ std::string quoted_path(const std::filesystem::path& path) {
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {
-    case '\\': out += "\\\\"; break;
-    case '"': out += "\\\""; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
     default:
       if (static_cast<unsigned char>(c) < 0x20) {
         static constexpr char hex[] = "0123456789abcdef";
@@ -95,8 +105,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
       break;
     }
     if (!created.error().already_exists()) return std::unexpected(at_path(created.error().text(), temporary));
-    if (attempt == max_temporary_attempts)
-      return std::unexpected(at_path("too many temporary files exist", *folder));
+    if (attempt == max_temporary_attempts) return std::unexpected(at_path("too many temporary files exist", *folder));
   }
 
   // From here on every failure deletes the temporary file (a failing delete is ignored).

@@ -8,14 +8,16 @@ namespace lumbex {
 namespace {
 
 // The message for a result code when no connection can tell more.
-SqliteError plain_error(int code) { return SqliteError{code, sqlite3_errstr(code)}; }
+SqliteError plain_error(int code) {
+  return SqliteError{code, sqlite3_errstr(code)};
+}
 
 // A wrapper-level error about a column of an unexpected type.
 SqliteError type_error(int index, int found, std::string_view wanted) {
   static constexpr std::string_view names[] = {"", "Integer", "Real", "Text", "Blob", "Null"};
   const std::string_view name = (found >= 1 && found <= 5) ? names[found] : "Unknown";
-  return SqliteError{SQLITE_MISMATCH, "Invalid column type " + std::string(name) + " at index: " +
-                                          std::to_string(index) + ", expected " + std::string(wanted)};
+  return SqliteError{SQLITE_MISMATCH, "Invalid column type " + std::string(name) +
+                                          " at index: " + std::to_string(index) + ", expected " + std::string(wanted)};
 }
 
 // Process-wide settings made once before SQLite's first use: memory statistics, which
@@ -30,7 +32,9 @@ void configure_sqlite_once() {
 
 } // namespace
 
-SqliteConnection::~SqliteConnection() { close(); }
+SqliteConnection::~SqliteConnection() {
+  close();
+}
 
 SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
 
@@ -86,7 +90,9 @@ std::expected<SqliteStatement, SqliteError> SqliteConnection::prepare(std::strin
   return SqliteStatement(db_, stmt);
 }
 
-bool SqliteConnection::is_autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+bool SqliteConnection::is_autocommit() const {
+  return sqlite3_get_autocommit(db_) != 0;
+}
 
 SqliteStatement::~SqliteStatement() {
   if (stmt_ != nullptr) sqlite3_finalize(stmt_);
@@ -155,6 +161,8 @@ std::expected<std::int64_t, SqliteError> SqliteStatement::column_int(int index) 
   return sqlite3_column_int64(stmt_, index);
 }
 
-SqliteError SqliteStatement::no_row_error() { return SqliteError{SQLITE_DONE, "Query returned no rows"}; }
+SqliteError SqliteStatement::no_row_error() {
+  return SqliteError{SQLITE_DONE, "Query returned no rows"};
+}
 
 } // namespace lumbex

@@ -9,8 +9,8 @@ namespace lumbex {
 namespace {
 
 // The top-level keys a change may name; the rest keep their stored values.
-constexpr std::array<std::string_view, 6> changeable_keys = {
-    "debug_mode", "max_message_size", "timeout_seconds", "custom_commands", "selected_printer", "printer_settings"};
+constexpr std::array<std::string_view, 6> changeable_keys = {"debug_mode",      "max_message_size", "timeout_seconds",
+                                                             "custom_commands", "selected_printer", "printer_settings"};
 
 bool is_changeable(std::string_view key) {
   for (const auto k : changeable_keys)
@@ -31,14 +31,17 @@ bool nested_deeper_than(const json::Value& value, std::size_t limit) {
     pending.pop_back();
     if (!v->is_structured()) continue;
     if (depth > limit) return true;
-    for (const auto& child : *v) pending.emplace_back(&child, depth + 1);
+    for (const auto& child : *v)
+      pending.emplace_back(&child, depth + 1);
   }
   return false;
 }
 
 } // namespace
 
-std::string invalid_setting_error(const json::Error& error) { return "Geçersiz ayar: " + error.message; }
+std::string invalid_setting_error(const json::Error& error) {
+  return "Geçersiz ayar: " + error.message;
+}
 
 std::expected<OkunanAyarlar, std::string> update_settings(const std::filesystem::path& config_path,
                                                           const AyarDegisikligi& degisiklik) {

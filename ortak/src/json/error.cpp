@@ -15,7 +15,8 @@ namespace {
 // Joins the parts (avoids operator+ chains, which GCC 12 misreads at -O3 under -Werror=restrict).
 std::string cat(std::initializer_list<std::string_view> parts) {
   std::string out;
-  for (auto p : parts) out.append(p);
+  for (auto p : parts)
+    out.append(p);
   return out;
 }
 
@@ -61,12 +62,11 @@ bool escaped_in_debug(long cp) {
     long lo, hi;
   };
   static constexpr Range ranges[] = {
-      {0x00, 0x1F},       {0x7F, 0xA0},       {0xAD, 0xAD},       {0x300, 0x36F},     {0x483, 0x489},
-      {0x591, 0x5BD},     {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
-      {0x1680, 0x1680},   {0x180E, 0x180E},   {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},   {0x2000, 0x200F},
-      {0x2028, 0x202F},   {0x205F, 0x206F},   {0x20D0, 0x20FF},   {0x3000, 0x3000},   {0xD800, 0xF8FF},
-      {0xFE00, 0xFE0F},   {0xFE20, 0xFE2F},   {0xFEFF, 0xFEFF},   {0xFFF0, 0xFFFB},   {0xFFFE, 0xFFFF},
-      {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
+      {0x00, 0x1F},     {0x7F, 0xA0},       {0xAD, 0xAD},        {0x300, 0x36F},   {0x483, 0x489},   {0x591, 0x5BD},
+      {0x600, 0x605},   {0x61C, 0x61C},     {0x6DD, 0x6DD},      {0x70F, 0x70F},   {0x1680, 0x1680}, {0x180E, 0x180E},
+      {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},   {0x2000, 0x200F},    {0x2028, 0x202F}, {0x205F, 0x206F}, {0x20D0, 0x20FF},
+      {0x3000, 0x3000}, {0xD800, 0xF8FF},   {0xFE00, 0xFE0F},    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFB},
+      {0xFFFE, 0xFFFF}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
   };
   for (const auto& r : ranges)
     if (cp >= r.lo && cp <= r.hi) return true;
@@ -80,11 +80,17 @@ std::string Error::to_string() const {
   return cat({message, " at line ", std::to_string(position->line), " column ", std::to_string(position->column)});
 }
 
-Error custom_error(std::string message) { return Error{std::move(message), std::nullopt}; }
+Error custom_error(std::string message) {
+  return Error{std::move(message), std::nullopt};
+}
 
-Error missing_field(std::string_view field) { return custom_error(cat({"missing field `", field, "`"})); }
+Error missing_field(std::string_view field) {
+  return custom_error(cat({"missing field `", field, "`"}));
+}
 
-Error duplicate_field(std::string_view field) { return custom_error(cat({"duplicate field `", field, "`"})); }
+Error duplicate_field(std::string_view field) {
+  return custom_error(cat({"duplicate field `", field, "`"}));
+}
 
 Error unknown_field(std::string_view field, std::span<const std::string_view> expected) {
   if (expected.empty()) return custom_error(cat({"unknown field `", field, "`, there are no fields"}));
@@ -108,13 +114,21 @@ Error invalid_length(std::size_t length, std::string_view expected) {
   return custom_error(cat({"invalid length ", std::to_string(length), ", expected ", expected}));
 }
 
-std::string describe_null() { return "null"; }
+std::string describe_null() {
+  return "null";
+}
 
-std::string describe_bool(bool value) { return value ? "boolean `true`" : "boolean `false`"; }
+std::string describe_bool(bool value) {
+  return value ? "boolean `true`" : "boolean `false`";
+}
 
-std::string describe_unsigned(std::uint64_t v) { return cat({"integer `", std::to_string(v), "`"}); }
+std::string describe_unsigned(std::uint64_t v) {
+  return cat({"integer `", std::to_string(v), "`"});
+}
 
-std::string describe_signed(std::int64_t v) { return cat({"integer `", std::to_string(v), "`"}); }
+std::string describe_signed(std::int64_t v) {
+  return cat({"integer `", std::to_string(v), "`"});
+}
 
 std::string describe_float(double v) {
   if (std::isnan(v)) return "floating point `NaN`";
@@ -129,13 +143,26 @@ std::string describe_string(std::string_view s) {
     const std::size_t start = i;
     const long cp = decode_utf8(s, i);
     switch (cp) {
-    case 0: out += "\\0"; continue;
-    case '\t': out += "\\t"; continue;
-    case '\r': out += "\\r"; continue;
-    case '\n': out += "\\n"; continue;
-    case '\\': out += "\\\\"; continue;
-    case '"': out += "\\\""; continue;
-    default: break;
+    case 0:
+      out += "\\0";
+      continue;
+    case '\t':
+      out += "\\t";
+      continue;
+    case '\r':
+      out += "\\r";
+      continue;
+    case '\n':
+      out += "\\n";
+      continue;
+    case '\\':
+      out += "\\\\";
+      continue;
+    case '"':
+      out += "\\\"";
+      continue;
+    default:
+      break;
     }
     if (cp >= 0 && escaped_in_debug(cp)) {
       char hex[16];

@@ -43,13 +43,17 @@ Error invalid_value(std::string_view found, std::string_view expected);
 Error invalid_length(std::size_t length, std::string_view expected);
 
 // Descriptions of a value met where another was expected, in the reader's words.
-std::string describe_null();                    // null
-std::string describe_bool(bool value);          // boolean `true`
-std::string describe_unsigned(std::uint64_t v); // integer `5`
-std::string describe_signed(std::int64_t v);    // integer `-1`
-std::string describe_float(double v);           // floating point `1000.0`
+std::string describe_null();                     // null
+std::string describe_bool(bool value);           // boolean `true`
+std::string describe_unsigned(std::uint64_t v);  // integer `5`
+std::string describe_signed(std::int64_t v);     // integer `-1`
+std::string describe_float(double v);            // floating point `1000.0`
 std::string describe_string(std::string_view s); // string "text" (quoted and escaped as a debug text)
-inline std::string describe_sequence() { return "sequence"; }
-inline std::string describe_map() { return "map"; }
+inline std::string describe_sequence() {
+  return "sequence";
+}
+inline std::string describe_map() {
+  return "map";
+}
 
 } // namespace lumbex::json

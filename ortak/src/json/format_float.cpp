@@ -62,8 +62,12 @@ template <class F> std::string layout(F value, int max_point, int min_point) {
 
 } // namespace
 
-std::string format_f64(double value) { return layout(value, 16, -5); }
+std::string format_f64(double value) {
+  return layout(value, 16, -5);
+}
 
-std::string format_f32(float value) { return layout(value, 13, -6); }
+std::string format_f32(float value) {
+  return layout(value, 13, -6);
+}
 
 } // namespace lumbex::json

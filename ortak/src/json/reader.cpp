@@ -26,7 +26,9 @@ Result<std::uint32_t> Reader::read_u32() {
   return narrow<std::uint32_t>(read_unsigned(std::numeric_limits<std::uint32_t>::max(), "u32"));
 }
 
-Result<std::uint64_t> Reader::read_u64() { return read_unsigned(std::numeric_limits<std::uint64_t>::max(), "u64"); }
+Result<std::uint64_t> Reader::read_u64() {
+  return read_unsigned(std::numeric_limits<std::uint64_t>::max(), "u64");
+}
 
 Result<std::uint64_t> Reader::read_usize() {
   return read_unsigned(std::numeric_limits<std::uint64_t>::max(), "usize");
@@ -47,7 +49,9 @@ Status Reader::read_map(std::string_view expecting,
   return read_struct(expecting, forms);
 }
 
-std::string describe_value(const Value& value) { return detail::describe(value); }
+std::string describe_value(const Value& value) {
+  return detail::describe(value);
+}
 
 Result<Value> parse_value(std::string_view text) {
   return read_text(text, [](Reader& r) { return r.read_value(); });

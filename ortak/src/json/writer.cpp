@@ -16,13 +16,27 @@ void write_string(std::string& out, std::string_view text) {
     out.append(text.substr(run, i - run));
     run = i + 1;
     switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\b': out += "\\b"; break;
-    case '\t': out += "\\t"; break;
-    case '\n': out += "\\n"; break;
-    case '\f': out += "\\f"; break;
-    case '\r': out += "\\r"; break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
     default:
       out += "\\u00";
       out += hex[c >> 4];
@@ -74,10 +88,18 @@ void TextWriter::close(char bracket) {
   first_ = false;
 }
 
-void TextWriter::begin_object() { open('{'); }
-void TextWriter::end_object() { close('}'); }
-void TextWriter::begin_array() { open('['); }
-void TextWriter::end_array() { close(']'); }
+void TextWriter::begin_object() {
+  open('{');
+}
+void TextWriter::end_object() {
+  close('}');
+}
+void TextWriter::begin_array() {
+  open('[');
+}
+void TextWriter::end_array() {
+  close(']');
+}
 
 void TextWriter::key(std::string_view name) {
   if (!first_) out_ += ',';
@@ -140,15 +162,28 @@ void TextWriter::value(const Value& v) {
     return;
   case Value::value_t::array:
     begin_array();
-    for (const auto& child : v) value(child);
+    for (const auto& child : v)
+      value(child);
     end_array();
     return;
-  case Value::value_t::string: string(v.get_ref<const std::string&>()); return;
-  case Value::value_t::boolean: boolean(v.get<bool>()); return;
-  case Value::value_t::number_unsigned: unsigned_number(v.get<std::uint64_t>()); return;
-  case Value::value_t::number_integer: signed_number(v.get<std::int64_t>()); return;
-  case Value::value_t::number_float: f64(v.get<double>()); return;
-  default: null(); return;
+  case Value::value_t::string:
+    string(v.get_ref<const std::string&>());
+    return;
+  case Value::value_t::boolean:
+    boolean(v.get<bool>());
+    return;
+  case Value::value_t::number_unsigned:
+    unsigned_number(v.get<std::uint64_t>());
+    return;
+  case Value::value_t::number_integer:
+    signed_number(v.get<std::int64_t>());
+    return;
+  case Value::value_t::number_float:
+    f64(v.get<double>());
+    return;
+  default:
+    null();
+    return;
   }
 }
 
@@ -160,8 +195,10 @@ void ValueWriter::put(Value v) {
     return;
   }
   Value& top = open_.back();
-  if (top.is_array()) top.push_back(std::move(v));
-  else top[keys_.back()] = std::move(v);
+  if (top.is_array())
+    top.push_back(std::move(v));
+  else
+    top[keys_.back()] = std::move(v);
 }
 
 void ValueWriter::begin_object() {
@@ -169,7 +206,9 @@ void ValueWriter::begin_object() {
   keys_.emplace_back();
 }
 
-void ValueWriter::key(std::string_view name) { keys_.back() = std::string(name); }
+void ValueWriter::key(std::string_view name) {
+  keys_.back() = std::string(name);
+}
 
 void ValueWriter::end_object() {
   Value done = std::move(open_.back());
@@ -183,19 +222,39 @@ void ValueWriter::begin_array() {
   keys_.emplace_back();
 }
 
-void ValueWriter::end_array() { end_object(); }
-void ValueWriter::null() { put(Value(nullptr)); }
-void ValueWriter::boolean(bool value) { put(Value(value)); }
-void ValueWriter::unsigned_number(std::uint64_t value) { put(Value(value)); }
-void ValueWriter::signed_number(std::int64_t value) {
-  if (value >= 0) put(Value(static_cast<std::uint64_t>(value)));
-  else put(Value(value));
+void ValueWriter::end_array() {
+  end_object();
 }
-void ValueWriter::f64(double value) { put(Value(value)); }
-void ValueWriter::f32(float value) { put(Value(static_cast<double>(value))); }
-void ValueWriter::string(std::string_view value) { put(Value(std::string(value))); }
-void ValueWriter::value(const Value& value) { put(value); }
-Value ValueWriter::take() { return std::move(root_); }
+void ValueWriter::null() {
+  put(Value(nullptr));
+}
+void ValueWriter::boolean(bool value) {
+  put(Value(value));
+}
+void ValueWriter::unsigned_number(std::uint64_t value) {
+  put(Value(value));
+}
+void ValueWriter::signed_number(std::int64_t value) {
+  if (value >= 0)
+    put(Value(static_cast<std::uint64_t>(value)));
+  else
+    put(Value(value));
+}
+void ValueWriter::f64(double value) {
+  put(Value(value));
+}
+void ValueWriter::f32(float value) {
+  put(Value(static_cast<double>(value)));
+}
+void ValueWriter::string(std::string_view value) {
+  put(Value(std::string(value)));
+}
+void ValueWriter::value(const Value& value) {
+  put(value);
+}
+Value ValueWriter::take() {
+  return std::move(root_);
+}
 
 std::string write_compact(const Value& value) {
   return to_text(Style::compact, [&](Writer& w) { w.value(value); });

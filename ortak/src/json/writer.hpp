@@ -48,12 +48,15 @@ public:
   virtual void value(const Value& value) = 0;
 
   void optional_string(const std::optional<std::string>& value) {
-    if (value) string(*value);
-    else null();
+    if (value)
+      string(*value);
+    else
+      null();
   }
   void string_array(const std::vector<std::string>& values) {
     begin_array();
-    for (const auto& v : values) string(v);
+    for (const auto& v : values)
+      string(v);
     end_array();
   }
 };

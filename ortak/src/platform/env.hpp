@@ -10,8 +10,8 @@ namespace lumbex::platform {
 struct EnvValue {
   enum class State { unset, not_unicode, set };
   State state = State::unset;
-  std::string value;           // the UTF-8 text, when set
-  std::filesystem::path path;  // the raw value as a path, also when it is not valid Unicode
+  std::string value;          // the UTF-8 text, when set
+  std::filesystem::path path; // the raw value as a path, also when it is not valid Unicode
 };
 
 // Reads an environment variable. On Windows the value is UTF-16 and "not Unicode" means

@@ -24,7 +24,9 @@ bool has_unpaired_surrogate(std::u16string_view text) {
   return false;
 }
 
-const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+const wchar_t* wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 
 } // namespace
 
@@ -38,7 +40,7 @@ EnvValue read_env(std::string_view name) {
                                                    static_cast<DWORD>(buffer.size()));
     if (needed == 0) {
       if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return out;
-      buffer.clear();  // an empty value
+      buffer.clear(); // an empty value
       break;
     }
     if (needed < buffer.size()) {

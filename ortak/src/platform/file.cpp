@@ -6,18 +6,25 @@
 
 namespace lumbex::platform {
 
-std::string OsError::text() const { return os_error_text(code); }
+std::string OsError::text() const {
+  return os_error_text(code);
+}
 
 std::string BoundedReadError::text() const {
   switch (kind) {
-  case Kind::not_regular: return "düzenli bir dosya değil";
-  case Kind::too_large: return "dosya " + std::to_string(max_bytes) + " bayttan büyük";
-  case Kind::os: break;
+  case Kind::not_regular:
+    return "düzenli bir dosya değil";
+  case Kind::too_large:
+    return "dosya " + std::to_string(max_bytes) + " bayttan büyük";
+  case Kind::os:
+    break;
   }
   return os.text();
 }
 
-OsError last_error() { return OsError{last_os_error()}; }
+OsError last_error() {
+  return OsError{last_os_error()};
+}
 
 File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
@@ -29,7 +36,9 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File::~File() { close(); }
+File::~File() {
+  close();
+}
 
 std::expected<void, OsError> create_directories(const std::filesystem::path& path) {
   if (path.empty() || platform::is_directory(path)) return {};

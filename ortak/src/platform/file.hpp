@@ -84,8 +84,8 @@ std::expected<void, OsError> move_without_replacing(const std::filesystem::path&
 struct BoundedReadError {
   enum class Kind { os, not_regular, too_large };
   Kind kind = Kind::os;
-  OsError os;                 // for Kind::os
-  std::size_t max_bytes = 0;  // for Kind::too_large
+  OsError os;                // for Kind::os
+  std::size_t max_bytes = 0; // for Kind::too_large
   // The system text, or a short Turkish text for a file that is not regular or too large.
   std::string text() const;
 };

@@ -114,7 +114,7 @@ std::expected<std::string, BoundedReadError> read_regular_file(const std::filesy
   // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
   auto file = open_fd(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!file) return std::unexpected(BoundedReadError{.os = file.error()});
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_of(*file), &st) != 0) return std::unexpected(BoundedReadError{.os = last_error()});
   if (!S_ISREG(st.st_mode)) return std::unexpected(BoundedReadError{.kind = BoundedReadError::Kind::not_regular});
   const BoundedReadError too_large{.kind = BoundedReadError::Kind::too_large, .max_bytes = max_bytes};

@@ -21,7 +21,7 @@ struct SimDc {
   sim::SimPrinter printer;
   std::string doc_name;
   std::vector<std::string> calls;
-  std::vector<std::uint8_t> page;  // grey, horzres wide
+  std::vector<std::uint8_t> page; // grey, horzres wide
   int page_rows = 0;
   nlohmann::json draws = nlohmann::json::array();
   std::vector<std::string> pages;
@@ -48,10 +48,14 @@ public:
     auto* state = step(dc, "GetDeviceCaps " + std::to_string(index), "GetDeviceCaps");
     if (state == nullptr) return 0;
     switch (index) {
-    case gdi_logpixelsx: return state->printer.dpi_x;
-    case gdi_logpixelsy: return state->printer.dpi_y;
-    case gdi_horzres: return state->printer.horzres;
-    default: return 0;
+    case gdi_logpixelsx:
+      return state->printer.dpi_x;
+    case gdi_logpixelsy:
+      return state->printer.dpi_y;
+    case gdi_horzres:
+      return state->printer.horzres;
+    default:
+      return 0;
     }
   }
 
@@ -80,14 +84,14 @@ public:
                        int src_height, const void* bits, const BitmapInfoHeader& header, unsigned usage,
                        std::uint32_t rop) override {
     const std::string call = "StretchDIBits " + std::to_string(x) + " " + std::to_string(y) + " " +
-                             std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(src_x) +
-                             " " + std::to_string(src_y) + " " + std::to_string(src_width) + " " +
+                             std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(src_x) + " " +
+                             std::to_string(src_y) + " " + std::to_string(src_width) + " " +
                              std::to_string(src_height) + " " + std::to_string(usage) + " " + std::to_string(rop);
     auto* state = step(dc, call, "StretchDIBits");
     if (state == nullptr) return 0;
     if (header.biBitCount != 32 || header.biWidth <= 0 || width <= 0 || height <= 0 || src_width <= 0 ||
         src_height <= 0)
-      return fail(87), 0;  // ERROR_INVALID_PARAMETER
+      return fail(87), 0; // ERROR_INVALID_PARAMETER
     state->draws.push_back({x, y, width, height, src_width, src_height});
     draw(*state, x, y, width, height, src_x, src_y, src_width, src_height, static_cast<const std::uint8_t*>(bits),
          header);
@@ -178,8 +182,10 @@ private:
     std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(rows) + "\n255\n";
     pgm.append(reinterpret_cast<const char*>(state.page.data()), state.page.size());
     sim::write_output_file(path_from_utf8(stem + ".pgm"), pgm);
-    nlohmann::json record = {{"printer", state.printer.name}, {"document", state.doc_name},
-                             {"width", width},                {"height", rows},
+    nlohmann::json record = {{"printer", state.printer.name},
+                             {"document", state.doc_name},
+                             {"width", width},
+                             {"height", rows},
                              {"draws", state.draws}};
     sim::write_output_file(path_from_utf8(stem + ".json"), record.dump(2) + "\n");
     state.pages.push_back(stem.substr(stem.rfind('/') + 1));
@@ -189,8 +195,10 @@ private:
   static void write_record(const SimDc& state) {
     if (!sim::output_dir()) return;
     const auto stem = path_to_utf8(sim::next_output_stem("gdi"));
-    nlohmann::json record = {{"printer", state.printer.name}, {"document", state.doc_name},
-                             {"state", state.state},          {"pages", state.pages},
+    nlohmann::json record = {{"printer", state.printer.name},
+                             {"document", state.doc_name},
+                             {"state", state.state},
+                             {"pages", state.pages},
                              {"calls", state.calls}};
     sim::write_output_file(path_from_utf8(stem + ".json"), record.dump(2) + "\n");
   }
@@ -204,6 +212,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Gdi> make_gdi() { return std::make_unique<SimGdi>(); }
+std::unique_ptr<Gdi> make_gdi() {
+  return std::make_unique<SimGdi>();
+}
 
 } // namespace lumbex::platform

@@ -8,8 +8,12 @@ namespace {
 static_assert(sizeof(BITMAPINFOHEADER) == sizeof(BitmapInfoHeader));
 static_assert(sizeof(DOCINFOW) == 40);
 
-HDC hdc_of(DeviceContext dc) { return reinterpret_cast<HDC>(dc); }
-const wchar_t* wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+HDC hdc_of(DeviceContext dc) {
+  return reinterpret_cast<HDC>(dc);
+}
+const wchar_t* wide(const char16_t* text) {
+  return reinterpret_cast<const wchar_t*>(text);
+}
 
 // gdi32, call for call.
 class WinGdi final : public Gdi {
@@ -53,8 +57,8 @@ public:
     info.bmiHeader.biYPelsPerMeter = header.biYPelsPerMeter;
     info.bmiHeader.biClrUsed = header.biClrUsed;
     info.bmiHeader.biClrImportant = header.biClrImportant;
-    return record(::StretchDIBits(hdc_of(dc), x, y, width, height, src_x, src_y, src_width, src_height, bits, &info,
-                                  usage, rop));
+    return record(
+        ::StretchDIBits(hdc_of(dc), x, y, width, height, src_x, src_y, src_width, src_height, bits, &info, usage, rop));
   }
 
   int end_page(DeviceContext dc) override { return record(::EndPage(hdc_of(dc))); }
@@ -75,6 +79,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Gdi> make_gdi() { return std::make_unique<WinGdi>(); }
+std::unique_ptr<Gdi> make_gdi() {
+  return std::make_unique<WinGdi>();
+}
 
 } // namespace lumbex::platform

@@ -15,6 +15,8 @@ std::string os_error_text(int code);
 std::string format_os_error(std::string message, int code);
 
 // os_error_text(last_os_error()).
-inline std::string last_os_error_text() { return os_error_text(last_os_error()); }
+inline std::string last_os_error_text() {
+  return os_error_text(last_os_error());
+}
 
 } // namespace lumbex::platform

@@ -6,7 +6,9 @@
 
 namespace lumbex::platform {
 
-int last_os_error() { return errno; }
+int last_os_error() {
+  return errno;
+}
 
 std::string os_error_text(int code) {
   char buffer[256];

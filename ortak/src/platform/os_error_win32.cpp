@@ -8,13 +8,15 @@
 
 namespace lumbex::platform {
 
-int last_os_error() { return static_cast<int>(::GetLastError()); }
+int last_os_error() {
+  return static_cast<int>(::GetLastError());
+}
 
 std::string os_error_text(int code) {
   wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string message;
   if (length != 0 && buffer != nullptr) {
     message = utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));

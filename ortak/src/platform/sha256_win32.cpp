@@ -30,7 +30,8 @@ std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const auto chunk = static_cast<ULONG>(left > std::numeric_limits<ULONG>::max() ? std::numeric_limits<ULONG>::max() : left);
+    const auto chunk =
+        static_cast<ULONG>(left > std::numeric_limits<ULONG>::max() ? std::numeric_limits<ULONG>::max() : left);
     if (BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(data)), chunk, 0) < 0) std::abort();
     data += chunk;
     left -= chunk;

@@ -25,15 +25,15 @@ struct SimPrinter {
   int dpi_x = 203;
   int dpi_y = 203;
   int horzres = 384;
-  std::optional<std::uint32_t> accept_per_write;  // WritePrinter takes at most this many bytes a call
-  std::map<std::string, std::uint32_t> fail;      // call name -> Win32 error it fails with
+  std::optional<std::uint32_t> accept_per_write; // WritePrinter takes at most this many bytes a call
+  std::map<std::string, std::uint32_t> fail;     // call name -> Win32 error it fails with
 };
 
 // The whole scripted spooler.
 struct SimSpoolerConfig {
   std::vector<SimPrinter> printers;
   std::optional<std::string> default_printer;
-  std::map<std::string, std::uint32_t> fail;  // machine-wide calls (EnumPrintersW, GetDefaultPrinterW)
+  std::map<std::string, std::uint32_t> fail; // machine-wide calls (EnumPrintersW, GetDefaultPrinterW)
 };
 
 // Reads spooler.json afresh; no folder, no file or a broken file give no printers.

@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> sim_dir() {
 std::map<std::string, std::uint32_t> read_faults(const nlohmann::json& object) {
   std::map<std::string, std::uint32_t> faults;
   if (!object.is_object()) return faults;
-  for (const auto& [call, code] : object.items()) faults[call] = code.get<std::uint32_t>();
+  for (const auto& [call, code] : object.items())
+    faults[call] = code.get<std::uint32_t>();
   return faults;
 }
 
@@ -57,7 +58,8 @@ SimSpoolerConfig load_spooler_config() {
       config.default_printer = root.at("default_printer").get<std::string>();
     if (root.contains("fail")) config.fail = read_faults(root.at("fail"));
     if (root.contains("printers"))
-      for (const auto& entry : root.at("printers")) config.printers.push_back(read_printer(entry));
+      for (const auto& entry : root.at("printers"))
+        config.printers.push_back(read_printer(entry));
   } catch (const std::exception& error) {
     std::cerr << "spooler.json unreadable: " << error.what() << "\n";
     return SimSpoolerConfig{};

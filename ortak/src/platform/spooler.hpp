@@ -40,8 +40,7 @@ public:
   // OpenPrinterW(name, &handle, NULL).
   virtual bool open_printer(const char16_t* name, PrinterHandle& handle) = 0;
   // StartDocPrinterW(handle, 1, DOC_INFO_1W{doc_name, NULL, datatype}); the job id, 0 on failure.
-  virtual std::uint32_t start_doc_printer(PrinterHandle handle, const char16_t* doc_name,
-                                          const char16_t* datatype) = 0;
+  virtual std::uint32_t start_doc_printer(PrinterHandle handle, const char16_t* doc_name, const char16_t* datatype) = 0;
   virtual bool start_page_printer(PrinterHandle handle) = 0;
   // WritePrinter(handle, data, count, &written).
   virtual bool write_printer(PrinterHandle handle, const std::uint8_t* data, std::uint32_t count,

@@ -14,8 +14,12 @@
 namespace lumbex::platform {
 namespace {
 
-void put_u32(std::byte* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-void put_u64(std::byte* at, std::uint64_t value) { std::memcpy(at, &value, sizeof value); }
+void put_u32(std::byte* at, std::uint32_t value) {
+  std::memcpy(at, &value, sizeof value);
+}
+void put_u64(std::byte* at, std::uint64_t value) {
+  std::memcpy(at, &value, sizeof value);
+}
 
 // One open printer handle of the stand-in with the document it receives.
 struct OpenPrinter {
@@ -38,7 +42,7 @@ public:
                   std::to_string(cb_buf));
     returned = 0;
     if (auto fault = config.fail.find("EnumPrintersW"); fault != config.fail.end()) return fail(fault->second);
-    if (level != 2) return fail(124);  // ERROR_INVALID_LEVEL
+    if (level != 2) return fail(124); // ERROR_INVALID_LEVEL
 
     std::vector<std::u16string> texts;
     std::size_t total = PrinterInfo2Layout::size * config.printers.size();
@@ -47,7 +51,8 @@ public:
         texts.push_back(utf8_to_utf16z(*text));
       texts.push_back(printer.port ? utf8_to_utf16z(*printer.port) : std::u16string());
     }
-    for (const auto& text : texts) total += text.size() * sizeof(char16_t);
+    for (const auto& text : texts)
+      total += text.size() * sizeof(char16_t);
     needed = static_cast<std::uint32_t>(total);
     if (buffer == nullptr || cb_buf < total) return fail(error_insufficient_buffer);
 
@@ -78,7 +83,7 @@ public:
     const auto config = sim::load_spooler_config();
     sim::log_call("GetDefaultPrinterW " + std::to_string(size));
     if (auto fault = config.fail.find("GetDefaultPrinterW"); fault != config.fail.end()) return fail(fault->second);
-    if (!config.default_printer) return fail(2);  // ERROR_FILE_NOT_FOUND: no default printer
+    if (!config.default_printer) return fail(2); // ERROR_FILE_NOT_FOUND: no default printer
     const auto name = utf8_to_utf16z(*config.default_printer);
     if (buffer == nullptr || size < name.size()) {
       size = static_cast<std::uint32_t>(name.size());
@@ -144,7 +149,7 @@ public:
   bool close_printer(PrinterHandle handle) override {
     auto found = open_.find(handle);
     sim::log_call("ClosePrinter " + std::to_string(handle));
-    if (found == open_.end()) return fail(6);  // ERROR_INVALID_HANDLE
+    if (found == open_.end()) return fail(6); // ERROR_INVALID_HANDLE
     found->second.calls.push_back("ClosePrinter");
     write_record(found->second);
     open_.erase(found);
@@ -154,7 +159,8 @@ public:
   std::uint32_t last_error() const override { return error_; }
 
   ~SimSpooler() override {
-    for (auto& [handle, open] : open_) write_record(open);
+    for (auto& [handle, open] : open_)
+      write_record(open);
   }
 
 private:
@@ -186,9 +192,8 @@ private:
   static void write_record(const OpenPrinter& open) {
     if (!open.document || !sim::output_dir()) return;
     const auto stem = path_to_utf8(sim::next_output_stem("raw"));
-    nlohmann::json record = {{"printer", open.printer.name}, {"document", open.doc_name},
-                             {"datatype", open.datatype},    {"state", open.state},
-                             {"bytes", open.bytes.size()},   {"calls", open.calls}};
+    nlohmann::json record = {{"printer", open.printer.name}, {"document", open.doc_name},  {"datatype", open.datatype},
+                             {"state", open.state},          {"bytes", open.bytes.size()}, {"calls", open.calls}};
     sim::write_output_file(path_from_utf8(stem + ".bin"), open.bytes);
     sim::write_output_file(path_from_utf8(stem + ".json"), record.dump(2) + "\n");
   }
@@ -209,6 +214,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Spooler> make_spooler() { return std::make_unique<SimSpooler>(); }
+std::unique_ptr<Spooler> make_spooler() {
+  return std::make_unique<SimSpooler>();
+}
 
 } // namespace lumbex::platform

@@ -16,8 +16,12 @@ static_assert(offsetof(PRINTER_INFO_2W, Attributes) == PrinterInfo2Layout::attri
 static_assert(offsetof(PRINTER_INFO_2W, Status) == PrinterInfo2Layout::status);
 static_assert(offsetof(PRINTER_INFO_2W, cJobs) == PrinterInfo2Layout::jobs);
 
-wchar_t* wide(const char16_t* text) { return reinterpret_cast<wchar_t*>(const_cast<char16_t*>(text)); }
-HANDLE handle_of(PrinterHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+wchar_t* wide(const char16_t* text) {
+  return reinterpret_cast<wchar_t*>(const_cast<char16_t*>(text));
+}
+HANDLE handle_of(PrinterHandle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
 
 // winspool, call for call.
 class WinSpooler final : public Spooler {
@@ -26,8 +30,8 @@ public:
                      std::uint32_t& needed, std::uint32_t& returned) override {
     DWORD needed_w = 0;
     DWORD returned_w = 0;
-    const BOOL ok = ::EnumPrintersW(flags, nullptr, level, reinterpret_cast<LPBYTE>(buffer), cb_buf, &needed_w,
-                                    &returned_w);
+    const BOOL ok =
+        ::EnumPrintersW(flags, nullptr, level, reinterpret_cast<LPBYTE>(buffer), cb_buf, &needed_w, &returned_w);
     error_ = ::GetLastError();
     needed = needed_w;
     returned = returned_w;
@@ -89,6 +93,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Spooler> make_spooler() { return std::make_unique<WinSpooler>(); }
+std::unique_ptr<Spooler> make_spooler() {
+  return std::make_unique<WinSpooler>();
+}
 
 } // namespace lumbex::platform

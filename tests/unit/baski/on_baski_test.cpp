@@ -27,8 +27,9 @@ TEST(ParseOnBaskiFile, AcceptsExactlyTheStateForm) {
   ASSERT_TRUE(one.has_value());
   EXPECT_EQ(*one, (OnBaskiKaydi{{"sanal", {72, "A1"}}}));
 
-  const auto spaced = parse_on_baski_file(" {\n \"a\" : { \"imza\" : \"\" , \"satir\" : 4294967295 } ,\"b\":{\"satir\":1,"
-                                          "\"imza\":\"x\",\"eski\":[1,{\"y\":null}]}}\r\n");
+  const auto spaced =
+      parse_on_baski_file(" {\n \"a\" : { \"imza\" : \"\" , \"satir\" : 4294967295 } ,\"b\":{\"satir\":1,"
+                          "\"imza\":\"x\",\"eski\":[1,{\"y\":null}]}}\r\n");
   ASSERT_TRUE(spaced.has_value());
   EXPECT_EQ(*spaced, (OnBaskiKaydi{{"a", {4294967295u, ""}}, {"b", {1, "x"}}}));
 
@@ -129,7 +130,7 @@ TEST(OnBaskiDurumu, WithoutAPathNothingIsReadOrWritten) {
   });
   state.update_on_baski("P", 5, "S");
   EXPECT_EQ(state.rows_already_printed("P", "S"), 5u); // kept in memory for this process
-  EXPECT_EQ(asked, 2);                                  // once to load, once to write
+  EXPECT_EQ(asked, 2);                                 // once to load, once to write
 }
 
 TEST(OnBaskiDurumu, SamePrinterUnderTwoFoldersKeepsSeparateFiles) {
@@ -149,7 +150,8 @@ TEST(OnBaskiDurumu, ProcessStateCarriesTheWorkedPrePrint) {
   ASSERT_EQ(on_baski_path(), dir.path() / "on_baski.json");
 
   GriGoruntu label{380, 310, std::vector<std::uint8_t>(380 * 310, 255)};
-  for (std::uint32_t y = 4; y <= 303; ++y) label.pikseller[y * 380 + y] = 0;
+  for (std::uint32_t y = 4; y <= 303; ++y)
+    label.pikseller[y * 380 + y] = 0;
   const BaskiOlcusu olcu{180, 100, 0, 0};
   const AltKisim alt{0, 10, true, false};
 

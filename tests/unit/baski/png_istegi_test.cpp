@@ -17,13 +17,20 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // The JSON object of a valid request with some members replaced, added or (value "DROP") removed.
 std::string request(const Fields& changes = {}) {
-  Fields fields{{"is_kimligi", R"("etiket:1-a")"}, {"png", "\"" + png_2x2 + "\""}, {"css_genislik", "384"},
-                {"olcek", "100"},                   {"sol_bosluk", "0"},               {"ust_bosluk", "0"}};
+  Fields fields{{"is_kimligi", R"("etiket:1-a")"},
+                {"png", "\"" + png_2x2 + "\""},
+                {"css_genislik", "384"},
+                {"olcek", "100"},
+                {"sol_bosluk", "0"},
+                {"ust_bosluk", "0"}};
   for (const auto& [key, value] : changes) {
     auto found = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
-    if (value == "DROP") fields.erase(found);
-    else if (found != fields.end()) found->second = value;
-    else fields.emplace_back(key, value);
+    if (value == "DROP")
+      fields.erase(found);
+    else if (found != fields.end())
+      found->second = value;
+    else
+      fields.emplace_back(key, value);
   }
   std::string text = "{";
   for (const auto& [key, value] : fields) {
@@ -39,13 +46,15 @@ std::string request(const Fields& changes = {}) {
 // One QR area of n rows of `width` characters, all `fill`.
 std::string qr(std::size_t rows, std::size_t width, char fill = '1', std::string boy = "10") {
   std::string text = R"({"x":0,"y":0,"boy":)" + boy + R"(,"moduller":[)";
-  for (std::size_t i = 0; i < rows; ++i) text += (i ? ",\"" : "\"") + std::string(width, fill) + "\"";
+  for (std::size_t i = 0; i < rows; ++i)
+    text += (i ? ",\"" : "\"") + std::string(width, fill) + "\"";
   return text + "]}";
 }
 
 std::string areas(std::size_t count, const std::string& area) {
   std::string text = "[";
-  for (std::size_t i = 0; i < count; ++i) text += (i ? "," : "") + area;
+  for (std::size_t i = 0; i < count; ++i)
+    text += (i ? "," : "") + area;
   return text + "]";
 }
 
@@ -59,10 +68,12 @@ std::string with_png(std::string text) {
 struct CheckCase {
   const char* name;
   std::optional<std::string> data;
-  const char* message;  // empty: accepted
+  const char* message; // empty: accepted
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PngRequestChecks : public ::testing::TestWithParam<CheckCase> {};
 
@@ -85,13 +96,11 @@ const char* bad_qr = "QR alanı geçersiz.";
 INSTANTIATE_TEST_SUITE_P(
     Request, PngRequestChecks,
     ::testing::Values(
-        CheckCase{"valid", request(), ""},
-        CheckCase{"valid_with_whitespace", " \t\n" + request() + "\r\n ", ""},
-        CheckCase{"absent", std::nullopt, "Baskı verisi eksik."},
-        CheckCase{"not_json", "{", invalid},
+        CheckCase{"valid", request(), ""}, CheckCase{"valid_with_whitespace", " \t\n" + request() + "\r\n ", ""},
+        CheckCase{"absent", std::nullopt, "Baskı verisi eksik."}, CheckCase{"not_json", "{", invalid},
         CheckCase{"text_after_value", request() + " x", invalid},
         CheckCase{"unknown_key", request({{"renk", "1"}}), invalid},
-        CheckCase{"repeated_key", request({{"olcek", "100"}}) .replace(0, 1, "{\"olcek\":100,"), invalid},
+        CheckCase{"repeated_key", request({{"olcek", "100"}}).replace(0, 1, "{\"olcek\":100,"), invalid},
         CheckCase{"missing_required", request({{"ust_bosluk", "DROP"}}), invalid},
         CheckCase{"number_as_text", request({{"olcek", R"("100")"}}), invalid},
         CheckCase{"null_for_a_float", request({{"olcek", "null"}}), invalid},
@@ -101,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"float_beyond_64_bits", request({{"olcek", "1e400"}}), invalid},
         CheckCase{"array_of_six", R"(["a","{png}",384,100,0,0])", ""},
         CheckCase{"array_of_five", R"(["a","{png}",384,100,0])", invalid},
-        CheckCase{"array_of_seventeen",
-                  R"(["a","{png}",384,100,0,0,"resim",10,false,0,null,0,false,"",false,[],1])", invalid},
+        CheckCase{"array_of_seventeen", R"(["a","{png}",384,100,0,0,"resim",10,false,0,null,0,false,"",false,[],1])",
+                  invalid},
         CheckCase{"id_of_100", request({{"is_kimligi", "\"" + std::string(100, 'a') + "\""}}), ""},
         CheckCase{"id_of_101", request({{"is_kimligi", "\"" + std::string(101, 'a') + "\""}}), bad_id},
         CheckCase{"id_empty", request({{"is_kimligi", R"("")"}}), bad_id},
@@ -116,11 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"left_negative_zero", request({{"sol_bosluk", "-0.0"}}), ""},
         CheckCase{"top_201", request({{"ust_bosluk", "201"}}), bad_size},
         CheckCase{"advance_20", request({{"alt_ilerletme_mm", "20.0"}}), ""},
-        CheckCase{"advance_negative", request({{"alt_ilerletme_mm", "-0.5"}}), "Alt ilerletme 0–20 mm arasında olmalı."},
-        CheckCase{"advance_infinite", request({{"alt_ilerletme_mm", "1e39"}}), "Alt ilerletme 0–20 mm arasında olmalı."},
+        CheckCase{"advance_negative", request({{"alt_ilerletme_mm", "-0.5"}}),
+                  "Alt ilerletme 0–20 mm arasında olmalı."},
+        CheckCase{"advance_infinite", request({{"alt_ilerletme_mm", "1e39"}}),
+                  "Alt ilerletme 0–20 mm arasında olmalı."},
         CheckCase{"blank_10_01", request({{"alt_bosluk_mm", "10.01"}}), "Alt boşluk 0–10 mm arasında olmalı."},
         CheckCase{"signature_64", request({{"sabit_imza", "\"" + std::string(64, 'Z') + "\""}}), ""},
-        CheckCase{"signature_65", request({{"sabit_imza", "\"" + std::string(65, 'Z') + "\""}}), "Sabit kısım özeti geçersiz."},
+        CheckCase{"signature_65", request({{"sabit_imza", "\"" + std::string(65, 'Z') + "\""}}),
+                  "Sabit kısım özeti geçersiz."},
         CheckCase{"signature_hyphen", request({{"sabit_imza", R"("ab-c")"}}), "Sabit kısım özeti geçersiz."},
         CheckCase{"header_2000_5", request({{"sabit_ust_px", "2000.5"}}), "Sabit üst kısım geçersiz."},
         CheckCase{"eight_areas", request({{"qr_kutulari", areas(8, qr(21, 21))}}), ""},
@@ -132,8 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"area_with_a_2", request({{"qr_kutulari", areas(1, qr(21, 21, '2'))}}), bad_qr},
         CheckCase{"area_side_0", request({{"qr_kutulari", areas(1, qr(21, 21, '1', "0"))}}), ""},
         CheckCase{"area_side_5001", request({{"qr_kutulari", areas(1, qr(21, 21, '1', "5001"))}}), bad_qr},
-        CheckCase{"area_unknown_key", request({{"qr_kutulari", R"([{"x":0,"y":0,"boy":1,"moduller":[],"z":1}])"}}), invalid},
-        CheckCase{"area_as_array", request({{"qr_kutulari", "[[0,0,10," + qr(21, 21).substr(qr(21, 21).find('['), qr(21, 21).size() - qr(21, 21).find('[') - 1) + "]]"}}), ""},
+        CheckCase{"area_unknown_key", request({{"qr_kutulari", R"([{"x":0,"y":0,"boy":1,"moduller":[],"z":1}])"}}),
+                  invalid},
+        CheckCase{"area_as_array",
+                  request({{"qr_kutulari",
+                            "[[0,0,10," +
+                                qr(21, 21).substr(qr(21, 21).find('['), qr(21, 21).size() - qr(21, 21).find('[') - 1) +
+                                "]]"}}),
+                  ""},
         CheckCase{"area_array_of_three", request({{"qr_kutulari", "[[0,0,10]]"}}), invalid},
         CheckCase{"bad_id_before_bad_image", request({{"is_kimligi", R"("a b")"}, {"png", R"("@@@@")"}}), bad_id},
         CheckCase{"image_not_base64", request({{"png", R"("@@@@")"}}), "Görüntü verisi bozuk."},
@@ -141,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PngRequest, ArrayFormReadsFieldsInOrder) {
-  const auto parsed = parse_png_request(
-      with_png(R"(["a","{png}",384,100,5,6,"escpos",2,true,3,null,7,true,"imza",true,[]])"));
+  const auto parsed =
+      parse_png_request(with_png(R"(["a","{png}",384,100,5,6,"escpos",2,true,3,null,7,true,"imza",true,[]])"));
   ASSERT_TRUE(parsed.has_value()) << parsed.error().mesaj;
   const auto& r = parsed->istek;
   EXPECT_EQ(r.is_kimligi, "a");
@@ -171,10 +189,17 @@ TEST(PngRequest, SameContentGivesTheSameDigest) {
   EXPECT_EQ(digest_of(R"({ "ust_bosluk" : 0 , "sol_bosluk":0, "olcek":1e2, "css_genislik":384.0,
                           "png":"{png}", "is_kimligi":"etiket:1-a" })"),
             base);
-  EXPECT_EQ(digest_of(request({{"css_genislik", "3.84e2"}, {"baski_yontemi", R"("resim")"},
-                               {"alt_ilerletme_mm", "10"}, {"kagidi_kes", "false"}, {"alt_bosluk_mm", "0"},
-                               {"hedef_yazici", "null"}, {"sabit_ust_px", "0.0"}, {"on_baski", "false"},
-                               {"sabit_imza", R"("")"}, {"hizli", "false"}, {"qr_kutulari", "[]"}})),
+  EXPECT_EQ(digest_of(request({{"css_genislik", "3.84e2"},
+                               {"baski_yontemi", R"("resim")"},
+                               {"alt_ilerletme_mm", "10"},
+                               {"kagidi_kes", "false"},
+                               {"alt_bosluk_mm", "0"},
+                               {"hedef_yazici", "null"},
+                               {"sabit_ust_px", "0.0"},
+                               {"on_baski", "false"},
+                               {"sabit_imza", R"("")"},
+                               {"hizli", "false"},
+                               {"qr_kutulari", "[]"}})),
             base);
   EXPECT_EQ(digest_of(R"(["etiket:1-a","{png}",384,100,0,0])"), base);
   EXPECT_EQ(digest_of(R"(["etiket\u003a1-a","{png}",384,100,0,0])"), base);
@@ -195,8 +220,8 @@ TEST(PngRequest, DigestInputIsTheCompactRequestInDeclarationOrder) {
   istek.baski_yontemi = lumbex::BaskiYontemi::escpos;
   istek.alt_ilerletme_mm = 0.001f;
   istek.kagidi_kes = true;
-  istek.hedef_yazici = lumbex::YaziciBilgi{"Yazıcı \"1\"", "Sürücü", std::nullopt, true, "Ready",
-                                           lumbex::BaglantiTuru::USB, std::nullopt};
+  istek.hedef_yazici = lumbex::YaziciBilgi{
+      "Yazıcı \"1\"", "Sürücü", std::nullopt, true, "Ready", lumbex::BaglantiTuru::USB, std::nullopt};
   istek.sabit_ust_px = 2000;
   istek.sabit_imza = "ab";
   istek.qr_kutulari = {lumbex::QrAlani{1.5f, 0, 0.000001f, {"01", "10"}}};

@@ -15,7 +15,9 @@ void black(GriGoruntu& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, s
   testing::paint(g, x0, y0, w, h);
 }
 
-void set_cell(Bytes& row, std::uint32_t c) { row[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8)); }
+void set_cell(Bytes& row, std::uint32_t c) {
+  row[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+}
 
 // The worked case: a canvas of 380 × 300 dots (css 180, olcek 100, so 380/180 dots per CSS
 // pixel) gives hw = 190 and hh = 150. The area at x 45, y 30, side 57 CSS pixels is the box
@@ -24,18 +26,19 @@ void set_cell(Bytes& row, std::uint32_t c) { row[c / 8] |= static_cast<std::uint
 // 62.33 ≤ y < 184.67, so half-rows 31..92 are QR rows.
 TEST(EmitFastRaster, WorkedCaseWithOneQrArea) {
   GriGoruntu label = white(380, 300);
-  black(label, 0, 0, 380, 2);   // half-row 0: a full black line
-  black(label, 96, 64, 2, 2);   // inside the zone: dropped
-  black(label, 90, 64, 2, 2);   // outside the zone: cell (45, 32)
-  black(label, 10, 70, 1, 1);   // one dot of four: white cell (5, 35)
-  black(label, 20, 70, 1, 1);   // two dots of four: black cell (10, 35)
+  black(label, 0, 0, 380, 2); // half-row 0: a full black line
+  black(label, 96, 64, 2, 2); // inside the zone: dropped
+  black(label, 90, 64, 2, 2); // outside the zone: cell (45, 32)
+  black(label, 10, 70, 1, 1); // one dot of four: white cell (5, 35)
+  black(label, 20, 70, 1, 1); // two dots of four: black cell (10, 35)
   black(label, 21, 71, 1, 1);
-  black(label, 0, 100, 4, 4);   // cells (0..1, 50..51)
+  black(label, 0, 100, 4, 4); // cells (0..1, 50..51)
 
   QrAlani alan{45, 30, 57, {}};
   for (int i = 0; i < 25; ++i) {
     std::string row;
-    for (int j = 0; j < 25; ++j) row += ((i + j) % 3 == 0 || i == 24) ? '1' : '0';
+    for (int j = 0; j < 25; ++j)
+      row += ((i + j) % 3 == 0 || i == 24) ? '1' : '0';
     alan.moduller.push_back(row);
   }
 
@@ -48,7 +51,8 @@ TEST(EmitFastRaster, WorkedCaseWithOneQrArea) {
   Bytes line(48, 0xFF);
   line[47] = 0xF0;
   e.row(line);
-  for (int r = 1; r <= 30; ++r) e.row(Bytes(48, 0));
+  for (int r = 1; r <= 30; ++r)
+    e.row(Bytes(48, 0));
   e.block(3, 24, 55);
   for (std::uint32_t r = 31; r <= 85; ++r) {
     Bytes cells(24, 0);
@@ -99,10 +103,12 @@ TEST(EmitFastRaster, OversizedCodeIsShiftedLeftAndCutAtTheBottom) {
   const auto job = emit_fast_raster(white(380, 300), BaskiOlcusu{180, 100, 0, 0}, AltKisim{}, {alan});
   ASSERT_TRUE(job.has_value());
   Bytes cells(24, 0);
-  for (std::uint32_t c = 148; c < 190; ++c) set_cell(cells, c);
+  for (std::uint32_t c = 148; c < 190; ++c)
+    set_cell(cells, c);
   Expect e;
   e.raw({0x1B, 0x40}).block(3, 24, 7);
-  for (int r = 136; r <= 142; ++r) e.row(cells);
+  for (int r = 136; r <= 142; ++r)
+    e.row(cells);
   EXPECT_EQ(*job, e.bytes);
 }
 
@@ -113,9 +119,11 @@ TEST(EmitFastRaster, LongRunsSplitIntoBlocksOf255) {
   ASSERT_TRUE(job.has_value());
   Expect e;
   e.raw({0x1B, 0x40}).block(2, 6, 255);
-  for (int r = 0; r < 255; ++r) e.raw({0x80, 0, 0, 0, 0, 0});
+  for (int r = 0; r < 255; ++r)
+    e.raw({0x80, 0, 0, 0, 0, 0});
   e.block(2, 6, 45);
-  for (int r = 0; r < 45; ++r) e.raw({0x80, 0, 0, 0, 0, 0});
+  for (int r = 0; r < 45; ++r)
+    e.raw({0x80, 0, 0, 0, 0, 0});
   EXPECT_EQ(*job, e.bytes);
 
   // A code of 21 modules at 13 cells each spans 273 QR rows: two blocks in mode 3.

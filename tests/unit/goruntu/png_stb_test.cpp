@@ -59,7 +59,8 @@ GriGoruntu decode_with_library(const std::vector<std::uint8_t>& png) {
 
 TEST(DecodePngToGray, SameGreyImageAsTheLibraryDecode) {
   std::vector<std::filesystem::path> files;
-  for (const auto& dir : {testing::fixture_dir() / "png", testing::fixture_dir() / "png" / "mixed", testing::label_dir()}) {
+  for (const auto& dir :
+       {testing::fixture_dir() / "png", testing::fixture_dir() / "png" / "mixed", testing::label_dir()}) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (entry.path().extension() == ".png") files.push_back(entry.path());
     }

@@ -13,7 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct Expect {
   Bytes bytes;
   Expect& raw(std::initializer_list<int> values) {
-    for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+    for (int v : values)
+      bytes.push_back(static_cast<std::uint8_t>(v));
     return *this;
   }
   // A GS v 0 block header: mode, bytes per row and rows.
@@ -38,7 +39,8 @@ inline GriGoruntu white(std::uint32_t width, std::uint32_t height) {
 inline void paint(GriGoruntu& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h,
                   std::uint8_t value = 0) {
   for (std::uint32_t y = y0; y < y0 + h; ++y) {
-    for (std::uint32_t x = x0; x < x0 + w; ++x) g.pikseller[static_cast<std::size_t>(y) * g.genislik + x] = value;
+    for (std::uint32_t x = x0; x < x0 + w; ++x)
+      g.pikseller[static_cast<std::size_t>(y) * g.genislik + x] = value;
   }
 }
 

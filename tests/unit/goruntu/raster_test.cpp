@@ -20,7 +20,9 @@ using testing::Bytes;
 using testing::Expect;
 using testing::white;
 
-void set(GriGoruntu& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) { testing::paint(g, x, y, 1, 1, v); }
+void set(GriGoruntu& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) {
+  testing::paint(g, x, y, 1, 1, v);
+}
 
 TEST(EmitBlankRaster, SixHundredRowsMakeBlocksOf255And255And90) {
   Bytes out;
@@ -46,7 +48,8 @@ TEST(EmitRasterRows, RowsAreCopiedInBlocksOfAtMost255) {
   std::uint32_t y = 1;
   for (int rows : {255, 255, 89}) {
     e.block(0, 2, rows);
-    for (int i = 0; i < rows; ++i, ++y) e.raw({static_cast<int>(y & 0xFF), y % 2 ? 0x80 : 0x00});
+    for (int i = 0; i < rows; ++i, ++y)
+      e.raw({static_cast<int>(y & 0xFF), y % 2 ? 0x80 : 0x00});
   }
   EXPECT_EQ(out, e.bytes);
 }
@@ -70,7 +73,8 @@ Bytes diagonal_row(std::uint32_t y) {
 // 380 × 310 dots at css 180, olcek 100 (copied unchanged): rows 4..303 hold black.
 GriGoruntu worked_label() {
   GriGoruntu g = white(380, 310);
-  for (std::uint32_t y = 4; y <= 303; ++y) set(g, y, y, 0);
+  for (std::uint32_t y = 4; y <= 303; ++y)
+    set(g, y, y, 0);
   return g;
 }
 
@@ -86,7 +90,8 @@ TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
     for (std::uint32_t at = from; at <= to; at += 255) {
       const std::uint32_t count = std::min<std::uint32_t>(255, to + 1 - at);
       e.block(0, 48, static_cast<int>(count));
-      for (std::uint32_t y = at; y < at + count; ++y) e.row(diagonal_row(y));
+      for (std::uint32_t y = at; y < at + count; ++y)
+        e.row(diagonal_row(y));
     }
   };
   // Both jobs end alike: 8 blank rows, rows 4..75 of the header, the cut.
@@ -147,8 +152,12 @@ TEST(EmitLabelRaster, BottomVariants) {
       // t = 8 with feeds by command: pre = 0, line-spacing feed.
       {"t=8 command", {0, 1, false, true}, {100, 0, true}, true, {0x1B, 0x33, 0x08, 0x0A, 0x1B, 0x32}, 0},
       // pre > 0: blank raster whatever komutla_ilerlet says, then the header row; avail = 1.
-      {"pre 1", {3, 10, true, true}, {100, 0, true}, true,
-       Expect().block(0, 6, 103).zeros(103 * 6).block(0, 6, 1).row(black_row).raw({0x1D, 0x56, 0x01}).bytes, 1},
+      {"pre 1",
+       {3, 10, true, true},
+       {100, 0, true},
+       true,
+       Expect().block(0, 6, 103).zeros(103 * 6).block(0, 6, 1).row(black_row).raw({0x1D, 0x56, 0x01}).bytes,
+       1},
       // No advance at all with feeds by command: neither feeds nor ESC 2.
       {"gap 0", {0, 0, false, true}, {0, 0, false}, true, {}, 0},
       // Without pre-print and without command feeds: t + e blank rows.
@@ -184,14 +193,18 @@ TEST(EmitFeedRasterJob, TopFeedBandsLineFeedsAndCut) {
 
 TEST(EncodeRasterBands, FourBandsSplitRunsAtBandEdges) {
   GriGoruntu g = white(16, 100);
-  for (std::uint32_t y = 20; y <= 30; ++y) set(g, 0, y, 0);
-  for (std::uint32_t x = 0; x < 16; ++x) set(g, x, 60, 199); // not blank, but no dot
+  for (std::uint32_t y = 20; y <= 30; ++y)
+    set(g, 0, y, 0);
+  for (std::uint32_t x = 0; x < 16; ++x)
+    set(g, x, 60, 199); // not blank, but no dot
   set(g, 3, 61, 127);
   Expect e;
   e.raw({0x1B, 0x4A, 20}).block(0, 2, 5);
-  for (int i = 0; i < 5; ++i) e.raw({0x80, 0});
+  for (int i = 0; i < 5; ++i)
+    e.raw({0x80, 0});
   e.block(0, 2, 6);
-  for (int i = 0; i < 6; ++i) e.raw({0x80, 0});
+  for (int i = 0; i < 6; ++i)
+    e.raw({0x80, 0});
   e.raw({0x1B, 0x4A, 19});
   e.raw({0x1B, 0x4A, 10}).block(0, 2, 2).raw({0, 0, 0x10, 0}).raw({0x1B, 0x4A, 13});
   e.raw({0x1B, 0x4A, 25});

@@ -80,7 +80,8 @@ TEST(JsonReaderSyntax, NestingLimit) {
   ASSERT_FALSE(objects.has_value());
   EXPECT_EQ(objects.error().message, "key must be a string");
   std::string members;
-  for (int i = 0; i < 200; ++i) members += "{\"a\":";
+  for (int i = 0; i < 200; ++i)
+    members += "{\"a\":";
   const auto deep_members = json::parse_value(members);
   ASSERT_FALSE(deep_members.has_value());
   EXPECT_EQ(deep_members.error().to_string(), "recursion limit exceeded at line 1 column 641");

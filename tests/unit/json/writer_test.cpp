@@ -22,11 +22,12 @@ TEST(JsonWriter, StringEscapes) {
       {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
       {std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
       {"\x0b\x1b", R"("\u000b\u001b")"},
-      {"/ \x7f", "\"/ \x7f\""},                                 // slash and DEL unescaped
-      {"Yazıcı ğüşöç – 🐛", "\"Yazıcı ğüşöç – 🐛\""},          // UTF-8 as it is
+      {"/ \x7f", "\"/ \x7f\""},                     // slash and DEL unescaped
+      {"Yazıcı ğüşöç – 🐛", "\"Yazıcı ğüşöç – 🐛\""}, // UTF-8 as it is
       {"name\twith tab", R"("name\twith tab")"},
   };
-  for (const auto& c : cases) EXPECT_EQ(json::quote(c.text), c.json) << testing::PrintToString(c.text);
+  for (const auto& c : cases)
+    EXPECT_EQ(json::quote(c.text), c.json) << testing::PrintToString(c.text);
 }
 
 TEST(JsonWriter, DoubleShortestText) {
@@ -54,7 +55,8 @@ TEST(JsonWriter, DoubleShortestText) {
       {5e-324, "5e-324"},
       {1.7976931348623157e308, "1.7976931348623157e308"},
   };
-  for (const auto& c : cases) EXPECT_EQ(json::format_f64(c.value), c.text) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(json::format_f64(c.value), c.text) << c.text;
   EXPECT_EQ(json::format_f64(std::numeric_limits<double>::infinity()), "null");
   EXPECT_EQ(json::format_f64(std::nan("")), "null");
 }
@@ -65,12 +67,25 @@ TEST(JsonWriter, FloatShortestText) {
     const char* text;
   };
   const Case cases[] = {
-      {0.0f, "0.0"},       {-0.0f, "-0.0"},     {20.0f, "20.0"},         {2000.0f, "2000.0"},
-      {10.0f, "10.0"},     {2.5f, "2.5"},       {12.5f, "12.5"},         {0.001f, "0.001"},
-      {0.000001f, "0.000001"}, {1e-7f, "1e-7"}, {1.5e-7f, "1.5e-7"},     {0.1f, "0.1"},
-      {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {3.4028235e38f, "3.4028235e38"}, {16777216.0f, "16777216.0"},
+      {0.0f, "0.0"},
+      {-0.0f, "-0.0"},
+      {20.0f, "20.0"},
+      {2000.0f, "2000.0"},
+      {10.0f, "10.0"},
+      {2.5f, "2.5"},
+      {12.5f, "12.5"},
+      {0.001f, "0.001"},
+      {0.000001f, "0.000001"},
+      {1e-7f, "1e-7"},
+      {1.5e-7f, "1.5e-7"},
+      {0.1f, "0.1"},
+      {1e12f, "1000000000000.0"},
+      {1e13f, "1e13"},
+      {3.4028235e38f, "3.4028235e38"},
+      {16777216.0f, "16777216.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(json::format_f32(c.value), c.text) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(json::format_f32(c.value), c.text) << c.text;
   // Every float reads back as itself.
   for (float f : {0.3f, 1.0f / 3.0f, 7.9921875f, 384.0f / 203.0f}) {
     EXPECT_EQ(std::stof(json::format_f32(f)), f);

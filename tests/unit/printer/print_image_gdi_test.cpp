@@ -8,9 +8,9 @@
 
 namespace {
 
+using lumbex::gdi_destination;
 using lumbex::GdiHedef;
 using lumbex::GdiSonucu;
-using lumbex::gdi_destination;
 using lumbex::testing::FakeGdi;
 
 struct GeometryCase {
@@ -21,13 +21,16 @@ struct GeometryCase {
   GdiHedef expected;
 };
 
-void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GdiGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GdiGeometry, PlacesTheLabel) {
   const auto& c = GetParam();
-  EXPECT_EQ(gdi_destination(lumbex::BaskiOlcusu{c.css_genislik, c.olcek, c.sol_bosluk, c.ust_bosluk}, c.w, c.h, c.dpi_x, c.dpi_y, c.horzres),
+  EXPECT_EQ(gdi_destination(lumbex::BaskiOlcusu{c.css_genislik, c.olcek, c.sol_bosluk, c.ust_bosluk}, c.w, c.h, c.dpi_x,
+                            c.dpi_y, c.horzres),
             c.expected);
 }
 
@@ -48,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"half_rounds_up", 96, 100, 30, 0, 96, 96, 600, 600, 4800, {188, 0, 600, 600}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-std::string os_text(std::uint32_t code) { return lumbex::platform::os_error_text(static_cast<int>(code)); }
+std::string os_text(std::uint32_t code) {
+  return lumbex::platform::os_error_text(static_cast<int>(code));
+}
 
 struct StepCase {
   const char* name;
@@ -65,7 +70,9 @@ std::vector<std::string> with(std::vector<std::string> more) {
   return calls;
 }
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GdiSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -82,11 +89,13 @@ TEST_P(GdiSteps, AbortsAndDeletesAsEachStepRequires) {
 INSTANTIATE_TEST_SUITE_P(
     Page, GdiSteps,
     ::testing::Values(
-        StepCase{"printed",
-                 "",
-                 with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "EndDoc", "DeleteDC"}),
-                 {GdiSonucu::Tur::Tamam, ""}},
-        StepCase{"create_dc", "CreateDCW", {"CreateDCW"}, {GdiSonucu::Tur::Baslamadi, "Yazıcı açılamadı: " + os_text(1450)}},
+        StepCase{
+            "printed",
+            "",
+            with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "EndDoc", "DeleteDC"}),
+            {GdiSonucu::Tur::Tamam, ""}},
+        StepCase{
+            "create_dc", "CreateDCW", {"CreateDCW"}, {GdiSonucu::Tur::Baslamadi, "Yazıcı açılamadı: " + os_text(1450)}},
         StepCase{"start_doc",
                  "StartDocW",
                  with({"StartDocW", "DeleteDC"}),
@@ -101,12 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {GdiSonucu::Tur::Baslamadi, "Görüntü yazıcıya çizilemedi: " + os_text(1450)}},
         StepCase{"end_page",
                  "EndPage",
-                 with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "AbortDoc", "DeleteDC"}),
+                 with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "AbortDoc",
+                       "DeleteDC"}),
                  {GdiSonucu::Tur::Belirsiz, "Sayfa kapatılamadı: " + os_text(1450)}},
-        StepCase{"end_doc",
-                 "EndDoc",
-                 with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "EndDoc", "DeleteDC"}),
-                 {GdiSonucu::Tur::Belirsiz, "Baskı işi kapatılamadı: " + os_text(1450)}}),
+        StepCase{
+            "end_doc",
+            "EndDoc",
+            with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "EndDoc", "DeleteDC"}),
+            {GdiSonucu::Tur::Belirsiz, "Baskı işi kapatılamadı: " + os_text(1450)}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
@@ -121,7 +132,8 @@ TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
 }
 
 TEST(GdiPage, ZeroCapabilityIsRefusedAfterReadingAllThree) {
-  for (int index : {lumbex::platform::gdi_logpixelsx, lumbex::platform::gdi_logpixelsy, lumbex::platform::gdi_horzres}) {
+  for (int index :
+       {lumbex::platform::gdi_logpixelsx, lumbex::platform::gdi_logpixelsy, lumbex::platform::gdi_horzres}) {
     FakeGdi gdi;
     gdi.caps[index] = 0;
     const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};

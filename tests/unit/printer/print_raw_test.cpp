@@ -19,7 +19,9 @@ struct RawCase {
   std::optional<SpoolerError> error;
 };
 
-void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RawCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrintRawSteps : public ::testing::TestWithParam<RawCase> {};
 
@@ -48,16 +50,28 @@ const std::string close_ = "ClosePrinter(77)";
 INSTANTIATE_TEST_SUITE_P(
     Spooler, PrintRawSteps,
     ::testing::Values(
-        RawCase{"whole_document", {}, {}, {open, doc, page, "WritePrinter(77,5)", "EndPagePrinter(77)", "EndDocPrinter(77)", close_}, {}},
+        RawCase{"whole_document",
+                {},
+                {},
+                {open, doc, page, "WritePrinter(77,5)", "EndPagePrinter(77)", "EndDocPrinter(77)", close_},
+                {}},
         RawCase{"partial_writes_continue",
                 {},
                 {2, 1, 2},
-                {open, doc, page, "WritePrinter(77,5)", "WritePrinter(77,3)", "WritePrinter(77,2)", "EndPagePrinter(77)",
-                 "EndDocPrinter(77)", close_},
+                {open, doc, page, "WritePrinter(77,5)", "WritePrinter(77,3)", "WritePrinter(77,2)",
+                 "EndPagePrinter(77)", "EndDocPrinter(77)", close_},
                 {}},
         RawCase{"open_fails", {{"OpenPrinterW", 1801}}, {}, {open}, SpoolerError::os(1801)},
-        RawCase{"start_doc_fails_closes_without_abort", {{"StartDocPrinterW", 5}}, {}, {open, doc, close_}, SpoolerError::os(5)},
-        RawCase{"start_page_fails_aborts", {{"StartPagePrinter", 6}}, {}, {open, doc, page, abort_, close_}, SpoolerError::os(6)},
+        RawCase{"start_doc_fails_closes_without_abort",
+                {{"StartDocPrinterW", 5}},
+                {},
+                {open, doc, close_},
+                SpoolerError::os(5)},
+        RawCase{"start_page_fails_aborts",
+                {{"StartPagePrinter", 6}},
+                {},
+                {open, doc, page, abort_, close_},
+                SpoolerError::os(6)},
         RawCase{"write_fails_aborts",
                 {{"WritePrinter", 1167}},
                 {},

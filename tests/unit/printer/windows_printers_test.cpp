@@ -16,15 +16,18 @@ using lumbex::testing::FakePrinterEntry;
 using lumbex::testing::FakeSpooler;
 
 const std::string size_query = "EnumPrintersW(6,2,NULL,0)";
-std::string fetch(std::uint32_t size) { return "EnumPrintersW(6,2,buffer," + std::to_string(size) + ")"; }
+std::string fetch(std::uint32_t size) {
+  return "EnumPrintersW(6,2,buffer," + std::to_string(size) + ")";
+}
 
 FakePrinterEntry entry(std::u16string name, std::uint32_t status = 0, std::uint32_t jobs = 0) {
   return FakePrinterEntry{name, u"Generic / Text Only", u"USB001", status, 0, jobs};
 }
 
-YaziciBilgi usb(std::string name, std::string status, bool is_default = false, std::optional<std::string> port = "USB001") {
-  return YaziciBilgi{std::move(name), "Generic / Text Only", std::move(port), is_default, std::move(status),
-                     BaglantiTuru::USB, std::nullopt};
+YaziciBilgi usb(std::string name, std::string status, bool is_default = false,
+                std::optional<std::string> port = "USB001") {
+  return YaziciBilgi{std::move(name),   "Generic / Text Only", std::move(port), is_default,
+                     std::move(status), BaglantiTuru::USB,     std::nullopt};
 }
 
 TEST(WindowsPrinters, NoPrintersGiveAnEmptyListWithoutAskingForTheDefault) {
@@ -38,7 +41,8 @@ TEST(WindowsPrinters, NoPrintersGiveAnEmptyListWithoutAskingForTheDefault) {
 
 TEST(WindowsPrinters, ListsInSpoolerOrderWithStatusJobsAndDefault) {
   FakeSpooler spooler;
-  spooler.printers = {entry(u"Zebra Yazıcı", 0, 2), entry(u"POS-58", 0x80, 0), {u"Ağ", std::nullopt, std::nullopt, 0x200, 0, 1}};
+  spooler.printers = {
+      entry(u"Zebra Yazıcı", 0, 2), entry(u"POS-58", 0x80, 0), {u"Ağ", std::nullopt, std::nullopt, 0x200, 0, 1}};
   spooler.default_printer = u"POS-58";
   const std::uint32_t size = lumbex::testing::printer_blob_size(spooler.printers);
   const auto listed = lumbex::enumerate_printers(spooler);
@@ -125,7 +129,8 @@ TEST(WindowsPrinters, SpoolerErrorsAreOsErrors) {
 }
 
 // A fetch that lays out these printers and then lets the test spoil the buffer.
-FakeSpooler::EnumStep spoiled(std::vector<FakePrinterEntry> printers, std::function<void(std::byte*, std::uint32_t&)> spoil) {
+FakeSpooler::EnumStep spoiled(std::vector<FakePrinterEntry> printers,
+                              std::function<void(std::byte*, std::uint32_t&)> spoil) {
   return [printers, spoil](std::byte* buffer, std::uint32_t cb_buf, std::uint32_t& needed, std::uint32_t& returned,
                            std::uint32_t& error) {
     needed = lumbex::testing::printer_blob_size(printers);
@@ -141,7 +146,9 @@ FakeSpooler::EnumStep spoiled(std::vector<FakePrinterEntry> printers, std::funct
   };
 }
 
-void set_pointer(std::byte* entry, std::size_t offset, std::uint64_t value) { std::memcpy(entry + offset, &value, 8); }
+void set_pointer(std::byte* entry, std::size_t offset, std::uint64_t value) {
+  std::memcpy(entry + offset, &value, 8);
+}
 std::uint64_t get_pointer(const std::byte* entry, std::size_t offset) {
   std::uint64_t value;
   std::memcpy(&value, entry + offset, 8);
@@ -168,8 +175,7 @@ TEST(WindowsPrinters, RefusesEntriesThatDoNotFitTheBuffer) {
          set_pointer(b + L::size, L::driver_name, reinterpret_cast<std::uint64_t>(b) + allocated);
        },
        "Geçersiz yazıcı bilgisi"},
-      {"odd_port",
-       [](std::byte* b, std::uint32_t&) { set_pointer(b, L::port_name, get_pointer(b, L::port_name) + 1); },
+      {"odd_port", [](std::byte* b, std::uint32_t&) { set_pointer(b, L::port_name, get_pointer(b, L::port_name) + 1); },
        "Geçersiz yazıcı bilgisi"},
       {"unterminated_last_text",
        [size, allocated](std::byte* b, std::uint32_t&) {
@@ -225,7 +231,11 @@ TEST(SamePrinter, ComparesNameKindPortAndDeviceOnly) {
     change(other);
     return lumbex::same_printer(base, other);
   };
-  EXPECT_TRUE(changed([](YaziciBilgi& y) { y.durum = "Offline"; y.varsayilan_mi = true; y.surucu_adi = "x"; }));
+  EXPECT_TRUE(changed([](YaziciBilgi& y) {
+    y.durum = "Offline";
+    y.varsayilan_mi = true;
+    y.surucu_adi = "x";
+  }));
   EXPECT_FALSE(changed([](YaziciBilgi& y) { y.isim = "pos"; }));
   EXPECT_FALSE(changed([](YaziciBilgi& y) { y.baglanti_turu = BaglantiTuru::Network; }));
   EXPECT_FALSE(changed([](YaziciBilgi& y) { y.port_adi = std::nullopt; }));

@@ -37,7 +37,8 @@ TEST(VirtualPrinterSend, DeliversTheExactBytesAndCountsThem) {
   const std::vector<std::uint8_t> bytes{0x1B, 0x40, 0x00, 0x0A, 0xFF};
   {
     Listener listener([&](tcp::socket& socket) { received.set_value(read_all(socket)); });
-    EXPECT_EQ(send(listener.endpoint(), bytes), Result("Sanal yazıcıya gönderildi: 5 bayt (fiziksel baskı doğrulanmadı)"));
+    EXPECT_EQ(send(listener.endpoint(), bytes),
+              Result("Sanal yazıcıya gönderildi: 5 bayt (fiziksel baskı doğrulanmadı)"));
   }
   EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x00\x0A\xFF", 5));
 }
@@ -81,8 +82,8 @@ TEST(VirtualPrinterSend, PeerThatNeverReadsRunsIntoTheWriteLimit) {
   auto finished = done.get_future();
   const std::vector<std::uint8_t> bytes(64 * 1024 * 1024, 0x55);
   Listener listener([&](tcp::socket&) { finished.wait(); });
-  const Result result = send(listener.endpoint(), bytes, SanalGonderimSureleri{std::chrono::milliseconds(3000),
-                                                                              std::chrono::milliseconds(300)});
+  const Result result = send(listener.endpoint(), bytes,
+                             SanalGonderimSureleri{std::chrono::milliseconds(3000), std::chrono::milliseconds(300)});
   done.set_value();
   EXPECT_EQ(result, Result(std::unexpected(SanalGonderimHatasi{
                         "Aktarım sonucu belirsiz: zaman aşımı; tekrar baskı otomatik yapılmadı", true})));

@@ -24,18 +24,21 @@ EscPosBaytlari encode_bands(std::uint32_t width, std::uint32_t height, std::uint
     std::uint32_t y = start;
     while (y < end) {
       std::uint32_t blank_end = y;
-      while (blank_end < end && is_blank(blank_end)) ++blank_end;
+      while (blank_end < end && is_blank(blank_end))
+        ++blank_end;
       append_esc_j_feed(out, blank_end - y);
       y = blank_end;
       if (y >= end) break;
       std::uint32_t dark_end = y;
-      while (dark_end < end && !is_blank(dark_end)) ++dark_end;
+      while (dark_end < end && !is_blank(dark_end))
+        ++dark_end;
       while (y < dark_end) {
         const std::uint32_t rows = std::min(dark_end - y, EN_COK_BLOK_SATIRI);
         append_raster_header(out, 0, static_cast<std::uint16_t>(stride), static_cast<std::uint16_t>(rows));
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(stride) * rows, 0);
-        for (std::uint32_t r = 0; r < rows; ++r) pack_row(y + r, out.data() + at + static_cast<std::size_t>(r) * stride);
+        for (std::uint32_t r = 0; r < rows; ++r)
+          pack_row(y + r, out.data() + at + static_cast<std::size_t>(r) * stride);
         y += rows;
       }
     }
@@ -57,7 +60,9 @@ bool grey_row_blank(const std::uint8_t* row, std::uint32_t width) {
 } // namespace
 
 EscPosBaytlari encode_raster_bands(const GriGoruntu& goruntu, std::uint32_t bant_sayisi) {
-  const auto row = [&](std::uint32_t y) { return goruntu.pikseller.data() + static_cast<std::size_t>(y) * goruntu.genislik; };
+  const auto row = [&](std::uint32_t y) {
+    return goruntu.pikseller.data() + static_cast<std::size_t>(y) * goruntu.genislik;
+  };
   return encode_bands(
       goruntu.genislik, goruntu.yukseklik, bant_sayisi,
       [&](std::uint32_t y) { return grey_row_blank(row(y), goruntu.genislik); },

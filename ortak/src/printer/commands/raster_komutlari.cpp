@@ -5,7 +5,8 @@
 namespace lumbex {
 
 void append_bytes(EscPosBaytlari& out, std::initializer_list<std::uint8_t> bytes) {
-  for (const std::uint8_t b : bytes) out.push_back(b);
+  for (const std::uint8_t b : bytes)
+    out.push_back(b);
 }
 
 void append_raster_header(EscPosBaytlari& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows) {

@@ -14,13 +14,19 @@ inline std::uint32_t saturating_u32(float value) {
 }
 
 // Rounded to the nearest integer, halves away from zero, then saturated.
-inline std::uint32_t rounded_u32(float value) { return saturating_u32(std::round(value)); }
+inline std::uint32_t rounded_u32(float value) {
+  return saturating_u32(std::round(value));
+}
 
 // CSS pixels (1/96 inch) to printer dots (1/203 inch): value × 203 ÷ 96 in 32-bit floats,
 // truncated.
-inline std::uint32_t css_to_dots(float css) { return saturating_u32(css * 203.0f / 96.0f); }
+inline std::uint32_t css_to_dots(float css) {
+  return saturating_u32(css * 203.0f / 96.0f);
+}
 
 // Millimetres to printer dots: round(value × 203 ÷ 25.4) in 32-bit floats.
-inline std::uint32_t mm_to_dots(float mm) { return rounded_u32(mm * 203.0f / 25.4f); }
+inline std::uint32_t mm_to_dots(float mm) {
+  return rounded_u32(mm * 203.0f / 25.4f);
+}
 
 } // namespace lumbex

@@ -32,12 +32,14 @@ public:
         half_height_(canvas_.yukseklik - canvas_.yukseklik / 2), half_stride_((half_width_ + 7) / 8),
         full_stride_(canvas_.satir_baytlari()) {
     qr_row_.resize(half_height_);
-    for (std::uint32_t r = 0; r < half_height_; ++r) qr_row_[r] = is_qr_row(r);
+    for (std::uint32_t r = 0; r < half_height_; ++r)
+      qr_row_[r] = is_qr_row(r);
     half_.assign(static_cast<std::size_t>(half_stride_) * half_height_, 0);
     for (std::uint32_t r = 0; r < half_height_; ++r) {
       if (qr_row_[r]) fill_half_row(r);
     }
-    for (const auto& box : boxes_) redraw(box);
+    for (const auto& box : boxes_)
+      redraw(box);
   }
 
   std::uint32_t half_height() const { return half_height_; }
@@ -54,7 +56,8 @@ public:
       std::copy(upper, upper + full_stride_, out);
       if (2 * r + 1 < canvas_.yukseklik) {
         const std::uint8_t* lower = canvas_.satir(2 * r + 1);
-        for (std::uint32_t i = 0; i < full_stride_; ++i) out[i] |= lower[i];
+        for (std::uint32_t i = 0; i < full_stride_; ++i)
+          out[i] |= lower[i];
       }
     }
     return std::any_of(out, out + row_bytes(r), [](std::uint8_t v) { return v != 0; });
@@ -119,7 +122,8 @@ private:
         const std::uint64_t col_end = std::min<std::uint64_t>(col_start + module, half_width_);
         for (std::uint64_t y = row_start; y < row_end; ++y) {
           std::uint8_t* row = half_.data() + y * half_stride_;
-          for (std::uint64_t x = col_start; x < col_end; ++x) row[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+          for (std::uint64_t x = col_start; x < col_end; ++x)
+            row[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
         }
       }
     }
@@ -144,7 +148,8 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu
   const float left = static_cast<float>(placed->sol_bosluk);
   std::vector<QrKutusu> boxes;
   boxes.reserve(alanlar.size());
-  for (const auto& alan : alanlar) boxes.push_back({alan.x * scale + left, alan.y * scale, alan.boy * scale, &alan.moduller});
+  for (const auto& alan : alanlar)
+    boxes.push_back({alan.x * scale + left, alan.y * scale, alan.boy * scale, &alan.moduller});
   const HizliRaster raster(*placed, std::move(boxes));
 
   std::vector<std::uint8_t> scratch(placed->tuval.satir_baytlari());
@@ -169,7 +174,8 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu
   while (r <= last) {
     const bool qr = raster.qr_row(r);
     std::uint32_t end = r + 1;
-    while (end <= last && end - r < EN_COK_GRUP_SATIRI && raster.qr_row(end) == qr) ++end;
+    while (end <= last && end - r < EN_COK_GRUP_SATIRI && raster.qr_row(end) == qr)
+      ++end;
     const std::uint32_t bytes = raster.row_bytes(r);
     append_raster_header(out, qr ? 3 : 2, static_cast<std::uint16_t>(bytes), static_cast<std::uint16_t>(end - r));
     for (; r < end; ++r) {
@@ -180,7 +186,9 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu
   }
   const std::uint32_t bottom = mm_to_dots(alt.alt_bosluk_mm);
   const std::uint32_t advance = mm_to_dots(alt.alt_ilerletme_mm);
-  append_line_spacing_feed(out, bottom > std::numeric_limits<std::uint32_t>::max() - advance ? std::numeric_limits<std::uint32_t>::max() : bottom + advance);
+  append_line_spacing_feed(out, bottom > std::numeric_limits<std::uint32_t>::max() - advance
+                                    ? std::numeric_limits<std::uint32_t>::max()
+                                    : bottom + advance);
   if (alt.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
   return out;
 }

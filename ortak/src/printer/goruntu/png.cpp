@@ -37,7 +37,8 @@ std::expected<GriGoruntu, std::string> decode(std::span<const std::uint8_t> data
   }
   auto image = decode_png_rows(data, EN_BUYUK_KENAR);
   if (!image) {
-    return std::unexpected(std::string(image.error() == PngHatasi::boyut ? GORUNTU_BOYUTU_GECERSIZ : "PNG çözülemedi."));
+    return std::unexpected(
+        std::string(image.error() == PngHatasi::boyut ? GORUNTU_BOYUTU_GECERSIZ : "PNG çözülemedi."));
   }
   return std::move(*image);
 }

@@ -6,10 +6,14 @@ namespace lumbex {
 
 std::uint32_t PngBasligi::kanal_sayisi() const {
   switch (renk_turu) {
-  case 2: return 3;
-  case 4: return 2;
-  case 6: return 4;
-  default: return 1;
+  case 2:
+    return 3;
+  case 4:
+    return 2;
+  case 6:
+    return 4;
+  default:
+    return 1;
   }
 }
 
@@ -25,11 +29,15 @@ inline std::uint8_t over_white(std::uint32_t grey, std::uint32_t alpha) {
   return static_cast<std::uint8_t>((grey * alpha + (255u - alpha) * 255u) / 255u);
 }
 
-inline std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::uint16_t be16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 
 // The distance between written grey values: 1 for a whole row, the pass's column step under
 // interlacing, fixed at compile time for the common whole row.
-template <bool Adimli> inline std::uint32_t step_of(std::uint32_t adim) { return Adimli ? adim : 1u; }
+template <bool Adimli> inline std::uint32_t step_of(std::uint32_t adim) {
+  return Adimli ? adim : 1u;
+}
 
 // Pixels of one sample of at most 8 bits (grey, palette): looked up by sample value.
 template <unsigned Derinlik, bool Adimli>
@@ -37,7 +45,8 @@ void convert_by_table(const std::uint8_t* satir, std::uint8_t* cikis, std::uint3
                       const SatirTablosu& tablo) {
   const std::uint32_t step = step_of<Adimli>(adim);
   if constexpr (Derinlik == 8) {
-    for (std::uint32_t i = 0; i < adet; ++i) cikis[i * step] = tablo.gri[satir[i]];
+    for (std::uint32_t i = 0; i < adet; ++i)
+      cikis[i * step] = tablo.gri[satir[i]];
   } else {
     constexpr unsigned per_byte = 8 / Derinlik;
     constexpr unsigned mask = (1u << Derinlik) - 1u;
@@ -63,7 +72,8 @@ template <unsigned Bayt, bool Adimli>
 void convert_grey_alpha(const std::uint8_t* satir, std::uint8_t* cikis, std::uint32_t adet, std::uint32_t adim,
                         const SatirTablosu&) {
   const std::uint32_t step = step_of<Adimli>(adim);
-  for (std::uint32_t i = 0; i < adet; ++i, satir += 2 * Bayt) cikis[i * step] = over_white(satir[0], satir[Bayt]);
+  for (std::uint32_t i = 0; i < adet; ++i, satir += 2 * Bayt)
+    cikis[i * step] = over_white(satir[0], satir[Bayt]);
 }
 
 // RGB, 8 or 16 bits: luma of the high bytes, white where the pixel is the transparent colour.
@@ -77,8 +87,8 @@ void convert_rgb(const std::uint8_t* satir, std::uint8_t* cikis, std::uint32_t a
       if constexpr (Bayt == 1) {
         clear = satir[0] == tablo.saydam[0] && satir[1] == tablo.saydam[1] && satir[2] == tablo.saydam[2];
       } else {
-        clear = be16(satir) == tablo.saydam[0] && be16(satir + 2) == tablo.saydam[1] &&
-                be16(satir + 4) == tablo.saydam[2];
+        clear =
+            be16(satir) == tablo.saydam[0] && be16(satir + 2) == tablo.saydam[1] && be16(satir + 4) == tablo.saydam[2];
       }
     }
     cikis[i * step] = clear ? 255 : static_cast<std::uint8_t>(luma(satir[0], satir[Bayt], satir[2 * Bayt]));
@@ -101,17 +111,24 @@ template <bool Adimli> RowConvertFunction pick_converter(const PngBasligi& basli
   case 0:
   case 3:
     switch (baslik.derinlik) {
-    case 1: return convert_by_table<1, Adimli>;
-    case 2: return convert_by_table<2, Adimli>;
-    case 4: return convert_by_table<4, Adimli>;
-    case 8: return convert_by_table<8, Adimli>;
-    default: return saydam ? convert_grey16<true, Adimli> : convert_grey16<false, Adimli>;
+    case 1:
+      return convert_by_table<1, Adimli>;
+    case 2:
+      return convert_by_table<2, Adimli>;
+    case 4:
+      return convert_by_table<4, Adimli>;
+    case 8:
+      return convert_by_table<8, Adimli>;
+    default:
+      return saydam ? convert_grey16<true, Adimli> : convert_grey16<false, Adimli>;
     }
   case 2:
     if (wide) return saydam ? convert_rgb<2, true, Adimli> : convert_rgb<2, false, Adimli>;
     return saydam ? convert_rgb<1, true, Adimli> : convert_rgb<1, false, Adimli>;
-  case 4: return wide ? convert_grey_alpha<2, Adimli> : convert_grey_alpha<1, Adimli>;
-  default: return wide ? convert_rgba<2, Adimli> : convert_rgba<1, Adimli>;
+  case 4:
+    return wide ? convert_grey_alpha<2, Adimli> : convert_grey_alpha<1, Adimli>;
+  default:
+    return wide ? convert_rgba<2, Adimli> : convert_rgba<1, Adimli>;
   }
 }
 
@@ -148,8 +165,8 @@ RowConverter make_row_converter(const PngBasligi& baslik, const PngRenkleri& ren
     }
   }
   for (std::size_t k = 0; k < 3; ++k) {
-    tablo.saydam[k] = baslik.derinlik == 16 ? renkler.saydam_renk[k]
-                                            : static_cast<std::uint16_t>(renkler.saydam_renk[k] & 0xFFu);
+    tablo.saydam[k] =
+        baslik.derinlik == 16 ? renkler.saydam_renk[k] : static_cast<std::uint16_t>(renkler.saydam_renk[k] & 0xFFu);
   }
   converter.convert = baslik.aralikli ? pick_converter<true>(baslik, saydam) : pick_converter<false>(baslik, saydam);
   return converter;
@@ -160,28 +177,35 @@ bool unfilter_row(std::uint8_t filtre, const std::uint8_t* ham, std::uint8_t* ci
   const std::size_t lead = adim < uzunluk ? adim : uzunluk;
   switch (filtre) {
   case 0:
-    for (std::size_t i = 0; i < uzunluk; ++i) cikis[i] = ham[i];
+    for (std::size_t i = 0; i < uzunluk; ++i)
+      cikis[i] = ham[i];
     return true;
   case 1:
-    for (std::size_t i = 0; i < lead; ++i) cikis[i] = ham[i];
-    for (std::size_t i = lead; i < uzunluk; ++i) cikis[i] = static_cast<std::uint8_t>(ham[i] + cikis[i - adim]);
+    for (std::size_t i = 0; i < lead; ++i)
+      cikis[i] = ham[i];
+    for (std::size_t i = lead; i < uzunluk; ++i)
+      cikis[i] = static_cast<std::uint8_t>(ham[i] + cikis[i - adim]);
     return true;
   case 2:
-    for (std::size_t i = 0; i < uzunluk; ++i) cikis[i] = static_cast<std::uint8_t>(ham[i] + onceki[i]);
+    for (std::size_t i = 0; i < uzunluk; ++i)
+      cikis[i] = static_cast<std::uint8_t>(ham[i] + onceki[i]);
     return true;
   case 3:
-    for (std::size_t i = 0; i < lead; ++i) cikis[i] = static_cast<std::uint8_t>(ham[i] + (onceki[i] >> 1));
+    for (std::size_t i = 0; i < lead; ++i)
+      cikis[i] = static_cast<std::uint8_t>(ham[i] + (onceki[i] >> 1));
     for (std::size_t i = lead; i < uzunluk; ++i) {
       cikis[i] = static_cast<std::uint8_t>(ham[i] + ((onceki[i] + cikis[i - adim]) >> 1));
     }
     return true;
   case 4:
-    for (std::size_t i = 0; i < lead; ++i) cikis[i] = static_cast<std::uint8_t>(ham[i] + onceki[i]);
+    for (std::size_t i = 0; i < lead; ++i)
+      cikis[i] = static_cast<std::uint8_t>(ham[i] + onceki[i]);
     for (std::size_t i = lead; i < uzunluk; ++i) {
       cikis[i] = static_cast<std::uint8_t>(ham[i] + paeth(cikis[i - adim], onceki[i], onceki[i - adim]));
     }
     return true;
-  default: return false;
+  default:
+    return false;
   }
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::uint32_t EN_COK_BLOK_SATIRI = 255;
 
-std::uint32_t saturating_sub(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
+std::uint32_t saturating_sub(std::uint32_t a, std::uint32_t b) {
+  return a > b ? a - b : 0;
+}
 
 std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
   return b > std::numeric_limits<std::uint32_t>::max() - a ? std::numeric_limits<std::uint32_t>::max() : a + b;

@@ -16,8 +16,7 @@ struct YerlesimOlculeri {
 
 // The placement of a source image of the given size under the layout: left margin at most
 // 192 dots, image at most 384 dots minus the margin, height in proportion (at least 1).
-YerlesimOlculeri placement_size(std::uint32_t kaynak_genislik, std::uint32_t kaynak_yukseklik,
-                                const BaskiOlcusu& olcu);
+YerlesimOlculeri placement_size(std::uint32_t kaynak_genislik, std::uint32_t kaynak_yukseklik, const BaskiOlcusu& olcu);
 
 // Refuses with "Görüntü boyutu geçersiz." a placement taller than the canvas bound.
 std::expected<YerlesimOlculeri, std::string> check_placed_size(const GriGoruntu& goruntu, const BaskiOlcusu& olcu);
@@ -27,7 +26,7 @@ std::expected<YerlesimOlculeri, std::string> check_placed_size(const GriGoruntu&
 // margin of a packed black-and-white canvas. Fails only for a placement beyond the canvas bound
 // or when memory runs out.
 std::expected<YerlesikGoruntu, std::string> scale_and_place_image(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
-                                                                   std::uint8_t esik);
+                                                                  std::uint8_t esik);
 
 // A new image of the same size: 255 where the source is at or above the threshold, else 0.
 GriGoruntu threshold_gray_image(const GriGoruntu& goruntu, std::uint8_t esik);

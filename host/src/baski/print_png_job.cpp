@@ -1,6 +1,7 @@
 #include "baski/print_png_job.hpp"
 
 #include "ayarlar/store.hpp"
+#include "baski/selected_printer.hpp"
 #include "baski/on_baski.hpp"
 #include "baski/png_istegi.hpp"
 #include "baski/print_target.hpp"
@@ -78,11 +79,9 @@ asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const
 
 asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data,
                                          const std::optional<SanalYazici>& sanal) {
-  auto path = resolve_config_path();
-  if (!path) co_return std::unexpected(ayar_okunamadi(path.error()));
-  auto settings = read_settings_locked(*path);
-  if (!settings) co_return std::unexpected(ayar_okunamadi(settings.error()));
-  const std::optional<YaziciBilgi> secili = std::move(settings->ayarlar.selected_printer);
+  auto selected = read_selected_printer();
+  if (!selected) co_return std::unexpected(std::move(selected).error());
+  const std::optional<YaziciBilgi> secili = std::move(*selected);
 
   auto parsed = parse_png_request(data);
   if (!parsed) co_return std::unexpected(std::move(parsed).error());
@@ -96,11 +95,7 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   if (!registered) co_return std::unexpected(std::move(registered).error());
   if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
 
-  std::optional<std::string> anahtar;
-  if (sanal)
-    anahtar = "sanal";
-  else if (secili)
-    anahtar = secili->isim;
+  const std::optional<std::string> anahtar = on_baski_key(secili, sanal);
   const std::uint32_t basili = anahtar ? rows_already_printed(*anahtar, istek.sabit_imza) : 0;
   PngIsi is{*parsed, secili, BaskiOlcusu{istek.css_genislik, istek.olcek, istek.sol_bosluk, istek.ust_bosluk},
             SabitUstKisim{istek.sabit_ust_px, basili, istek.on_baski}, 0};

@@ -33,9 +33,7 @@ Yanit print_qr_to_windows_printer(platform::Spooler& spooler, std::string_view d
 }
 
 asio::awaitable<Yanit> print_qr(HostContext& ctx, std::optional<std::string> data) {
-  auto path = resolve_config_path();
-  if (!path) co_return make_reply(path.error());
-  auto settings = read_settings_locked(*path);
+  auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
   if (!data) co_return make_required_error_reply("QR data");
   const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;

@@ -5,9 +5,7 @@
 namespace lumbex {
 
 std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer() {
-  auto path = resolve_config_path();
-  if (!path) return std::unexpected(ayar_okunamadi(path.error()));
-  auto settings = read_settings_locked(*path);
+  auto settings = read_current_settings();
   if (!settings) return std::unexpected(ayar_okunamadi(settings.error()));
   return std::move(settings->ayarlar.selected_printer);
 }

@@ -46,9 +46,7 @@ void HostServices::write_diagnostic(std::string_view line) {
 }
 
 std::expected<void, std::string> HostServices::read_settings_gate() {
-  auto path = lumbex::resolve_config_path();
-  if (!path) return std::unexpected(std::move(path).error());
-  auto read = read_settings_locked(*path);
+  auto read = read_current_settings();
   if (!read) return std::unexpected(std::move(read).error());
   return {};
 }

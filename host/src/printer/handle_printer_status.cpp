@@ -15,9 +15,7 @@ std::string_view printer_status_answer_word(std::string_view windows_status) {
 }
 
 IslemSonucu handle_printer_status(HostContext& ctx, bool sanal_var) {
-  auto path = resolve_config_path();
-  if (!path) return std::unexpected(std::move(path).error());
-  auto read = read_settings_locked(*path);
+  auto read = read_current_settings();
   if (!read) return std::unexpected(std::move(read).error());
   const std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
   json::Value answer = json::Value::object();

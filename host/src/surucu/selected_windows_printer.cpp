@@ -7,9 +7,7 @@ namespace lumbex {
 
 std::expected<YaziciBilgi, std::string> selected_windows_printer(bool sanal_var) {
   if (sanal_var) return std::unexpected(std::string("Sanal yazıcıda sürücü ayarı yoktur."));
-  auto path = resolve_config_path();
-  if (!path) return std::unexpected(std::move(path).error());
-  auto read = read_settings_locked(*path);
+  auto read = read_current_settings();
   if (!read) return std::unexpected(std::move(read).error());
   std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
   if (!selected) return std::unexpected(std::string("Önce termal yazıcıyı seçin."));

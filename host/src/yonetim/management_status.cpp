@@ -9,9 +9,7 @@
 namespace lumbex {
 
 IslemSonucu management_status(platform::Registry& registry) {
-  auto config_path = resolve_config_path();
-  if (!config_path) return std::unexpected(config_path.error());
-  auto read = read_settings_locked(*config_path);
+  auto read = read_current_settings();
   if (!read) return std::unexpected(read.error());
 
   // Built in this order so that each failure is the first one met; written sorted.

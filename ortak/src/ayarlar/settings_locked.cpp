@@ -10,10 +10,14 @@ std::expected<OkunanAyarlar, std::string> read_settings_locked(const std::filesy
   return read_settings(config_path, *lock);
 }
 
-Ayarlar load_settings_or_default() {
+std::expected<OkunanAyarlar, std::string> read_current_settings() {
   auto config_path = resolve_config_path();
-  if (!config_path) return default_settings();
-  auto read = read_settings_locked(*config_path);
+  if (!config_path) return std::unexpected(config_path.error());
+  return read_settings_locked(*config_path);
+}
+
+Ayarlar load_settings_or_default() {
+  auto read = read_current_settings();
   if (!read) return default_settings();
   return std::move(read->ayarlar);
 }

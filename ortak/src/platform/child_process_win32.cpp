@@ -1,4 +1,5 @@
 #include "platform/child_process_detail.hpp"
+#include "platform/wide_text_win32.hpp"
 
 #include "text/utf.hpp"
 
@@ -42,10 +43,6 @@ public:
 private:
   HANDLE h_ = nullptr;
 };
-
-const wchar_t* wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // A pipe whose reading end is ours (overlapped, not inheritable) and whose writing end is
 // inheritable, for the child's standard output or error.

@@ -1,4 +1,5 @@
 #include "platform/env.hpp"
+#include "platform/wide_text_win32.hpp"
 
 #include "text/utf.hpp"
 
@@ -22,10 +23,6 @@ bool has_unpaired_surrogate(std::u16string_view text) {
     if (c >= 0xDC00 && c <= 0xDFFF) return true;
   }
   return false;
-}
-
-const wchar_t* wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
 } // namespace

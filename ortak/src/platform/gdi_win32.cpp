@@ -1,4 +1,5 @@
 #include "platform/gdi.hpp"
+#include "platform/wide_text_win32.hpp"
 
 #include <windows.h>
 
@@ -10,9 +11,6 @@ static_assert(sizeof(DOCINFOW) == 40);
 
 HDC hdc_of(DeviceContext dc) {
   return reinterpret_cast<HDC>(dc);
-}
-const wchar_t* wide(const char16_t* text) {
-  return reinterpret_cast<const wchar_t*>(text);
 }
 
 // gdi32, call for call.

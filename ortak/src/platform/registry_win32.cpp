@@ -1,4 +1,5 @@
 #include "platform/os_error.hpp"
+#include "platform/wide_text_win32.hpp"
 #include "platform/registry.hpp"
 
 #include <windows.h>
@@ -8,9 +9,6 @@ namespace {
 
 HKEY hkey_of(RegistryHandle key) {
   return reinterpret_cast<HKEY>(key);
-}
-const wchar_t* wide(const char16_t* text) {
-  return reinterpret_cast<const wchar_t*>(text);
 }
 
 // advapi32's registry calls under HKEY_CURRENT_USER.

@@ -36,4 +36,6 @@ bash scripts/check-exe.sh build/windows/host/host.exe
 
 echo "== Windows tests under Wine"
 source scripts/wine-env.sh
-ctest --test-dir build/windows -j "$(nproc)" --output-on-failure --timeout 300 </dev/null
+# Under parallel load Wine now and then fails to start a test process at all (no output, a
+# hundredth of a second); such a test gets one more run. A test that fails for real fails twice.
+ctest --test-dir build/windows -j "$(nproc)" --output-on-failure --timeout 300 --repeat until-pass:2 </dev/null

@@ -4,6 +4,7 @@ frames to it and compare its replies.
 The host is LUMBEX_HOST_EXE, started through LUMBEX_HOST_RUNNER when that is set (wine64 for
 the Windows build). Paths handed to the Windows host are Z: + the Linux path with
 backslashes."""
+import json
 import os
 import re
 import shlex
@@ -133,6 +134,33 @@ class HostTest(unittest.TestCase):
         """Replies equal byte for byte, time stamps masked; the process ended with 0."""
         self.assertEqual([mask(r) for r in run.replies], [e.encode("utf-8") for e in expected])
         self.assertEqual(run.returncode, 0, run.stderr)
+
+
+class SimulatedPrinterTest(HostTest):
+    """A test against the Linux build's scripted Windows printers: a simulation folder of its own
+    and, in the settings, the printer POS (a USB printer record)."""
+
+    selected_printer = None
+
+    def setUp(self):
+        super().setUp()
+        if ON_WINDOWS:
+            self.skipTest("the scripted spooler is the Linux build's stand-in")
+        self.sim = os.path.join(self.dir, "sim")
+        os.makedirs(self.sim)
+        self.write_legacy(legacy_settings(selected_printer=self.selected_printer))
+
+    def write_spooler_json(self, spooler):
+        with open(os.path.join(self.sim, "spooler.json"), "w", encoding="utf-8") as f:
+            json.dump(spooler, f, ensure_ascii=False)
+
+    def env(self):
+        return base_env(self.config_dir, LUMBEX_SIM_DIR=self.sim)
+
+    def out(self, name):
+        """A file the stand-ins wrote under out/."""
+        with open(os.path.join(self.sim, "out", name), "rb") as f:
+            return f.read()
 
 
 def main():

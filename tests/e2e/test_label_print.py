@@ -158,30 +158,19 @@ class VirtualPrinterLabels(hostlib.HostTest):
         self.assertTrue(result["hata"].startswith("Sanal yazıcıya bağlanılamadı: "), result["hata"])
 
 
-class WindowsPrinterLabels(hostlib.HostTest):
+class WindowsPrinterLabels(hostlib.SimulatedPrinterTest):
+    selected_printer = POS
+
     def setUp(self):
         super().setUp()
-        if hostlib.ON_WINDOWS:
-            self.skipTest("the scripted spooler is the Linux build's stand-in")
-        self.sim = os.path.join(self.dir, "sim")
-        os.makedirs(self.sim)
         self.write_spooler(status=0)
-        self.write_legacy(hostlib.legacy_settings(selected_printer=POS))
 
     def write_spooler(self, status):
         spooler = {"default_printer": "POS-58 Yazıcı", "printers": [
             {"name": "Başka", "driver": "Generic / Text Only", "port": None, "status": 0x200, "jobs": 3},
             {"name": "POS-58 Yazıcı", "driver": "POS-58", "port": "USB001", "status": status, "jobs": 0,
              "dpi_x": 203, "dpi_y": 203, "horzres": 384, "accept_per_write": 20}]}
-        with open(os.path.join(self.sim, "spooler.json"), "w", encoding="utf-8") as f:
-            json.dump(spooler, f, ensure_ascii=False)
-
-    def env(self):
-        return hostlib.base_env(self.config_dir, LUMBEX_SIM_DIR=self.sim)
-
-    def out(self, name):
-        with open(os.path.join(self.sim, "out", name), "rb") as f:
-            return f.read()
+        self.write_spooler_json(spooler)
 
     def test_escpos_label_is_one_raw_document(self):
         run = self.run_frames(baski_png(label_request("raw-1", baski_yontemi="escpos", hedef_yazici=POS), "1"),

@@ -178,29 +178,18 @@ class VirtualPrinterActions(hostlib.HostTest):
             self.assertNotIn("belirsiz", result)
 
 
-class WindowsPrinterQr(hostlib.HostTest):
+class WindowsPrinterQr(hostlib.SimulatedPrinterTest):
+    selected_printer = POS
+
     def setUp(self):
         super().setUp()
-        if hostlib.ON_WINDOWS:
-            self.skipTest("the scripted spooler is the Linux build's stand-in")
-        self.sim = os.path.join(self.dir, "sim")
-        os.makedirs(self.sim)
         self.write_spooler({})
-        self.write_legacy(hostlib.legacy_settings(selected_printer=POS))
 
     def write_spooler(self, faults):
         spooler = {"default_printer": "POS-58 Yazıcı", "printers": [
             {"name": "POS-58 Yazıcı", "driver": "POS-58", "port": "USB001", "status": 0, "jobs": 0,
              "dpi_x": 203, "dpi_y": 203, "horzres": 384, "fail": faults}]}
-        with open(os.path.join(self.sim, "spooler.json"), "w", encoding="utf-8") as f:
-            json.dump(spooler, f, ensure_ascii=False)
-
-    def env(self):
-        return hostlib.base_env(self.config_dir, LUMBEX_SIM_DIR=self.sim)
-
-    def out(self, name):
-        with open(os.path.join(self.sim, "out", name), "rb") as f:
-            return f.read()
+        self.write_spooler_json(spooler)
 
     def test_print_qr_is_one_raw_document(self):
         run = self.run_frames(request("print_qr", "ABC", "1"), request("print_qr", None, "2"), env=self.env())

@@ -8,7 +8,7 @@
 
 namespace lumbex {
 
-IslemSonucu management_status(platform::Registry& registry) {
+IslemSonucu management_status(platform::Registry& registry, std::optional<std::string> uyari) {
   auto read = read_current_settings();
   if (!read) return std::unexpected(read.error());
 
@@ -27,7 +27,8 @@ IslemSonucu management_status(platform::Registry& registry) {
   status["ayar_yolu"] = std::move(*db_text);
   auto kurulum = registration_status(registry);
   if (!kurulum) return std::unexpected(kurulum.error());
-  status["kurulum"] = std::move(*kurulum);
+  kurulum->uyari = std::move(uyari);
+  status["kurulum"] = kurulum_durumu_value(*kurulum);
   return status;
 }
 

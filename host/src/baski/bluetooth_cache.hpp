@@ -9,6 +9,7 @@
 #include <asio/awaitable.hpp>
 
 #include "async/async_mutex.hpp"
+#include "context/bluetooth_context.hpp"
 #include "device/bluetooth/connect.hpp"
 #include "platform/ble.hpp"
 #include "platform/wait_clock.hpp"
@@ -37,13 +38,6 @@ public:
 private:
   std::once_flag made_;
   std::unique_ptr<AsyncMutex> mutex_;
-};
-
-// What the Bluetooth print paths work with: the stack, the clock of their waits and the cache.
-struct BluetoothContext {
-  platform::BleStack& stack;
-  platform::WaitClock& clock;
-  BluetoothConnectionCache& cache;
 };
 
 // A connection taken from the cache, with its connection lock held.

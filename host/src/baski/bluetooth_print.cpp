@@ -1,6 +1,6 @@
 #include "baski/bluetooth_print.hpp"
 
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 #include "device/bluetooth/write.hpp"
 
 namespace lumbex {

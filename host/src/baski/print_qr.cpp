@@ -2,7 +2,7 @@
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 #include "baski/qr_bluetooth.hpp"
 #include "baski/qr_print_request.hpp"
 #include "messaging/yanit_builders.hpp"

@@ -66,28 +66,9 @@ IslemSonucu HostServices::yonetim_yedek(std::optional<std::string> data) {
 IslemSonucu HostServices::kurulum_esitle() {
   return sync_registrations(ctx_.registry);
 }
-namespace {
-
-// The printer lists of the settings change, from the request handler's own listings.
-class ServiceListings final : public PrinterListings {
-public:
-  explicit ServiceListings(HostServices& services) : services_(services) {}
-  asio::awaitable<std::optional<Yanit>> virtual_action(const SanalYazici& sanal, const Mesaj& request) override {
-    co_return co_await services_.virtual_action(sanal, request);
-  }
-  Yanit windows_printers() override { return services_.reply_list_printers(); }
-  asio::awaitable<Yanit> bluetooth_printers() override { co_return co_await services_.list_bluetooth_printers(); }
-
-private:
-  HostServices& services_;
-};
-
-} // namespace
-
 asio::awaitable<IslemSonucu> HostServices::yonetim_kaydet(std::optional<std::string> data,
                                                           const std::optional<SanalYazici>& sanal) {
-  ServiceListings listings(*this);
-  co_return co_await save_management_settings(std::move(data), sanal, listings, [this] { return yonetim_durum(); });
+  co_return co_await save_management_settings(ctx_, std::move(data), sanal);
 }
 IslemSonucu HostServices::yazici_durumu(bool sanal_var) {
   return handle_printer_status(ctx_, sanal_var);

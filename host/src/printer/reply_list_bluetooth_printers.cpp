@@ -1,6 +1,6 @@
 #include "printer/reply_list_bluetooth_printers.hpp"
 
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 #include "messaging/yanit_builders.hpp"
 
 namespace lumbex {

@@ -3,7 +3,11 @@
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"
 #include "ayarlar/store.hpp"
+#include "context/bluetooth_context.hpp"
+#include "printer/list_windows_printers.hpp"
 #include "printer/same_printer.hpp"
+#include "virtual_printer/config.hpp"
+#include "yonetim/management_status.hpp"
 
 #include <algorithm>
 
@@ -12,22 +16,19 @@ namespace {
 
 constexpr const char* not_listed = "Yazıcılar alınamadı; seçim kaydedilmedi.";
 
-// The reply of the listing that holds the printers of the requested kind; an error text when
-// the kind has none.
-asio::awaitable<std::expected<Yanit, std::string>>
-candidate_reply(const YaziciBilgi& requested, const std::optional<SanalYazici>& sanal, PrinterListings& listings) {
-  if (sanal) {
-    Mesaj internal;
-    internal.action = "list_all_printers";
-    auto reply = co_await listings.virtual_action(*sanal, internal);
-    if (!reply) co_return std::unexpected(std::string(not_listed));
-    co_return std::move(*reply);
-  }
+// The printers a newly selected printer is looked up in: the virtual printer alone in virtual
+// mode, else the current list of the requested kind; an error text when there is none.
+asio::awaitable<std::expected<std::vector<YaziciBilgi>, std::string>>
+candidates_for(HostContext& ctx, const YaziciBilgi& requested, const std::optional<SanalYazici>& sanal) {
+  if (sanal) co_return std::vector<YaziciBilgi>{virtual_printer_record(*sanal)};
   switch (requested.baglanti_turu) {
-  case BaglantiTuru::USB:
-    co_return listings.windows_printers();
+  case BaglantiTuru::USB: {
+    auto printers = list_windows_printers(ctx);
+    if (!printers) co_return std::unexpected(std::string(not_listed));
+    co_return std::move(*printers);
+  }
   case BaglantiTuru::Bluetooth:
-    co_return co_await listings.bluetooth_printers();
+    co_return co_await scan_bluetooth_printers(ctx);
   case BaglantiTuru::Network:
     break;
   }
@@ -36,10 +37,8 @@ candidate_reply(const YaziciBilgi& requested, const std::optional<SanalYazici>& 
 
 } // namespace
 
-asio::awaitable<IslemSonucu> save_management_settings(std::optional<std::string> data,
-                                                      const std::optional<SanalYazici>& sanal,
-                                                      PrinterListings& listings,
-                                                      const std::function<IslemSonucu()>& status) {
+asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data,
+                                                      const std::optional<SanalYazici>& sanal) {
   if (!data) co_return std::unexpected(std::string("Ayar verisi eksik"));
   auto change = parse_ayar_degisikligi(*data);
   if (!change) co_return std::unexpected("Geçersiz ayar isteği: " + change.error());
@@ -48,10 +47,8 @@ asio::awaitable<IslemSonucu> save_management_settings(std::optional<std::string>
   if (alanlar.contains("selected_printer") && !alanlar["selected_printer"].is_null()) {
     auto requested = parse_yazici_bilgi(alanlar["selected_printer"]);
     if (!requested) co_return std::unexpected(requested.error().to_string());
-    auto reply = co_await candidate_reply(*requested, sanal, listings);
-    if (!reply) co_return std::unexpected(reply.error());
-    auto candidates = parse_yazici_bilgi_list_text(reply->result);
-    if (!candidates) co_return std::unexpected(std::string(not_listed));
+    auto candidates = co_await candidates_for(ctx, *requested, sanal);
+    if (!candidates) co_return std::unexpected(candidates.error());
     const auto listed =
         std::ranges::find_if(*candidates, [&](const YaziciBilgi& p) { return same_printer(p, *requested); });
     if (listed == candidates->end())
@@ -63,7 +60,7 @@ asio::awaitable<IslemSonucu> save_management_settings(std::optional<std::string>
   auto config_path = resolve_config_path();
   if (!config_path) co_return std::unexpected(config_path.error());
   if (auto stored = update_settings(*config_path, *change); !stored) co_return std::unexpected(stored.error());
-  co_return status();
+  co_return management_status(ctx.registry);
 }
 
 } // namespace lumbex

@@ -1,6 +1,6 @@
 #include "baski/on_baski.hpp"
 
-#include "ayarlar/atomic_file.hpp"
+#include "platform/atomic_file.hpp"
 #include "ayarlar/config_path.hpp"
 #include "ayarlar/lock.hpp"
 #include "json/record.hpp"

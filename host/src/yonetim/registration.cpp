@@ -1,8 +1,8 @@
 #include "yonetim/registration.hpp"
 
-#include "ayarlar/atomic_file.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/env.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"

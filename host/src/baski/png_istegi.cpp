@@ -106,9 +106,9 @@ std::expected<CozulenPngIstegi, BaskiHatasi> parse_png_request(const std::option
 
   auto bytes = decode_base64_image(sonuc.istek.png);
   if (!bytes) return std::unexpected(gecersiz_istek(bytes.error()));
-  auto goruntu = decode_png_to_gray(*bytes);
-  if (!goruntu) return std::unexpected(gecersiz_istek(goruntu.error()));
-  sonuc.goruntu = std::move(*goruntu);
+  auto image = decode_png_to_gray(*bytes);
+  if (!image) return std::unexpected(gecersiz_istek(image.error()));
+  sonuc.image = std::move(*image);
 
   sonuc.ozet = platform::sha256(serialize_png_request_for_digest(sonuc.istek));
   return sonuc;

@@ -43,7 +43,7 @@ struct PngIstegi {
 // A checked request with its image decoded once and its content digest.
 struct CozulenPngIstegi {
   PngIstegi istek;
-  GriGoruntu goruntu;
+  GriGoruntu image;
   IcerikOzeti ozet{};
 };
 

@@ -24,29 +24,29 @@ namespace {
 struct PngIsi {
   const CozulenPngIstegi& istek;
   const std::optional<YaziciBilgi>& secili;
-  BaskiOlcusu olcu;
+  BaskiOlcusu measures;
   SabitUstKisim sabit;
-  std::uint32_t on_basilan = 0; // header rows of the next label printed ahead
+  std::uint32_t printed_ahead = 0; // header rows of the next label printed ahead
 };
 
 // The label's ESC/POS bytes for a target that takes them. A placement the emitters cannot
 // make sends nothing and is reported as a print that did not start.
 std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngIsi& is) {
   const PngIstegi& istek = is.istek.istek;
-  const GriGoruntu& goruntu = is.istek.goruntu;
+  const GriGoruntu& image = is.istek.image;
   std::expected<EscPosBaytlari, std::string> bytes;
   if (istek.baski_yontemi == BaskiYontemi::resim) {
-    bytes = emit_feed_raster_job(goruntu, is.olcu);
+    bytes = emit_feed_raster_job(image, is.measures);
   } else if (istek.hizli) {
-    const AltKisim alt{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, true};
-    bytes = emit_fast_raster(goruntu, is.olcu, alt, istek.qr_kutulari);
+    const AltKisim bottom{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, true};
+    bytes = emit_fast_raster(image, is.measures, bottom, istek.qr_kutulari);
   } else {
     const bool bluetooth = is.secili && is.secili->baglanti_turu == BaglantiTuru::Bluetooth;
-    const AltKisim alt{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, bluetooth};
-    auto label = emit_label_raster(goruntu, is.olcu, alt, is.sabit);
+    const AltKisim bottom{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, bluetooth};
+    auto label = emit_label_raster(image, is.measures, bottom, is.sabit);
     if (!label) return std::unexpected(baski_baslamadi(label.error()));
-    is.on_basilan = label->on_basilan;
-    return std::move(label->baytlar);
+    is.printed_ahead = label->printed_ahead;
+    return std::move(label->bytes);
   }
   if (!bytes) return std::unexpected(baski_baslamadi(bytes.error()));
   return std::move(*bytes);
@@ -59,7 +59,7 @@ asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const
   if (!target) co_return std::unexpected(std::move(target).error());
 
   if (target->hedef == BaskiHedefi::windows && is.istek.istek.baski_yontemi == BaskiYontemi::resim) {
-    const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, is.istek.goruntu, is.olcu);
+    const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, is.istek.image, is.measures);
     switch (page.tur) {
     case GdiSonucu::Tur::Tamam:
       co_return BaskiDurumu::aktarildi;
@@ -104,7 +104,7 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
 
   if (anahtar) {
     if (sonuc)
-      update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
+      update_on_baski(*anahtar, is.printed_ahead, istek.sabit_imza);
     else if (sonuc.error().belirsiz)
       update_on_baski(*anahtar, 0, "");
   }

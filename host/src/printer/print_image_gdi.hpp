@@ -31,10 +31,11 @@ struct GdiHedef {
 // Places a w x h image laid out as the label's layout says (width in CSS pixels, scale in
 // percent, margins) on a device of the given resolutions and printable width; the label is kept
 // inside the printable width and keeps its aspect ratio. 32-bit float arithmetic throughout.
-GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y, int horzres);
+GdiHedef gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
+                         int horzres);
 
 // Prints the label's grey image on a Windows printer as one GDI page stretched to its layout.
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& goruntu,
-                          const BaskiOlcusu& olcu);
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& image,
+                          const BaskiOlcusu& measures);
 
 } // namespace lumbex

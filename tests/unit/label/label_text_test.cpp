@@ -53,7 +53,7 @@ TEST(DrawText, EmptyTextAndSpacesDrawNothing) {
   for (const char* text : {"", "   "}) {
     RgbGoruntu image = white(60, 24);
     draw_text(image, 2, 2, f, text);
-    EXPECT_EQ(image.pikseller, white(60, 24).pikseller) << text;
+    EXPECT_EQ(image.pixels, white(60, 24).pixels) << text;
   }
 }
 
@@ -73,14 +73,14 @@ TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
     for (std::uint32_t y = 0; y < win.h; ++y)
       for (std::uint32_t x = 0; x < win.w; ++x)
         for (int k = 0; k < 3; ++k)
-          ASSERT_EQ(part.pikseller[(y * win.w + x) * 3 + k], whole.pikseller[((y + win.y) * 200 + x + win.x) * 3 + k])
+          ASSERT_EQ(part.pixels[(y * win.w + x) * 3 + k], whole.pixels[((y + win.y) * 200 + x + win.x) * 3 + k])
               << win.x << "," << win.y << " pixel " << x << "," << y;
   }
   // Entirely outside: nothing changes, nothing fails.
   RgbGoruntu outside = white(10, 10);
   draw_text(outside, -500, 3, f, "Hasta Adı");
   draw_text(outside, 3, 400, f, "Hasta Adı");
-  EXPECT_EQ(outside.pikseller, white(10, 10).pikseller);
+  EXPECT_EQ(outside.pixels, white(10, 10).pixels);
 }
 
 TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {
@@ -88,8 +88,8 @@ TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {
   RgbGoruntu image = white(120, 24);
   draw_text(image, 0, 0, f, "TC Kimlik");
   int black = 0, grey = 0;
-  for (std::size_t i = 0; i < image.pikseller.size(); i += 3) {
-    const auto* p = &image.pikseller[i];
+  for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+    const auto* p = &image.pixels[i];
     EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]);
     if (p[0] == 0)
       ++black;
@@ -101,7 +101,7 @@ TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {
   // The line box: ink stays within rows 0 … 19 for these letters (no descenders).
   for (std::uint32_t y = 20; y < 24; ++y)
     for (std::uint32_t x = 0; x < 120; ++x)
-      EXPECT_EQ(image.pikseller[(y * 120 + x) * 3], 255);
+      EXPECT_EQ(image.pixels[(y * 120 + x) * 3], 255);
 }
 
 } // namespace

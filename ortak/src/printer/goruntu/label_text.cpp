@@ -248,9 +248,9 @@ void draw_glyph(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFo
 
   raster.for_each_pixel([&](int i, int j, float c) {
     const std::int64_t col = std::int64_t{x} + left + i, row = std::int64_t{y} + top + j;
-    if (col < 0 || row < 0 || col >= image.genislik || row >= image.yukseklik) return;
+    if (col < 0 || row < 0 || col >= image.width || row >= image.height) return;
     std::uint8_t* p =
-        image.pikseller.data() + (static_cast<std::size_t>(row) * image.genislik + static_cast<std::size_t>(col)) * 3;
+        image.pixels.data() + (static_cast<std::size_t>(row) * image.width + static_cast<std::size_t>(col)) * 3;
     for (int k = 0; k < 3; ++k) {
       const float v = static_cast<float>(p[k]) * (1.0f - c);
       p[k] = static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0f, 255.0f));

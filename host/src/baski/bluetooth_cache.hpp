@@ -50,7 +50,7 @@ struct AcquiredBluetoothConnection {
 // Why no connection could be acquired: the connect limit passed, or connect failed.
 struct AcquireFailure {
   bool timed_out = false;
-  bluetooth::BluetoothHatasi hata;
+  bluetooth::BluetoothError hata;
 };
 
 // Limit of the whole connect in the job-based print path.

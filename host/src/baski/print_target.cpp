@@ -9,7 +9,7 @@ namespace lumbex {
 
 BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const std::optional<SanalYazici>& sanal) {
   if (sanal) return BaskiHedefi::sanal;
-  if (!secili) return BaskiHedefi::secilmedi;
+  if (!secili) return BaskiHedefi::unselected;
   switch (secili->baglanti_turu) {
   case BaglantiTuru::USB:
     return BaskiHedefi::windows;
@@ -18,7 +18,7 @@ BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const st
   case BaglantiTuru::Network:
     break;
   }
-  return BaskiHedefi::ag;
+  return BaskiHedefi::network;
 }
 
 std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, const std::optional<YaziciBilgi>& secili,
@@ -32,9 +32,9 @@ std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, co
     return PrintTarget{BaskiHedefi::windows, std::nullopt, secili};
   case BaskiHedefi::bluetooth:
     return PrintTarget{BaskiHedefi::bluetooth, std::nullopt, secili};
-  case BaskiHedefi::ag:
+  case BaskiHedefi::network:
     return std::unexpected(desteklenmeyen_baglanti());
-  case BaskiHedefi::secilmedi:
+  case BaskiHedefi::unselected:
     break;
   }
   return std::unexpected(yazici_secilmedi());
@@ -42,15 +42,15 @@ std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, co
 
 asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostContext& ctx, const PrintTarget& target,
                                                                        std::span<const std::uint8_t> bytes) {
-  switch (target.hedef) {
+  switch (target.kind) {
   case BaskiHedefi::sanal:
     co_return co_await send_to_virtual_target(*target.sanal, bytes);
   case BaskiHedefi::windows:
     co_return send_raw_to_windows_printer(ctx.spooler, target.yazici->isim, bytes);
   case BaskiHedefi::bluetooth:
     co_return co_await print_via_bluetooth(ctx, *target.yazici, bytes);
-  case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag:
+  case BaskiHedefi::unselected:
+  case BaskiHedefi::network:
     break;
   }
   co_return std::unexpected(yazici_secilmedi());
@@ -66,7 +66,7 @@ std::expected<void, BaskiHatasi> check_windows_printer_ready(platform::Spooler& 
 
 asio::awaitable<std::expected<void, BaskiHatasi>> send_to_virtual_target(const SanalYazici& sanal,
                                                                          std::span<const std::uint8_t> bytes) {
-  auto sent = co_await send_to_virtual_printer(sanal.adres, bytes);
+  auto sent = co_await send_to_virtual_printer(sanal.address, bytes);
   if (sent) co_return std::expected<void, BaskiHatasi>{};
   if (sent.error().belirsiz) co_return std::unexpected(sonuc_belirsiz(sent.error().mesaj));
   co_return std::unexpected(baski_baslamadi(sent.error().mesaj));
@@ -75,7 +75,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> send_to_virtual_target(const S
 std::expected<void, BaskiHatasi> send_raw_to_windows_printer(platform::Spooler& spooler, std::string_view isim,
                                                              std::span<const std::uint8_t> bytes) {
   auto printed = print_raw(spooler, isim, bytes);
-  if (!printed) return std::unexpected(escpos_aktarimi_tamamlanamadi(printed.error().display()));
+  if (!printed) return std::unexpected(escpos_transfer_incomplete(printed.error().display()));
   return {};
 }
 

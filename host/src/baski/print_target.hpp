@@ -17,12 +17,12 @@ namespace lumbex {
 
 // Where finished bytes go: the virtual printer when one is configured, else the selected
 // printer by its connection kind; none when no printer is selected.
-enum class BaskiHedefi { sanal, secilmedi, windows, bluetooth, ag };
+enum class BaskiHedefi { sanal, unselected, windows, bluetooth, network };
 
 // A target that takes bytes, chosen and checked by choose_print_target: the virtual printer,
 // a Windows printer past its preflight, or a Bluetooth LE printer.
 struct PrintTarget {
-  BaskiHedefi hedef;                 // sanal, windows or bluetooth
+  BaskiHedefi kind;                  // sanal, windows or bluetooth
   std::optional<SanalYazici> sanal;  // set for sanal
   std::optional<YaziciBilgi> yazici; // the selected printer, set for windows and bluetooth
 };

@@ -43,10 +43,10 @@ std::vector<std::uint8_t> build_bitmap(const GriGoruntu& image) {
 }
 
 GdiSonucu not_started(std::string message) {
-  return {GdiSonucu::Tur::Baslamadi, std::move(message)};
+  return {GdiSonucu::Kind::Baslamadi, std::move(message)};
 }
 GdiSonucu uncertain(std::string message) {
-  return {GdiSonucu::Tur::Belirsiz, std::move(message)};
+  return {GdiSonucu::Kind::Belirsiz, std::move(message)};
 }
 
 // Owns a printer device context: deletes it exactly once when the page is done with.
@@ -64,8 +64,8 @@ private:
 
 } // namespace
 
-GdiHedef gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
-                         int horzres) {
+GdiDestination gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
+                               int horzres) {
   const float fdpi_x = static_cast<float>(dpi_x);
   const float fdpi_y = static_cast<float>(dpi_y);
   const float fhorz = static_cast<float>(horzres);
@@ -75,7 +75,7 @@ GdiHedef gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std::uint
   if (!(width >= 1.0f)) width = 1.0f;
   const float height = static_cast<float>(h) / static_cast<float>(w) * width * fdpi_y / fdpi_x;
 
-  GdiHedef target;
+  GdiDestination target;
   target.x = round_to_i32(left);
   target.y = round_to_i32(top);
   target.width = std::max(round_to_i32(width), std::int32_t{1});
@@ -102,7 +102,7 @@ GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, con
   const int horzres = gdi.get_device_caps(dc, platform::gdi_horzres);
   if (dpi_x < 1 || dpi_y < 1 || horzres < 1) return not_started("Yazıcı ölçüleri okunamadı.");
 
-  const GdiHedef target = gdi_destination(measures, width, height, dpi_x, dpi_y, horzres);
+  const GdiDestination target = gdi_destination(measures, width, height, dpi_x, dpi_y, horzres);
 
   if (gdi.start_doc(dc, spooler_document_name) <= 0) return not_started("Baskı işi açılamadı: " + error_text());
   if (gdi.start_page(dc) <= 0) {

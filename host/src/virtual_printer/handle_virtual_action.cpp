@@ -27,7 +27,7 @@ bool is_blank(std::string_view text) {
 }
 
 asio::awaitable<Outcome> send(const SanalYazici& sanal, const EscPosBaytlari& bytes) {
-  auto sent = co_await send_to_virtual_printer(sanal.adres, bytes);
+  auto sent = co_await send_to_virtual_printer(sanal.address, bytes);
   if (!sent) co_return std::unexpected(std::move(sent).error().mesaj);
   co_return std::move(*sent);
 }

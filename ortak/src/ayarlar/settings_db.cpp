@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace lumbex {
 namespace {
@@ -116,17 +118,44 @@ std::filesystem::path settings_db_path(const std::filesystem::path& config_path)
 
 namespace {
 
+// What SQLite appends to a database's name for its side files; the rollback journal first.
+constexpr std::array<std::string_view, 3> side_file_suffixes{"-journal", "-wal", "-shm"};
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix) {
+  auto out = path;
+  out += suffix;
+  return out;
+}
+
 // The name a new database is built under, beside zizodu.db, and SQLite's journal of it.
 std::filesystem::path new_database_path(const std::filesystem::path& db_path) {
-  auto path = db_path;
-  path += ".new";
-  return path;
+  return with_suffix(db_path, ".new");
 }
 std::filesystem::path journal_path(const std::filesystem::path& database) {
-  auto path = database;
-  path += "-journal";
-  return path;
+  return with_suffix(database, side_file_suffixes[0]);
 }
+
+} // namespace
+
+std::vector<std::filesystem::path> sqlite_side_files(const std::filesystem::path& database) {
+  std::vector<std::filesystem::path> out;
+  for (const auto suffix : side_file_suffixes)
+    out.push_back(with_suffix(database, suffix));
+  return out;
+}
+
+std::vector<std::filesystem::path> settings_store_files(const std::filesystem::path& config_path) {
+  const auto db_path = settings_db_path(config_path);
+  std::vector<std::filesystem::path> out{config_path, lock_file_path(config_path)};
+  for (const auto& database : {db_path, new_database_path(db_path)}) {
+    out.push_back(database);
+    for (auto& side : sqlite_side_files(database))
+      out.push_back(std::move(side));
+  }
+  return out;
+}
+
+namespace {
 
 // Removes a file that may be missing.
 std::expected<void, platform::OsError> remove_if_present(const std::filesystem::path& path, platform::FileSystem& fs) {

@@ -114,6 +114,14 @@ class Backup(HostTest):
             self.assertEqual(stored_row(os.path.join(self.config_dir, name)),
                              stored_row(os.path.join(self.config_dir, "zizodu.db")))
 
+    def test_a_relative_settings_folder_is_compared_as_the_folder_it_names(self):
+        env = base_env(None, LUMBEX_CONFIG_DIR="ayar")
+        targets = [host_path(os.path.join(self.config_dir, name)) for name in ["config.json", "zizodu.db-journal"]]
+        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets], env=env, args=MANAGEMENT,
+                              cwd=self.dir)
+        self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+
     def test_a_link_at_the_target_leaves_its_destination_untouched(self):
         victim = os.path.join(self.dir, "baskasinin.db")
         with open(victim, "wb"):

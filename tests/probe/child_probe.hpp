@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The platform part of the child-process probe.
@@ -10,7 +11,7 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Every environment entry "NAME=value" in the order the process holds them, as UTF-8.
 std::vector<std::string> environment();
 // Writes all bytes to standard output (1) or error (2) unchanged.
-void write_all(int stream, const std::string& bytes);
+void write_all(int stream, std::string_view bytes);
 // Starts this program again with the given arguments, without waiting; its process id.
 long long start_self(const std::vector<std::string>& arguments);
 long long own_id();

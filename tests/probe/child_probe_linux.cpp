@@ -21,7 +21,7 @@ std::vector<std::string> environment() {
   return out;
 }
 
-void write_all(int stream, const std::string& bytes) {
+void write_all(int stream, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(stream, bytes.data() + done, bytes.size() - done);

@@ -47,7 +47,7 @@ std::vector<std::string> environment() {
   return out;
 }
 
-void write_all(int stream, const std::string& bytes) {
+void write_all(int stream, std::string_view bytes) {
   const HANDLE h = ::GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   std::size_t done = 0;
   while (done < bytes.size()) {

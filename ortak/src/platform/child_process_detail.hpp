@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace lumbex::platform::detail {
@@ -20,9 +21,10 @@ public:
   RunningChild& operator=(const RunningChild&) = delete;
   virtual ~RunningChild() = default;
 
-  // Everything written on standard output (or error) up to its end, or the read's OS error code.
-  virtual asio::awaitable<std::expected<std::string, int>> read_out() = 0;
-  virtual asio::awaitable<std::expected<std::string, int>> read_err() = 0;
+  enum class Output { out, err };
+  // The next bytes the child wrote on one of its outputs, into `buffer` (not empty): how many,
+  // 0 at the end of the output (every writing end closed), or the read's OS error code.
+  virtual asio::awaitable<std::expected<std::size_t, int>> read_some(Output output, std::span<char> buffer) = 0;
   // The exit code once the child has ended, or the wait's OS error code.
   virtual asio::awaitable<std::expected<std::int64_t, int>> wait_exit() = 0;
   // Kills the child and everything in its group at once; harmless after the end.

@@ -49,17 +49,15 @@ std::expected<std::pair<Fd, Fd>, int> make_pipe() {
   return std::pair{Fd(fds[0]), Fd(fds[1])};
 }
 
-asio::awaitable<std::expected<std::string, int>> read_all(asio::posix::stream_descriptor& pipe) {
-  std::string data;
-  std::array<char, 65536> buffer;
-  while (true) {
-    asio::error_code ec;
-    const std::size_t n =
-        co_await pipe.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
-    data.append(buffer.data(), n);
-    if (ec == asio::error::eof) co_return data;
-    if (ec) co_return std::unexpected(ec.value());
-  }
+asio::awaitable<std::expected<std::size_t, int>> read_pipe(asio::posix::stream_descriptor& pipe,
+                                                           std::span<char> buffer) {
+  asio::error_code ec;
+  const std::size_t n = co_await pipe.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                      asio::redirect_error(asio::use_awaitable, ec));
+  if (n > 0) co_return n;
+  if (ec == asio::error::eof) co_return 0;
+  if (ec) co_return std::unexpected(ec.value());
+  co_return n;
 }
 
 // The child leads a process group of its own; it stays unreaped (a zombie after its end) until
@@ -77,8 +75,9 @@ public:
     }
   }
 
-  asio::awaitable<std::expected<std::string, int>> read_out() override { return read_all(out_); }
-  asio::awaitable<std::expected<std::string, int>> read_err() override { return read_all(err_); }
+  asio::awaitable<std::expected<std::size_t, int>> read_some(Output output, std::span<char> buffer) override {
+    return read_pipe(output == Output::out ? out_ : err_, buffer);
+  }
 
   asio::awaitable<std::expected<std::int64_t, int>> wait_exit() override {
     asio::error_code ec;

@@ -1,5 +1,5 @@
-// The real child processes of the build: arguments, environment, both outputs, the exit code,
-// the time limit and an abandoned wait, with the probe program as the child.
+// The real child processes of the build: arguments, environment, both outputs and their bounds,
+// the exit code, the time limit and an abandoned wait, with the probe program as the child.
 #include "platform/child_process.hpp"
 #include "platform/env.hpp"
 #include "platform/os_error.hpp"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -102,6 +103,49 @@ TEST(ChildProcess, AMegabyteOnEachOutputIsReadWithoutDeadlock) {
   EXPECT_EQ(result->exit_code, 0);
   EXPECT_TRUE(result->out == expected) << result->out.size();
   EXPECT_TRUE(result->err == expected) << result->err.size();
+}
+
+// The first n bytes of a flood stream.
+std::string flood_bytes(std::size_t n) {
+  std::string bytes(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+TEST(ChildProcess, OutputBeyondItsBoundIsReadToTheEndButNotKept) {
+  constexpr std::size_t mib = 1 << 20;
+  struct Case {
+    const char* name;
+    std::size_t written;
+    std::size_t out_limit;
+    std::size_t err_limit;
+  };
+  const Case cases[] = {
+      {"at the bounds", mib, mib, keep_all_output},
+      {"one byte over", mib, mib - 1, 0},
+      // Far more than is kept: a child that blocked on a full pipe would hold the run up to
+      // its time limit, and one kept whole would cost 400 MiB.
+      {"200 MiB on each", 200 * mib, mib + 4096, 4096},
+  };
+  for (const auto& c : cases) {
+    ChildCommand command = probe({"flood", std::to_string(c.written)});
+    command.out_limit = c.out_limit;
+    command.err_limit = c.err_limit;
+    const ChildResult result = run_child(command, 300s);
+    ASSERT_TRUE(result.has_value()) << c.name;
+    EXPECT_EQ(result->exit_code, 0) << c.name;
+    const std::string kept_out = flood_bytes(std::min(c.written, c.out_limit));
+    const std::string kept_err = flood_bytes(std::min(c.written, c.err_limit));
+    EXPECT_TRUE(result->out == kept_out) << c.name << ": " << result->out.size();
+    EXPECT_TRUE(result->err == kept_err) << c.name << ": " << result->err.size();
+    EXPECT_EQ(result->out_cut, c.written > c.out_limit) << c.name;
+    EXPECT_EQ(result->err_cut, c.written > c.err_limit) << c.name;
+  }
+  // Generous: what the bounds keep, the pipes' buffers and the runtime, far below the floods.
+  const unsigned long long peak = testing::peak_resident_bytes();
+  EXPECT_GT(peak, 0u);
+  EXPECT_LT(peak, 100 * mib);
 }
 
 TEST(ChildProcess, ExitCodeAndBothOutputs) {

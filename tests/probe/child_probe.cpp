@@ -6,6 +6,10 @@
 //   exit N           writes "out" and "err" on the two outputs and ends with code N
 //   tree FILE        starts a copy of itself that sleeps, writes "<own id> <copy's id>" to FILE
 //                    and sleeps for ever
+//   escape FILE stay|leave
+//                    starts a copy of itself that sleeps holding both outputs, as far from
+//                    this one as the system lets it go (see probe::start_escaping), writes
+//                    "<own id> <copy's id>" to FILE, then sleeps for ever (stay) or ends (leave)
 //   print TEXT       writes TEXT on standard output
 //   sleep            sleeps for ever
 // Started as PowerShell is (-NoProfile ... -Command SCRIPT), it takes the script's words for
@@ -77,6 +81,16 @@ int main(int argc, char** argv) {
       std::ofstream f(args[1], std::ios::binary);
       f << probe::own_id() << ' ' << copy;
     }
+    for (;;)
+      probe::sleep_ms(1000);
+  }
+  if (mode == "escape" && args.size() == 3) {
+    const long long copy = probe::start_escaping({"sleep"});
+    {
+      std::ofstream f(args[1], std::ios::binary);
+      f << probe::own_id() << ' ' << copy;
+    }
+    if (args[2] == "leave") return 0;
     for (;;)
       probe::sleep_ms(1000);
   }

@@ -14,6 +14,10 @@ std::vector<std::string> environment();
 void write_all(int stream, std::string_view bytes);
 // Starts this program again with the given arguments, without waiting; its process id.
 long long start_self(const std::vector<std::string>& arguments);
+// The same, but the copy holds this one's standard output and error and goes as far from it as
+// the system lets it: on Linux into a session of its own (out of our process group); on
+// Windows it asks to break away from our Job object, and is started inside it when refused.
+long long start_escaping(const std::vector<std::string>& arguments);
 long long own_id();
 void sleep_ms(int ms);
 

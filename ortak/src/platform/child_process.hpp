@@ -56,10 +56,11 @@ struct ChildFailure {
 using ChildResult = std::expected<ChildExit, ChildFailure>;
 
 // Starts other programs: hidden, with the null device as standard input and both outputs
-// captured, each child in a group of its own (a process group on Linux, a Job object on
-// Windows) so that it and anything it started are killed together. Nothing a child started
-// outlives its run: at the time limit, when the run is abandoned, and after its exit the
-// group is killed.
+// captured, each child in a group of its own so that it and anything it started are killed
+// together (a Job object on Windows; on Linux its process group, and whatever the process
+// table shows came from it, see child_process_linux.cpp). Nothing a child started outlives
+// its run: at the time limit, when the run is abandoned, and after its exit the group is
+// killed.
 class ChildProcesses {
 public:
   ChildProcesses() = default;

@@ -174,6 +174,7 @@ std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand
   Handle job(::CreateJobObjectW(nullptr, nullptr));
   if (!job) return fail();
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  // Killed with its last handle; no breakaway flag, so nothing started inside can leave it.
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) return fail();
 

@@ -10,6 +10,7 @@ before it, so the folder is <base>\\<name>, while the value itself is still not 
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 
@@ -98,7 +99,7 @@ class NotUnicode(HostTest):
         return base_env(None, LUMBEX_SIM_DIR=host_path(self.sim), APPDATA=host_path(self.appdata),
                         LOCALAPPDATA=host_path(self.local), **extra)
 
-    def run_with(self, *bodies, env, wide=(), registry=(), args=BROWSER_ARGS):
+    def run_with(self, *bodies, env, wide=(), registry=(), args=BROWSER_ARGS, cwd=None, program=None):
         """The host with the frames on its input; `wide` and `registry` hold values that are not
         Unicode: (name, value) environment pairs and (key, value) default values of HKCU keys."""
         stdin = b"".join(frame(b) for b in bodies)
@@ -114,9 +115,9 @@ class NotUnicode(HostTest):
             env.update(wide)
             if registry:
                 self.write_sim_registry(registry)
-            command = [hostlib.HOST] + list(args)
+            command = [program or hostlib.HOST] + list(args)
         done = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                              timeout=120)
+                              cwd=cwd, timeout=120)
         return hostlib.Run(done.returncode, done.stdout, done.stderr)
 
     def write_sim_registry(self, registry):
@@ -216,6 +217,27 @@ class NotUnicode(HostTest):
             with self.subTest(args=args):
                 run = self.run_with(body, env=self.env(LUMBEX_CONFIG_DIR=host_path(self.config_dir)), args=args)
                 self.assertMasked(run, [expected])
+
+    def test_user_and_folders_of_the_system_information(self):
+        """USER not Unicode counts as unset (USERNAME is set after Wine's own, so through the
+        launcher too); the folders show U+FFFD (Linux only: under Wine neither the current folder
+        nor the program can have such a name)."""
+        env = self.env(LUMBEX_CONFIG_DIR=host_path(self.config_dir))
+        command_dir, program = None, None
+        if not ON_WINDOWS:
+            _, shown, command_dir = self.bad_folder("calisma")
+            program = os.path.join(command_dir, "host")
+            shutil.copy(hostlib.HOST, program)
+        run = self.run_with(request("system_info"), request("working_directory"), env=env,
+                            wide=[("USER", bad("ay", "şe")), ("USERNAME", "kullanıcı")], cwd=command_dir,
+                            program=program)
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        info, where = (json.loads(r) for r in run.replies)
+        self.assertEqual(info["system"]["user"], "kullanıcı")
+        if not ON_WINDOWS:
+            self.assertEqual(info["system"]["working_directory"], shown)
+            self.assertEqual(info["system"]["executable_path"], shown + "/host")
+            self.assertEqual(where["result"], "Working Dir: " + shown + "\nExecutable: " + shown + "/host")
 
     def test_powershell_folder(self):
         """SystemRoot names the folder of PowerShell."""

@@ -5,7 +5,6 @@
 #include "platform/file_system.hpp"
 #include "platform/sha256.hpp"
 #include "text/path_utf8.hpp"
-#include "text/utf.hpp"
 
 #include <sqlite3.h>
 
@@ -29,13 +28,7 @@ const std::string legacy_changed_text =
 
 // The path as UTF-8 text for SQLite, or nothing when it has no faithful text form.
 std::optional<std::string> path_text(const std::filesystem::path& path) {
-  try {
-    std::string text = path_to_utf8(path);
-    if (!is_valid_utf8(text) || path_from_utf8(text) != path) return std::nullopt;
-    return text;
-  } catch (...) {
-    return std::nullopt;
-  }
+  return path_to_strict_utf8(path);
 }
 
 // The first record of a database about to be made: the defaults, or config.json's bytes

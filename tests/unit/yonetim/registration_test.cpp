@@ -1,3 +1,4 @@
+#include "support/not_unicode.hpp"
 #include "support/scratch_profile.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"
@@ -236,6 +237,16 @@ TEST(Registration, EachStepsFailureLeavesWhatCameBefore) {
        "LOCALAPPDATA bulunamadı", false, false, false},
       {"LOCALAPPDATA relative", [](ScratchProfile& p, FakeRegistry&) { p.env.set("LOCALAPPDATA", "Yerel"); },
        "LOCALAPPDATA bulunamadı", false, false, false},
+      {"LOCALAPPDATA not Unicode",
+       [](ScratchProfile& p, FakeRegistry&) {
+         p.env.set_native("LOCALAPPDATA", not_unicode_folder(p.dir.path(), "Yerel"));
+       },
+       "Host kopyasının yolu geçerli Unicode değil; tarayıcı kaydı yapılamadı.", false, false, false},
+      {"settings folder not Unicode",
+       [](ScratchProfile& p, FakeRegistry&) {
+         p.env.set_native("LUMBEX_CONFIG_DIR", not_unicode_folder(p.dir.path(), "ayar"));
+       },
+       "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor", false, false, false},
       {"host copy folder blocked",
        [](ScratchProfile& p, FakeRegistry&) {
          std::filesystem::remove_all(p.local);
@@ -268,6 +279,8 @@ TEST(Registration, EachStepsFailureLeavesWhatCameBefore) {
     EXPECT_EQ(default_value(registry, chrome_key), std::nullopt) << c.name;
     EXPECT_FALSE(std::filesystem::exists(profile.manifests() / "chrome-onceki-kayit.json")) << c.name;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Yerel")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(profile.dir.path() / "Yerel" / "DovelVarnocZizodu")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(profile.dir.path() / "ayar" / "NativeMessaging")) << c.name;
   }
 }
 
@@ -387,6 +400,28 @@ TEST(RegistrationStatus, FailsOnlyWithoutAHostCopyPath) {
   profile.env.set("LOCALAPPDATA", "");
   EXPECT_EQ(registration_status(registry), std::unexpected(std::string("LOCALAPPDATA bulunamadı")));
   EXPECT_TRUE(registry.calls().empty());
+}
+
+TEST(RegistrationStatus, AHostCopyPathThatIsNotUnicodeIsNeverCurrent) {
+  ScratchProfile profile;
+  FakeRegistry registry;
+  ASSERT_TRUE(register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"}));
+  // The manifest names the shown text of the new copy path, and a file is even there.
+  const auto local = not_unicode_folder(profile.dir.path(), "Yerel");
+  profile.env.set_native("LOCALAPPDATA", local);
+  const auto copy_name = path_to_utf8(expected_copy(profile).lexically_relative(profile.local));
+  const auto copy = local / path_from_utf8(copy_name);
+  write_file(profile.dir.path() / "Yerel" / path_from_utf8(copy_name), "kopya");
+  write_file(profile.dir.path() / "m.json",
+             "{\"allowed_origins\":[],\"path\":\"" + json_escaped(path_to_utf8(copy)) + "\"}");
+  set_default_value(registry, edge_key, text_of(profile.dir.path() / "m.json"));
+
+  auto status = registration_status(registry);
+  ASSERT_TRUE(status);
+  EXPECT_EQ((*status)["chrome"],
+            member(text_of(profile.manifests() / "chrome.json"), json::Value::array({a_origin}), false));
+  EXPECT_EQ((*status)["edge"], member(text_of(profile.dir.path() / "m.json"), json::Value::array(), false));
+  EXPECT_EQ((*status)["firefox"], member(std::nullopt, nullptr, false));
 }
 
 TEST(RegistrationStatus, AValueNamingAPipeReturnsAtOnce) {

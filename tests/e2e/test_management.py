@@ -42,6 +42,7 @@ def failure(text):
     return {"hata": text, "ok": False}
 
 
+CHROME_KEY = "Software\\Google\\Chrome\\NativeMessagingHosts\\com.vesmiro.lumbex"
 EDGE_KEY = "Software\\Microsoft\\Edge\\NativeMessagingHosts\\com.vesmiro.lumbex"
 ACCESS_DENIED = "Access is denied. (os error 5)"
 
@@ -237,6 +238,40 @@ class Management(HostTest):
             content["fail"] = fail
         with open(os.path.join(self.sim, "registry.json"), "w", encoding="utf-8") as f:
             json.dump(content, f)
+
+    def test_a_record_name_taken_by_a_dangling_link_ends_the_registration(self):
+        if ON_WINDOWS:
+            self.skipTest("Wine 8 makes no Windows link and follows a Unix one before any Windows call sees it "
+                          "(a dangling one is no file to it); the registry of this test is the Linux stand-in")
+        foreign = os.path.join(self.dir, "Other", "host.json")
+        os.makedirs(os.path.dirname(foreign))
+        with open(foreign, "w", encoding="utf-8") as f:
+            f.write('{"allowed_origins":[]}')
+        keys = {CHROME_KEY: {"": {"type": 1, "text": foreign + "\0"}}}
+        self.write_registry(keys)
+        folder = os.path.dirname(self.manifest("chrome"))
+        os.makedirs(folder)
+        record = os.path.join(folder, "chrome-onceki-kayit.json")
+        os.symlink(os.path.join(self.dir, "hic-yok.json"), record)
+        data = {"eklenti_id": "gobelinapmedkfjocaphinglembodkaf", "tarayici": "chrome"}
+
+        (reply,) = envelopes(self.run_frames(request("host_kur", data), env=self.env(), args=MANAGEMENT))
+        self.assertEqual(reply, failure("File exists (os error 17)"))
+        # The key still names the other program's manifest; the link is as it was, nothing written through it.
+        self.assertEqual(self.registry(self.sim), keys)
+        self.assertEqual(os.listdir(folder), ["chrome-onceki-kayit.json"])
+        self.assertEqual(os.readlink(record), os.path.join(self.dir, "hic-yok.json"))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "hic-yok.json")))
+
+        # The same name holding a record, whoever wrote it: kept, and the key is taken over.
+        os.remove(record)
+        with open(record, "w", encoding="utf-8") as f:
+            f.write('{"manifest":"C:\\\\Eski\\\\host.json"}')
+        (reply,) = envelopes(self.run_frames(request("host_kur", data), env=self.env(), args=MANAGEMENT))
+        self.assertTrue(reply["ok"], reply)
+        self.assertEqual(reply["veri"]["kurulum"]["chrome"]["kayit"], self.manifest("chrome"))
+        with open(record, encoding="utf-8") as f:
+            self.assertEqual(f.read(), '{"manifest":"C:\\\\Eski\\\\host.json"}')
 
     def test_the_registry_files_scripted_failures_are_the_ones_it_holds_at_each_call(self):
         if ON_WINDOWS:

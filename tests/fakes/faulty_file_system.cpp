@@ -83,4 +83,9 @@ std::expected<void, platform::OsError> FaultyFileSystem::remove_file(const std::
   return real_.remove_file(path);
 }
 
+std::expected<platform::EntryKind, platform::OsError> FaultyFileSystem::entry_kind(const std::filesystem::path& path) {
+  if (step_ == Step::entry_kind) return std::unexpected(error_);
+  return real_.entry_kind(path);
+}
+
 } // namespace lumbex::testing

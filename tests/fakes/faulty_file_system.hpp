@@ -10,7 +10,18 @@ namespace lumbex::testing {
 // the settings database's first creation and the settings backup.
 class FaultyFileSystem final : public platform::FileSystem {
 public:
-  enum class Step { none, current_directory, create, write, write_nothing, flush, set_attribute, rename, move };
+  enum class Step {
+    none,
+    current_directory,
+    create,
+    write,
+    write_nothing,
+    flush,
+    set_attribute,
+    rename,
+    move,
+    entry_kind
+  };
 
   // Fails `step` with `error` (write_nothing: the write takes no byte instead).
   explicit FaultyFileSystem(Step step = Step::none, platform::OsError error = {5}) : step_(step), error_(error) {}
@@ -45,6 +56,7 @@ public:
   std::expected<void, platform::OsError> move_without_replacing(const std::filesystem::path& from,
                                                                 const std::filesystem::path& to) override;
   std::expected<void, platform::OsError> remove_file(const std::filesystem::path& path) override;
+  std::expected<platform::EntryKind, platform::OsError> entry_kind(const std::filesystem::path& path) override;
 
 private:
   platform::FileSystem& real_ = platform::real_file_system();

@@ -41,6 +41,17 @@ bool regular_file_at(const std::filesystem::path& path) {
   return platform::metadata_readable(path) && !platform::is_directory(path);
 }
 
+// True when the file holds a record of a previous registration: a JSON object whose one
+// member `manifest` is a text. Such a file, whoever wrote it, is never replaced.
+bool holds_registration_record(const std::filesystem::path& path) {
+  auto bytes = platform::read_regular_file(path, max_named_file_bytes);
+  if (!bytes) return false;
+  auto record = json::parse_value(*bytes);
+  if (!record || !record->is_object() || record->size() != 1) return false;
+  const auto manifest = record->find("manifest");
+  return manifest != record->end() && manifest->is_string();
+}
+
 // Step 2: the settings must read; the lock is released right after the read.
 std::expected<void, std::string> check_settings_readable() {
   auto config = resolve_config_path();
@@ -169,14 +180,14 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   // 9. The new manifest.
   auto manifest = build_manifest(browser, *host_path, previous_manifest ? &*previous_manifest : nullptr, ids);
   if (!manifest) return std::unexpected(manifest.error());
-  // 10., 11. Another program's registration is recorded once and never replaced.
+  // 10., 11. Another program's registration is recorded once and never replaced. Anything but
+  // a regular file holding a record under the record's name ends the registration here.
   if (auto kept = keep_foreign_registration(previous_value, *manifest_path_text)) {
     const auto record_path = *folder / previous_registration_file(browser);
-    if (!platform::metadata_readable(record_path)) {
-      json::Value record = json::Value::object();
-      record["manifest"] = *kept;
-      if (auto written = write_new_file(record_path, json::write_compact(record)); !written) return written;
-    }
+    json::Value record = json::Value::object();
+    record["manifest"] = *kept;
+    if (auto written = write_new_file(record_path, json::write_compact(record), holds_registration_record); !written)
+      return written;
   }
   // 12. A copy of our manifest as it was before this registration.
   if (auto old = platform::read_regular_file(manifest_path, max_named_file_bytes)) {

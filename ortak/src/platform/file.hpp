@@ -128,6 +128,14 @@ bool metadata_readable(const std::filesystem::path& path);
 // reason but a missing name counts as something there.
 bool entry_exists(const std::filesystem::path& path);
 
+// What stands under a name, looked at itself: a link (a symbolic link, a junction or any other
+// reparse point) is reported as a link and never followed.
+enum class EntryKind { missing, regular_file, directory, link, other };
+
+// The kind of entry under this name; a missing name or a missing folder on the way is
+// `missing`, any other failure of the lookup is its error.
+std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path);
+
 // True when the path names an existing folder.
 bool is_directory(const std::filesystem::path& path);
 

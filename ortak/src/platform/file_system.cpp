@@ -47,6 +47,9 @@ public:
   std::expected<void, OsError> remove_file(const std::filesystem::path& path) override {
     return platform::remove_file(path);
   }
+  std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) override {
+    return platform::entry_kind(path);
+  }
 };
 
 } // namespace

@@ -27,6 +27,8 @@ public:
   virtual std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
                                                               const std::filesystem::path& to) = 0;
   virtual std::expected<void, OsError> remove_file(const std::filesystem::path& path) = 0;
+  // What stands under the name itself; a link is reported, never followed.
+  virtual std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) = 0;
 };
 
 // The process-wide real implementation (stateless).

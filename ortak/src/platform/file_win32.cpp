@@ -240,6 +240,20 @@ bool entry_exists(const std::filesystem::path& path) {
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
+std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) {
+  // GetFileAttributesW reports a link's or junction's own attributes, with the reparse bit.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const OsError error = last_error();
+    if (error.not_found()) return EntryKind::missing;
+    return std::unexpected(error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::link;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::directory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
+  return EntryKind::regular_file;
+}
+
 bool is_directory(const std::filesystem::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

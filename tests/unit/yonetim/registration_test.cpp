@@ -161,6 +161,103 @@ TEST(Registration, ForeignRegistrationIsRecordedOnceAndItsOriginsCarried) {
   EXPECT_EQ(default_value(registry, chrome_key), text_of(profile.manifests() / "chrome.json"));
 }
 
+// Whatever stands under the name of the record of a foreign registration must be that record,
+// or the registration ends with the failure of the record's write and the key keeps its value.
+TEST(Registration, TheRecordOfAForeignRegistrationIsWrittenOrFoundOrTheKeyIsKept) {
+  struct Case {
+    const char* name;
+    // Puts something under the record's name; false when this platform cannot make it.
+    std::function<bool(const ScratchProfile&, const std::filesystem::path& record)> arrange;
+    bool proceeds;
+  };
+  const std::string earlier_record = "{\"manifest\":\"C:\\\\Eski\\\\host.json\"}";
+  auto link_to = [](std::string to) {
+    return [to](const ScratchProfile& p, const std::filesystem::path& record) {
+      std::error_code error;
+      std::filesystem::create_symlink(p.dir.path() / to, record, error);
+      return !error;
+    };
+  };
+  auto file_holding = [](std::string bytes) {
+    return [bytes](const ScratchProfile&, const std::filesystem::path& record) {
+      write_file(record, bytes);
+      return true;
+    };
+  };
+  std::vector<Case> cases = {
+      {"nothing", [](const ScratchProfile&, const std::filesystem::path&) { return true; }, true},
+      {"a regular file with a record", file_holding(earlier_record), true},
+      {"a record written by hand", file_holding("{ \"manifest\" : \"\" }\n"), true},
+      {"a regular file with garbage", file_holding("bozuk"), false},
+      {"a regular file with another object", file_holding("{\"manifest\":\"x\",\"ek\":1}"), false},
+      {"a regular file with a manifest that is not a text", file_holding("{\"manifest\":1}"), false},
+      {"an empty regular file", file_holding(""), false},
+      {"a folder",
+       [](const ScratchProfile&, const std::filesystem::path& record) {
+         return std::filesystem::create_directory(record);
+       },
+       false},
+      {"a dangling link", link_to("hic-yok.json"), false},
+      {"a link to a valid record", link_to("kayit.json"), false},
+  };
+  if (target_os_name() == "linux") {
+    cases.push_back({"a pipe",
+                     [](const ScratchProfile&, const std::filesystem::path& record) {
+                       return std::system(("mkfifo '" + text_of(record) + "'").c_str()) == 0;
+                     },
+                     false});
+  }
+  // The move into place meets a taken name: the system's text for that (Wine words 183 its own way).
+  auto taken = [](const std::string& error) {
+    return target_os_name() == "windows" ? error.ends_with(" (os error 183)") : error == "File exists (os error 17)";
+  };
+  std::vector<std::string> skipped;
+  for (const auto& c : cases) {
+    ScratchProfile profile;
+    FakeRegistry registry;
+    const auto foreign = profile.dir.path() / "Other" / "host.json";
+    write_file(foreign, "{\"allowed_origins\":[]}");
+    write_file(profile.dir.path() / "kayit.json", earlier_record);
+    set_default_value(registry, chrome_key, text_of(foreign));
+    std::filesystem::create_directories(profile.manifests());
+    const auto record = profile.manifests() / "chrome-onceki-kayit.json";
+    if (!c.arrange(profile, record)) {
+      skipped.push_back(c.name);
+      continue;
+    }
+    const auto kind_before = entry_kind(record);
+    ASSERT_TRUE(kind_before) << c.name;
+    // A pipe is never opened: that would wait for a writer.
+    const auto bytes_before =
+        *kind_before == EntryKind::regular_file ? read_file(record) : std::optional<std::string>();
+
+    auto result = register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
+    if (c.proceeds) {
+      ASSERT_TRUE(result) << c.name << ": " << result.error();
+      EXPECT_EQ(default_value(registry, chrome_key), text_of(profile.manifests() / "chrome.json")) << c.name;
+      EXPECT_EQ(names_in(profile.manifests()), (std::vector<std::string>{"chrome-onceki-kayit.json", "chrome.json"}))
+          << c.name;
+      // A record found is kept as it was; none found: the foreign value is recorded.
+      EXPECT_EQ(read_file(record),
+                bytes_before ? *bytes_before : "{\"manifest\":\"" + json_escaped(text_of(foreign)) + "\"}")
+          << c.name;
+    } else {
+      ASSERT_FALSE(result) << c.name;
+      EXPECT_TRUE(taken(result.error())) << c.name << ": " << result.error();
+      EXPECT_EQ(default_value(registry, chrome_key), text_of(foreign)) << c.name;
+      EXPECT_EQ(names_in(profile.manifests()), std::vector<std::string>{"chrome-onceki-kayit.json"}) << c.name;
+      EXPECT_EQ(entry_kind(record).value_or(EntryKind::missing), *kind_before) << c.name;
+      if (*kind_before == EntryKind::regular_file) {
+        EXPECT_EQ(read_file(record), bytes_before) << c.name;
+      }
+    }
+    // Nothing was written through a link.
+    EXPECT_EQ(read_file(profile.dir.path() / "kayit.json"), earlier_record) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(profile.dir.path() / "hic-yok.json")) << c.name;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "symbolic links cannot be made here: " << skipped.size() << " cases";
+}
+
 TEST(Registration, APreviousManifestThatCannotBeTrustedKeepsTheRegistration) {
   struct Case {
     const char* name;

@@ -10,14 +10,14 @@ namespace lumbex {
 
 // The settings as stored, with their revision: 64 lower-case hexadecimal digits of the
 // SHA-256 of the stored bytes.
-struct OkunanAyarlar {
+struct StoredSettings {
   Ayarlar ayarlar;
   std::string revizyon;
 };
 
 // Reads and validates the stored settings with their revision.
-std::expected<OkunanAyarlar, std::string> read_settings(const std::filesystem::path& config_path,
-                                                        const AyarKilidi& lock);
+std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
+                                                         const AyarKilidi& lock);
 
 // Stores the record in its pretty JSON form, unchecked (callers check).
 std::expected<void, std::string> write_settings(const std::filesystem::path& config_path, const Ayarlar& ayarlar,

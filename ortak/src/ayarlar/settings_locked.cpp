@@ -4,13 +4,13 @@
 
 namespace lumbex {
 
-std::expected<OkunanAyarlar, std::string> read_settings_locked(const std::filesystem::path& config_path) {
+std::expected<StoredSettings, std::string> read_settings_locked(const std::filesystem::path& config_path) {
   auto lock = lock_settings(config_path);
   if (!lock) return std::unexpected(lock.error());
   return read_settings(config_path, *lock);
 }
 
-std::expected<OkunanAyarlar, std::string> read_current_settings() {
+std::expected<StoredSettings, std::string> read_current_settings() {
   auto config_path = resolve_config_path();
   if (!config_path) return std::unexpected(config_path.error());
   return read_settings_locked(*config_path);

@@ -9,11 +9,11 @@
 namespace lumbex {
 
 // read_settings under a lock of its own.
-std::expected<OkunanAyarlar, std::string> read_settings_locked(const std::filesystem::path& config_path);
+std::expected<StoredSettings, std::string> read_settings_locked(const std::filesystem::path& config_path);
 
 // The settings of the resolved settings folder (LUMBEX_CONFIG_DIR or %APPDATA%\LumbexZizodu),
 // read under a lock of their own; the first failure's text.
-std::expected<OkunanAyarlar, std::string> read_current_settings();
+std::expected<StoredSettings, std::string> read_current_settings();
 
 // The stored settings, or silently the defaults when anything fails.
 Ayarlar load_settings_or_default();

@@ -10,8 +10,11 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace lumbex {
@@ -183,49 +186,91 @@ float scale_of(const LabelFontData& f) {
   return 20.0f / static_cast<float>(f.ascent - f.descent);
 }
 
-// Runs the layout over the text: calls place(glyph, origin x) for every glyph with an outline
-// and returns the final pen position.
+// Runs the layout over the text: calls place(glyph, origin x, characters after it) for every
+// glyph with an outline and returns the final pen position. place returns false to end the
+// layout there (the pen then stays where it was before that glyph).
 template <typename Place> float lay_out(const LabelFont& font, std::string_view text, Place place) {
   const LabelFontData& f = font.data();
   const float s = scale_of(f);
   float pen = 0.0f;
   int prev = -1;
-  for (char32_t c : utf8_to_utf32(text)) {
-    const int g = glyph_index(font, c);
+  const std::u32string characters = utf8_to_utf32(text);
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const int g = glyph_index(font, characters[i]);
     const float origin = pen;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&f.info, g, &advance, &bearing);
+    if (stbtt_IsGlyphEmpty(&f.info, g)) {
+      pen = pen + static_cast<float>(advance) * s;
+      continue;
+    }
+    if (!place(g, origin, characters.size() - i - 1)) return origin;
     pen = pen + static_cast<float>(advance) * s;
-    if (stbtt_IsGlyphEmpty(&f.info, g)) continue;
     if (prev >= 0) pen = pen + static_cast<float>(legacy_kern(font, g, prev)) * s;
     prev = g;
-    place(g, origin);
   }
   return pen;
 }
 
-void draw_glyph(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, int glyph, float origin_x) {
-  const LabelFontData& f = font.data();
+// Where a glyph's pixel box lies for a pen origin: the whole pixels of the origin (truncated
+// toward zero) plus offsets that depend on the fraction alone, so a glyph's coverage at one
+// fraction serves it at every origin with that fraction.
+struct GlyphPlace {
+  std::int64_t whole_x, whole_y;
+  float fx, fy;
+};
+
+GlyphPlace glyph_place(const LabelFontData& f, float origin_x) {
   const float s = scale_of(f);
   const float origin_y = static_cast<float>(f.ascent) * s;
-  int x_min = 0, y_min = 0, x_max = 0, y_max = 0;
-  if (!stbtt_GetGlyphBox(&f.info, glyph, &x_min, &y_min, &x_max, &y_max)) return;
-  const float ix = std::trunc(origin_x), fx = origin_x - ix;
-  const float iy = std::trunc(origin_y), fy = origin_y - iy;
-  const float left_f = std::floor(fx + static_cast<float>(x_min) * s);
-  const float top_f = std::floor(fy - static_cast<float>(y_max) * s);
-  const int left = static_cast<int>(ix) + static_cast<int>(left_f);
-  const int top = static_cast<int>(iy) + static_cast<int>(top_f);
-  const int right = static_cast<int>(ix) + static_cast<int>(std::ceil(fx + static_cast<float>(x_max) * s));
-  const int bottom = static_cast<int>(iy) + static_cast<int>(std::ceil(fy - static_cast<float>(y_min) * s));
-  const int width = right - left, height = bottom - top;
-  if (width <= 0 || height <= 0) return;
+  const float ix = std::trunc(origin_x), iy = std::trunc(origin_y);
+  return {static_cast<std::int64_t>(ix), static_cast<std::int64_t>(iy), origin_x - ix, origin_y - iy};
+}
 
+// A glyph's pixel box relative to the whole pixels of its origin.
+struct BoxOffsets {
+  int left, top, right, bottom;
+  float left_f, top_f;
+};
+
+std::optional<BoxOffsets> box_offsets(const LabelFontData& f, int glyph, float fx, float fy) {
+  int x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+  if (!stbtt_GetGlyphBox(&f.info, glyph, &x_min, &y_min, &x_max, &y_max)) return std::nullopt;
+  const float s = scale_of(f);
+  BoxOffsets box{};
+  box.left_f = std::floor(fx + static_cast<float>(x_min) * s);
+  box.top_f = std::floor(fy - static_cast<float>(y_max) * s);
+  box.left = static_cast<int>(box.left_f);
+  box.top = static_cast<int>(box.top_f);
+  box.right = static_cast<int>(std::ceil(fx + static_cast<float>(x_max) * s));
+  box.bottom = static_cast<int>(std::ceil(fy - static_cast<float>(y_min) * s));
+  if (box.right <= box.left || box.bottom <= box.top) return std::nullopt;
+  return box;
+}
+
+// One glyph's coverage at one fractional origin: the pixels of its box that the outline covers,
+// row by row.
+struct Stamp {
+  struct Pixel {
+    std::uint16_t i, j;
+    float c;
+  };
+  std::vector<Pixel> pixels;
+  // Where its last drawing changed no pixel, and the image's count of changes then: drawn there
+  // again before anything else changed, it changes nothing again.
+  std::int64_t idle_left = 0, idle_top = 0;
+  std::uint64_t idle_at = std::numeric_limits<std::uint64_t>::max();
+};
+
+Stamp rasterise(const LabelFont& font, int glyph, float fx, float fy, const BoxOffsets& box) {
+  const LabelFontData& f = font.data();
+  const float s = scale_of(f);
+  const int width = box.right - box.left, height = box.bottom - box.top;
   stbtt_vertex* vertices = nullptr;
   const int count = stbtt_GetGlyphShape(&f.info, glyph, &vertices);
   CoverageRaster raster(width, height, font.curve_refinement());
-  const auto px = [&](int fx_units) { return static_cast<double>(fx + static_cast<float>(fx_units) * s - left_f); };
-  const auto py = [&](int fy_units) { return static_cast<double>(fy - static_cast<float>(fy_units) * s - top_f); };
+  const auto px = [&](int fx_units) { return static_cast<double>(fx + static_cast<float>(fx_units) * s - box.left_f); };
+  const auto py = [&](int fy_units) { return static_cast<double>(fy - static_cast<float>(fy_units) * s - box.top_f); };
   for (int i = 0; i < count; ++i) {
     const stbtt_vertex& v = vertices[i];
     switch (v.type) {
@@ -245,18 +290,153 @@ void draw_glyph(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFo
   }
   raster.close();
   stbtt_FreeShape(&f.info, vertices);
-
+  Stamp stamp;
   raster.for_each_pixel([&](int i, int j, float c) {
-    const std::int64_t col = std::int64_t{x} + left + i, row = std::int64_t{y} + top + j;
-    if (col < 0 || row < 0 || col >= image.genislik || row >= image.yukseklik) return;
-    std::uint8_t* p =
-        image.pikseller.data() + (static_cast<std::size_t>(row) * image.genislik + static_cast<std::size_t>(col)) * 3;
-    for (int k = 0; k < 3; ++k) {
-      const float v = static_cast<float>(p[k]) * (1.0f - c);
-      p[k] = static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0f, 255.0f));
-    }
+    stamp.pixels.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j), c});
   });
+  return stamp;
 }
+
+// Draws the glyphs of one text into one image. Glyphs whose box lies outside the image are
+// not rasterised, and a glyph drawn again at the same fraction of a pixel (marks that do not
+// move the pen, repeated letters) reuses its coverage.
+class GlyphPainter {
+public:
+  GlyphPainter(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font)
+      : image_(image), x_(x), y_(y), font_(font) {}
+
+  // Draws the glyph with its origin at the pen position; false once neither it nor any later
+  // glyph can reach the image.
+  bool draw(int glyph, float origin_x, std::size_t characters_left) {
+    const LabelFontData& f = font_.data();
+    const GlyphPlace place = glyph_place(f, origin_x);
+    if (std::int64_t{x_} + place.whole_x >= std::int64_t{image_.genislik} && past_the_image(origin_x, characters_left))
+      return false;
+    const auto box = box_offsets(f, glyph, place.fx, place.fy);
+    if (!box) return true;
+    const std::int64_t left = std::int64_t{x_} + place.whole_x + box->left;
+    const std::int64_t top = std::int64_t{y_} + place.whole_y + box->top;
+    const std::int64_t right = left + (box->right - box->left), bottom = top + (box->bottom - box->top);
+    if (right <= 0 || bottom <= 0 || left >= std::int64_t{image_.genislik} || top >= std::int64_t{image_.yukseklik})
+      return true;
+    if (all_black(left, top, right, bottom)) return true;
+    apply(stamp_of(glyph, place, *box), left, top);
+    return true;
+  }
+
+private:
+  // The stamps kept at most, counted in covered pixels (8 bytes each).
+  static constexpr std::size_t kept_pixels = 1 << 18;
+
+  Stamp& stamp_of(int glyph, const GlyphPlace& place, const BoxOffsets& box) {
+    const std::uint64_t key =
+        (std::uint64_t(static_cast<std::uint32_t>(glyph)) << 32) | std::bit_cast<std::uint32_t>(place.fx);
+    if (const auto found = stamps_.find(key); found != stamps_.end()) return found->second;
+    Stamp stamp = rasterise(font_, glyph, place.fx, place.fy, box);
+    if (kept_ + stamp.pixels.size() > kept_pixels) {
+      spare_ = std::move(stamp);
+      return spare_;
+    }
+    kept_ += stamp.pixels.size();
+    return stamps_.emplace(key, std::move(stamp)).first->second;
+  }
+
+  // Whether every image pixel of the box is black already: darkening changes none of them.
+  bool all_black(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const {
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, image_.genislik);
+    bottom = std::min<std::int64_t>(bottom, image_.yukseklik);
+    for (std::int64_t row = top; row < bottom; ++row) {
+      const std::uint8_t* p = image_.pikseller.data() +
+                              (static_cast<std::size_t>(row) * image_.genislik + static_cast<std::size_t>(left)) * 3;
+      for (std::int64_t n = (right - left) * 3; n > 0; --n)
+        if (*p++ != 0) return false;
+    }
+    return true;
+  }
+
+  // Each covered pixel inside the image: each of R, G and B darkened by its coverage.
+  void apply(Stamp& stamp, std::int64_t left, std::int64_t top) {
+    if (stamp.idle_at == changes_ && stamp.idle_left == left && stamp.idle_top == top) return;
+    const std::uint64_t before = changes_;
+    for (const Stamp::Pixel& pixel : stamp.pixels) {
+      const std::int64_t col = left + pixel.i, row = top + pixel.j;
+      if (col < 0 || row < 0 || col >= image_.genislik || row >= image_.yukseklik) continue;
+      std::uint8_t* p = image_.pikseller.data() +
+                        (static_cast<std::size_t>(row) * image_.genislik + static_cast<std::size_t>(col)) * 3;
+      for (int k = 0; k < 3; ++k) {
+        const float v = static_cast<float>(p[k]) * (1.0f - pixel.c);
+        const auto darker = static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0f, 255.0f));
+        changes_ += darker != p[k];
+        p[k] = darker;
+      }
+    }
+    if (changes_ == before) {
+      stamp.idle_left = left;
+      stamp.idle_top = top;
+      stamp.idle_at = changes_;
+    }
+  }
+
+  // Whether no glyph from this pen position on can reach the image. The pen never moves back
+  // when every advance is at least 0 and every kerned pair still moves it on by more than a
+  // pixel, as long as it stays below 2^24, where float steps of over a pixel cannot round it
+  // backwards; the characters left bound how far it can still go. No glyph's box reaches
+  // further left of its origin than the leftmost glyph box of the font.
+  bool past_the_image(float origin_x, std::size_t characters_left) {
+    if (!reach_) reach_ = pen_reach(font_.data());
+    if (!reach_->never_back) return false;
+    const double furthest = static_cast<double>(origin_x) + static_cast<double>(characters_left) * reach_->widest_step;
+    if (!(furthest < 16777216.0)) return false;
+    return static_cast<double>(x_) + static_cast<double>(origin_x) + reach_->leftmost - 2.0 >=
+           static_cast<double>(image_.genislik);
+  }
+
+  // What the font allows the pen to do: whether it never moves back, how far one character
+  // can move it on at most (pixels, rounding included) and how far left of its origin a
+  // glyph's box can start (pixels).
+  struct PenReach {
+    bool never_back = false;
+    double widest_step = 0;
+    double leftmost = 0;
+  };
+
+  static PenReach pen_reach(const LabelFontData& f) {
+    const double s = scale_of(f);
+    PenReach reach;
+    int widest = 0, leftmost = 0;
+    for (int g = 0; g < f.info.numGlyphs; ++g) {
+      int advance = 0, bearing = 0, x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+      stbtt_GetGlyphHMetrics(&f.info, g, &advance, &bearing);
+      widest = std::max(widest, advance);
+      if (stbtt_GetGlyphBox(&f.info, g, &x_min, &y_min, &x_max, &y_max)) leftmost = std::min(leftmost, x_min);
+    }
+    int most_kern = 0, least_pair_step = std::numeric_limits<int>::max();
+    for (std::uint32_t k = 0; k < f.kern_pair_count; ++k) {
+      const unsigned char* pair = f.kern_pairs + std::size_t{k} * 6;
+      const int left = read_u16(pair), value = static_cast<std::int16_t>(read_u16(pair + 4));
+      if (left >= f.info.numGlyphs) return reach; // a pair of no glyph: nothing is assumed of the pen
+      int advance = 0, bearing = 0;
+      stbtt_GetGlyphHMetrics(&f.info, left, &advance, &bearing);
+      most_kern = std::max(most_kern, value);
+      least_pair_step = std::min(least_pair_step, advance + value);
+    }
+    reach.never_back = static_cast<double>(least_pair_step) * s > 1.001;
+    reach.widest_step = static_cast<double>(widest + most_kern) * s + 2.0;
+    reach.leftmost = static_cast<double>(leftmost) * s;
+    return reach;
+  }
+
+  RgbGoruntu& image_;
+  std::int32_t x_, y_;
+  const LabelFont& font_;
+  std::unordered_map<std::uint64_t, Stamp> stamps_;
+  std::size_t kept_ = 0;
+  Stamp spare_;
+  std::uint64_t changes_ = 0; // pixel values changed so far
+  std::optional<PenReach> reach_;
+};
 
 } // namespace
 
@@ -304,14 +484,17 @@ int legacy_kern(const LabelFont& font, int left, int right) {
 }
 
 std::uint32_t measure_text(const LabelFont& font, std::string_view text) {
-  const float pen = lay_out(font, text, [](int, float) {});
+  const float pen = lay_out(font, text, [](int, float, std::size_t) { return true; });
   if (!(pen > 0.0f)) return 0;
   if (pen >= 4294967296.0f) return std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(pen);
 }
 
 void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text) {
-  lay_out(font, text, [&](int glyph, float origin) { draw_glyph(image, x, y, font, glyph, origin); });
+  GlyphPainter painter(image, x, y, font);
+  lay_out(font, text, [&](int glyph, float origin, std::size_t characters_left) {
+    return painter.draw(glyph, origin, characters_left);
+  });
 }
 
 } // namespace lumbex

@@ -78,19 +78,27 @@ void find_kern_pairs(LabelFontData& font) {
 // their exact trapezoid areas, and a running sum along each row gives the coverage.
 class CoverageRaster {
 public:
+  // Each row has two cells more than the box: a line that ends on the box's right edge adds to
+  // the cell past it. One cell stands before the first row for a line on the left edge whose
+  // end rounds a hair below 0; neither is read.
   CoverageRaster(int width, int height, int refinement)
       : width_(width), height_(height), stride_(width + 2), refinement_(refinement),
-        cells_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), 0.0) {}
+        cells_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height) + 1, 0.0) {}
 
   void move_to(double x, double y) {
     close();
     start_x_ = last_x_ = x;
     start_y_ = last_y_ = y;
+    clamped_x_ = clamp_x(x);
+    clamped_y_ = clamp_y(y);
   }
   void line_to(double x, double y) {
-    line(last_x_, last_y_, x, y);
+    const double cx = clamp_x(x), cy = clamp_y(y);
+    line(clamped_x_, clamped_y_, cx, cy);
     last_x_ = x;
     last_y_ = y;
+    clamped_x_ = cx;
+    clamped_y_ = cy;
   }
   // A quadratic curve, cut into lines so short that its distance from them stays below
   // 1/65536 pixel (finer with the refinement): fine enough that cutting finer changes no
@@ -107,16 +115,18 @@ public:
     }
   }
   void close() {
-    if (last_x_ != start_x_ || last_y_ != start_y_) line(last_x_, last_y_, start_x_, start_y_);
+    if (last_x_ != start_x_ || last_y_ != start_y_) line(clamped_x_, clamped_y_, clamp_x(start_x_), clamp_y(start_y_));
     last_x_ = start_x_;
     last_y_ = start_y_;
+    clamped_x_ = clamp_x(start_x_);
+    clamped_y_ = clamp_y(start_y_);
   }
 
   // Coverage of pixel (i, j), 0 to 1, after close().
   template <typename F> void for_each_pixel(F f) const {
     for (int j = 0; j < height_; ++j) {
       double sum = 0;
-      const double* row = cells_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride_);
+      const double* row = row_of(j);
       for (int i = 0; i < width_; ++i) {
         sum += row[i];
         const double c = std::min(std::fabs(sum), 1.0);
@@ -126,11 +136,16 @@ public:
   }
 
 private:
+  double clamp_x(double x) const { return std::clamp(x, 0.0, static_cast<double>(width_)); }
+  double clamp_y(double y) const { return std::clamp(y, 0.0, static_cast<double>(height_)); }
+  double* row_of(int j) { return cells_.data() + 1 + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride_); }
+  const double* row_of(int j) const {
+    return cells_.data() + 1 + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride_);
+  }
+
+  // A line between clamped points, row by row. Most lines of a flattened curve stay within one
+  // row; they take the same arithmetic without the loop.
   void line(double x0, double y0, double x1, double y1) {
-    x0 = std::clamp(x0, 0.0, static_cast<double>(width_));
-    x1 = std::clamp(x1, 0.0, static_cast<double>(width_));
-    y0 = std::clamp(y0, 0.0, static_cast<double>(height_));
-    y1 = std::clamp(y1, 0.0, static_cast<double>(height_));
     if (y0 == y1) return;
     double dir = 1;
     if (y0 > y1) {
@@ -139,47 +154,59 @@ private:
       dir = -1;
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
+    const double y0_floor = std::floor(y0);
+    const int y_first = static_cast<int>(y0_floor);
+    if (y1 <= y0_floor + 1.0) {
+      const double dy = y1 - y0; // min(y + 1, y1) - max(y, y0) within one row
+      cross_row(row_of(y_first), x0, x0 + dxdy * dy, dy * dir);
+      return;
+    }
     double x = x0;
     const int y_end = std::min(height_, static_cast<int>(std::ceil(y1)));
-    for (int y = static_cast<int>(std::floor(y0)); y < y_end; ++y) {
-      double* row = cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
+    for (int y = y_first; y < y_end; ++y) {
       const double dy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
       const double x_next = x + dxdy * dy;
-      const double d = dy * dir;
-      const double xa = std::min(x, x_next), xb = std::max(x, x_next);
-      const double xa_floor = std::floor(xa), xb_ceil = std::ceil(xb);
-      const int ia = static_cast<int>(xa_floor), ib = static_cast<int>(xb_ceil);
-      if (ib <= ia + 1) {
-        // Within one pixel column: split at the mean x.
-        const double mid = 0.5 * (x + x_next) - xa_floor;
-        row[ia] += d - d * mid;
-        row[ia + 1] += d * mid;
-      } else {
-        const double inv = 1.0 / (xb - xa);
-        const double fa = xa - xa_floor;
-        const double first = 0.5 * inv * (1 - fa) * (1 - fa);
-        const double fb = xb - xb_ceil + 1;
-        const double last = 0.5 * inv * fb * fb;
-        row[ia] += d * first;
-        if (ib == ia + 2) {
-          row[ia + 1] += d * (1 - first - last);
-        } else {
-          const double second = inv * (1.5 - fa);
-          row[ia + 1] += d * (second - first);
-          for (int i = ia + 2; i < ib - 1; ++i)
-            row[i] += d * inv;
-          const double before_last = second + (ib - ia - 3) * inv;
-          row[ib - 1] += d * (1 - before_last - last);
-        }
-        row[ib] += d * last;
-      }
+      cross_row(row_of(y), x, x_next, dy * dir);
       x = x_next;
     }
+  }
+
+  // The part of a line within one row: from x to x_next, over a height d (signed by the
+  // line's direction).
+  static void cross_row(double* row, double x, double x_next, double d) {
+    const double xa = std::min(x, x_next), xb = std::max(x, x_next);
+    const double xa_floor = std::floor(xa), xb_ceil = std::ceil(xb);
+    const int ia = static_cast<int>(xa_floor), ib = static_cast<int>(xb_ceil);
+    if (ib <= ia + 1) {
+      // Within one pixel column: split at the mean x.
+      const double mid = 0.5 * (x + x_next) - xa_floor;
+      row[ia] += d - d * mid;
+      row[ia + 1] += d * mid;
+      return;
+    }
+    const double inv = 1.0 / (xb - xa);
+    const double fa = xa - xa_floor;
+    const double first = 0.5 * inv * (1 - fa) * (1 - fa);
+    const double fb = xb - xb_ceil + 1;
+    const double last = 0.5 * inv * fb * fb;
+    row[ia] += d * first;
+    if (ib == ia + 2) {
+      row[ia + 1] += d * (1 - first - last);
+    } else {
+      const double second = inv * (1.5 - fa);
+      row[ia + 1] += d * (second - first);
+      for (int i = ia + 2; i < ib - 1; ++i)
+        row[i] += d * inv;
+      const double before_last = second + (ib - ia - 3) * inv;
+      row[ib - 1] += d * (1 - before_last - last);
+    }
+    row[ib] += d * last;
   }
 
   int width_, height_, stride_, refinement_;
   std::vector<double> cells_;
   double start_x_ = 0, start_y_ = 0, last_x_ = 0, last_y_ = 0;
+  double clamped_x_ = 0, clamped_y_ = 0; // the last point clamped to the box
 };
 
 float scale_of(const LabelFontData& f) {

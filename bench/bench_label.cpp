@@ -120,9 +120,11 @@ int main(int argc, char** argv) {
     TwoQrLabelTexts texts{"LUMBEX", "Test QR Sol", text, text, "Test QR Sa\xC4\x9F", "Tel: 0555 555 55 55"};
     std::uint32_t width = 0;
     const double measure = best_of(runs, [&] { width = measure_text(*font, text); });
-    RgbGoruntu canvas{384, 100, std::vector<std::uint8_t>(384u * 100u * 3u, 255)};
-    const double draw =
-        best_of(runs, [&] { draw_text(canvas, (144 - static_cast<std::int32_t>(width)) / 2 + 120, 30, *font, text); });
+    const RgbGoruntu white{384, 100, std::vector<std::uint8_t>(384u * 100u * 3u, 255)};
+    const double draw = best_of(runs, [&] {
+      RgbGoruntu canvas = white; // each run on a white canvas
+      draw_text(canvas, (144 - static_cast<std::int32_t>(width)) / 2 + 120, 30, *font, text);
+    });
     std::string digest;
     const double label = best_of(runs, [&] {
       const auto job = build_two_qr_label_job(texts);

@@ -10,6 +10,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -213,28 +214,72 @@ float scale_of(const LabelFontData& f) {
   return 20.0f / static_cast<float>(f.ascent - f.descent);
 }
 
+// What the layout reads of the font for each character: its glyph, the glyph's advance and
+// whether it has an outline; and the kern value of each pair. Long texts repeat a few
+// characters, so each layout keeps the last ones it looked up.
+class LayoutLookup {
+public:
+  struct Glyph {
+    char32_t c = 0xFFFFFFFF; // no character
+    int glyph = 0, advance = 0;
+    bool outline = false;
+  };
+
+  explicit LayoutLookup(const LabelFont& font) : font_(font) {}
+
+  const Glyph& glyph(char32_t c) {
+    Glyph& slot = glyphs_[c & 0xFF];
+    if (slot.c != c) {
+      const stbtt_fontinfo& info = font_.data().info;
+      slot.c = c;
+      slot.glyph = glyph_index(font_, c);
+      int bearing = 0;
+      stbtt_GetGlyphHMetrics(&info, slot.glyph, &slot.advance, &bearing);
+      slot.outline = !stbtt_IsGlyphEmpty(&info, slot.glyph);
+    }
+    return slot;
+  }
+
+  int kern(int left, int right) {
+    const auto key = (static_cast<std::uint32_t>(left) << 16) | static_cast<std::uint32_t>(right & 0xFFFF);
+    Pair& slot = pairs_[(static_cast<std::uint32_t>(left) * 31u + static_cast<std::uint32_t>(right)) & 0xFF];
+    if (slot.key != key) {
+      slot.key = key;
+      slot.value = legacy_kern(font_, left, right);
+    }
+    return slot.value;
+  }
+
+private:
+  struct Pair {
+    std::uint32_t key = 0xFFFFFFFF; // no pair: glyph indices stay below 0xFFFF
+    int value = 0;
+  };
+  const LabelFont& font_;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<Pair, 256> pairs_{};
+};
+
 // Runs the layout over the text: calls place(glyph, origin x, characters after it) for every
 // glyph with an outline and returns the final pen position. place returns false to end the
 // layout there (the pen then stays where it was before that glyph).
 template <typename Place> float lay_out(const LabelFont& font, std::string_view text, Place place) {
-  const LabelFontData& f = font.data();
-  const float s = scale_of(f);
+  const float s = scale_of(font.data());
+  LayoutLookup lookup(font);
   float pen = 0.0f;
   int prev = -1;
   const std::u32string characters = utf8_to_utf32(text);
   for (std::size_t i = 0; i < characters.size(); ++i) {
-    const int g = glyph_index(font, characters[i]);
+    const LayoutLookup::Glyph& g = lookup.glyph(characters[i]);
     const float origin = pen;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&f.info, g, &advance, &bearing);
-    if (stbtt_IsGlyphEmpty(&f.info, g)) {
-      pen = pen + static_cast<float>(advance) * s;
+    if (!g.outline) {
+      pen = pen + static_cast<float>(g.advance) * s;
       continue;
     }
-    if (!place(g, origin, characters.size() - i - 1)) return origin;
-    pen = pen + static_cast<float>(advance) * s;
-    if (prev >= 0) pen = pen + static_cast<float>(legacy_kern(font, g, prev)) * s;
-    prev = g;
+    if (!place(g.glyph, origin, characters.size() - i - 1)) return origin;
+    pen = pen + static_cast<float>(g.advance) * s;
+    if (prev >= 0) pen = pen + static_cast<float>(lookup.kern(g.glyph, prev)) * s;
+    prev = g.glyph;
   }
   return pen;
 }

@@ -2,7 +2,7 @@
 """Benchmark of the host's per-connection and per-frame cost.
 
 Usage: bench_host.py HOST [--starts N] [--frames N] [--labels N] [--label PNG] [--layouts N]
-                    [--layout-pattern TEXT]
+                    [--layout-pattern TEXT] [--runner COMMAND]
   start-up: N processes, each started with one argument, answering one ping and exiting;
   throughput: one process answering N ping frames sent in one stream;
   labels: one process printing N `baski_png` labels (each its own job) sent in one stream to a
@@ -11,13 +11,16 @@ Usage: bench_host.py HOST [--starts N] [--frames N] [--labels N] [--label PNG] [
   two-QR labels: one process answering N `print_layout_with_qr` requests, each as large as a
   frame may be (upper and lower texts of 524,000 bytes: the pattern repeated), printed to a
   loopback printer of its own; prints the time from sending a request to its reply.
-All use one prepared settings folder (LUMBEX_CONFIG_DIR), as a browser's host would."""
+All use one prepared settings folder (LUMBEX_CONFIG_DIR), as a browser's host would. With
+--runner (e.g. wine64 for host.exe) the host is started through that command and is handed its
+folders as Z: paths."""
 import argparse
 import base64
 import hashlib
 import json
 import os
 import resource
+import shlex
 import socket
 import statistics
 import struct
@@ -26,6 +29,18 @@ import sys
 import tempfile
 import threading
 import time
+
+
+RUNNER = []  # the command that starts the host (--runner), e.g. wine64
+
+
+def host_command(host):
+    return RUNNER + [host, "chrome-extension://bench/"]
+
+
+def host_path(path):
+    """A folder as the host sees it: under a runner (Wine), the Linux path on drive Z:."""
+    return "Z:" + path.replace("/", "\\") if RUNNER else path
 
 
 def frame(body: bytes) -> bytes:
@@ -79,12 +94,12 @@ def bench_labels(host, png_path, count, env, folder) -> int:
     stream = b"".join(frames)
     printer = Printer()
     label_env = dict(env)
-    label_env["LUMBEX_CONFIG_DIR"] = os.path.join(folder, "etiket")
+    label_env["LUMBEX_CONFIG_DIR"] = host_path(os.path.join(folder, "etiket"))
     label_env["LUMBEX_VIRTUAL_PRINTER"] = printer.address
     # The store is made first, outside the measure.
-    subprocess.run([host, "chrome-extension://bench/"], input=frame(b'{"action":"ping","_messageId":"1"}'),
+    subprocess.run(host_command(host), input=frame(b'{"action":"ping","_messageId":"1"}'),
                    stdout=subprocess.PIPE, env=label_env, check=True)
-    process = subprocess.Popen([host, "chrome-extension://bench/"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen(host_command(host), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                env=label_env)
     start = time.perf_counter()
     writer = threading.Thread(target=lambda: (process.stdin.write(stream), process.stdin.flush()))
@@ -138,11 +153,11 @@ def bench_layouts(host, count, pattern, env, folder) -> int:
         return 1
     printer = Printer()
     layout_env = dict(env)
-    layout_env["LUMBEX_CONFIG_DIR"] = os.path.join(folder, "iki-qr")
+    layout_env["LUMBEX_CONFIG_DIR"] = host_path(os.path.join(folder, "iki-qr"))
     layout_env["LUMBEX_VIRTUAL_PRINTER"] = printer.address
-    subprocess.run([host, "chrome-extension://bench/"], input=frame(b'{"action":"ping","_messageId":"1"}'),
+    subprocess.run(host_command(host), input=frame(b'{"action":"ping","_messageId":"1"}'),
                    stdout=subprocess.PIPE, env=layout_env, check=True)
-    process = subprocess.Popen([host, "chrome-extension://bench/"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen(host_command(host), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                env=layout_env)
     times = []
     replies = []
@@ -186,14 +201,16 @@ def main() -> int:
     parser.add_argument("--labels", type=int, default=200)
     parser.add_argument("--layouts", type=int, default=5)
     parser.add_argument("--layout-pattern", default="a")
+    parser.add_argument("--runner", default="")
     parser.add_argument("--label", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                                         "fixtures", "labels", "label_384x800_rgba.png"))
     args = parser.parse_args()
+    RUNNER.extend(shlex.split(args.runner))
     with tempfile.TemporaryDirectory(prefix="lumbex-bench-") as folder:
         env = {k: v for k, v in os.environ.items() if not k.startswith("LUMBEX_")}
-        env["LUMBEX_CONFIG_DIR"] = os.path.join(folder, "ayar")
+        env["LUMBEX_CONFIG_DIR"] = host_path(os.path.join(folder, "ayar"))
         ping = frame(b'{"action":"ping","_messageId":"1"}')
-        command = [args.host, "chrome-extension://bench/"]
+        command = host_command(args.host)
 
         subprocess.run(command, input=ping, stdout=subprocess.PIPE, env=env, check=True)  # creates the store
         times = []

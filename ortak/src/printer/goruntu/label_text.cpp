@@ -103,17 +103,28 @@ public:
   }
   // A quadratic curve, cut into lines so short that its distance from them stays below
   // 1/65536 pixel (finer with the refinement): fine enough that cutting finer changes no
-  // pixel of a label.
+  // pixel of a label. The points are kept in locals: the cells the lines add to are doubles
+  // as well, so the compiler would otherwise reload members after every cell.
   void quad_to(double cx, double cy, double x, double y) {
     const double dev_x = last_x_ - 2 * cx + x, dev_y = last_y_ - 2 * cy + y;
     const double deviation = std::sqrt(dev_x * dev_x + dev_y * dev_y);
     int steps = std::max(1, static_cast<int>(std::ceil(128.0 * std::sqrt(deviation))));
     steps = std::min(steps, 1 << 16) << std::min(refinement_, 4);
     const double x0 = last_x_, y0 = last_y_;
+    double from_x = clamped_x_, from_y = clamped_y_, to_x = x0, to_y = y0;
     for (int i = 1; i <= steps; ++i) {
       const double t = static_cast<double>(i) / steps, u = 1 - t;
-      line_to(u * u * x0 + 2 * t * u * cx + t * t * x, u * u * y0 + 2 * t * u * cy + t * t * y);
+      to_x = u * u * x0 + 2 * t * u * cx + t * t * x;
+      to_y = u * u * y0 + 2 * t * u * cy + t * t * y;
+      const double clamped_to_x = clamp_x(to_x), clamped_to_y = clamp_y(to_y);
+      line(from_x, from_y, clamped_to_x, clamped_to_y);
+      from_x = clamped_to_x;
+      from_y = clamped_to_y;
     }
+    last_x_ = to_x;
+    last_y_ = to_y;
+    clamped_x_ = from_x;
+    clamped_y_ = from_y;
   }
   void close() {
     if (last_x_ != start_x_ || last_y_ != start_y_) line(clamped_x_, clamped_y_, clamp_x(start_x_), clamp_y(start_y_));
@@ -137,6 +148,17 @@ public:
   }
 
 private:
+  // floor and ceil of a box coordinate: the lines are clamped to the box, so every value is
+  // far inside the int range, and the library's handling of large values is not needed.
+  // (A zero's sign may differ from std::floor's; no cell value depends on it.)
+  static double floor_small(double v) {
+    const double t = static_cast<double>(static_cast<int>(v));
+    return t > v ? t - 1.0 : t;
+  }
+  static double ceil_small(double v) {
+    const double t = static_cast<double>(static_cast<int>(v));
+    return t < v ? t + 1.0 : t;
+  }
   double clamp_x(double x) const { return std::clamp(x, 0.0, static_cast<double>(width_)); }
   double clamp_y(double y) const { return std::clamp(y, 0.0, static_cast<double>(height_)); }
   double* row_of(int j) { return cells_.data() + 1 + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride_); }
@@ -155,7 +177,7 @@ private:
       dir = -1;
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
-    const double y0_floor = std::floor(y0);
+    const double y0_floor = floor_small(y0);
     const int y_first = static_cast<int>(y0_floor);
     if (y1 <= y0_floor + 1.0) {
       const double dy = y1 - y0; // min(y + 1, y1) - max(y, y0) within one row
@@ -176,7 +198,7 @@ private:
   // line's direction).
   static void cross_row(double* row, double x, double x_next, double d) {
     const double xa = std::min(x, x_next), xb = std::max(x, x_next);
-    const double xa_floor = std::floor(xa), xb_ceil = std::ceil(xb);
+    const double xa_floor = floor_small(xa), xb_ceil = ceil_small(xb);
     const int ia = static_cast<int>(xa_floor), ib = static_cast<int>(xb_ceil);
     if (ib <= ia + 1) {
       // Within one pixel column: split at the mean x.

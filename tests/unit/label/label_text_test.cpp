@@ -130,7 +130,8 @@ TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
 
 TEST(DrawText, AWindowOfALongLineHoldsWhatTheWholeLineDrawsThere) {
   // The whole line drawn into an image wide enough for all of it, and the same line drawn
-  // into 384 × 40 windows of that image: each window shows exactly its part of the whole.
+  // into 384 × 40 windows of that image: each window shows exactly its part of the whole. The
+  // line is long enough that the whole of it has more glyph coverage than drawing keeps.
   const LabelFont f = font();
   const std::string text = repeat(mixed_pattern, 40);
   const std::uint32_t width = measure_text(f, text) + 80;

@@ -419,8 +419,9 @@ public:
   }
 
 private:
-  // The stamps kept at most, counted in covered pixels (8 bytes each).
-  static constexpr std::size_t kept_pixels = 1 << 18;
+  // The stamps kept at most, counted in covered pixels (8 bytes each): far more than the
+  // glyphs that fit on a label line.
+  static constexpr std::size_t kept_pixels = 1 << 16;
 
   Stamp& stamp_of(int glyph, const GlyphPlace& place, const BoxOffsets& box) {
     const std::uint64_t key =

@@ -79,7 +79,13 @@ class Printer:
         with self.lock:
             self.jobs.append(b"".join(chunks))
 
-    def close(self):
+    def close_after(self, count):
+        """Waits up to two seconds for `count` jobs to arrive, then stops accepting."""
+        for _ in range(200):
+            with self.lock:
+                if len(self.jobs) >= count:
+                    break
+            time.sleep(0.01)
         self.server.close()
 
 
@@ -121,12 +127,7 @@ def bench_labels(host, png_path, count, env, folder) -> int:
     process.stdin.close()
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
-    for _ in range(200):
-        with printer.lock:
-            if len(printer.jobs) >= count:
-                break
-        time.sleep(0.01)
-    printer.close()
+    printer.close_after(count)
     if len(replies) != count or any(b'\\"ok\\":true' not in r for r in replies):
         print("labels: %d replies of %d; first: %s" % (len(replies), count, replies[:1]), file=sys.stderr)
         return 1
@@ -174,12 +175,7 @@ def bench_layouts(host, count, pattern, env, folder) -> int:
     process.stdin.close()
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
-    for _ in range(200):
-        with printer.lock:
-            if len(printer.jobs) >= count:
-                break
-        time.sleep(0.01)
-    printer.close()
+    printer.close_after(count)
     if len(replies) != count or any("Sanal yazıcıya gönderildi".encode() not in r for r in replies):
         print("layouts: %d replies of %d; first: %s" % (len(replies), count, replies[:1]), file=sys.stderr)
         return 1

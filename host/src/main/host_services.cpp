@@ -30,11 +30,11 @@ Yanit reply_list_printers(HostContext& ctx) {
 }
 
 Ayarlar HostServices::load_settings_or_default() {
-  return lumbex::load_settings_or_default();
+  return ctx_.settings.load_or_default();
 }
 
 std::expected<std::filesystem::path, std::string> HostServices::resolve_config_path() {
-  return lumbex::resolve_config_path();
+  return ctx_.settings.config_path();
 }
 
 Yanit HostServices::reply_list_printers() {
@@ -42,13 +42,11 @@ Yanit HostServices::reply_list_printers() {
 }
 
 void HostServices::write_diagnostic(std::string_view line) {
-  platform::write_standard_error(line);
+  ctx_.diagnostics.write(line);
 }
 
 std::expected<void, std::string> HostServices::read_settings_gate() {
-  auto read = read_current_settings();
-  if (!read) return std::unexpected(std::move(read).error());
-  return {};
+  return ctx_.settings.check();
 }
 
 IslemSonucu HostServices::host_kur(std::optional<std::string> data) {

@@ -102,6 +102,8 @@ int run_main() {
   const std::unique_ptr<platform::Registry> registry = platform::make_registry();
   const std::unique_ptr<platform::Dialogs> dialogs = platform::make_dialogs();
   BluetoothConnectionCache bluetooth_cache;
+  StoreSettingsReads settings;
+  StandardErrorDiagnostics diagnostics;
   const StopWorkersOnExit workers_stopped(*runtime);
 
   HostContext ctx{.io = runtime->io_executor(),
@@ -113,7 +115,9 @@ int run_main() {
                   .children = *children,
                   .bluetooth_cache = bluetooth_cache,
                   .registry = *registry,
-                  .dialogs = *dialogs};
+                  .dialogs = *dialogs,
+                  .settings = settings,
+                  .diagnostics = diagnostics};
 
   auto arguments = platform::command_line_arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());

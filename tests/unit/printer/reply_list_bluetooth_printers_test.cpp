@@ -17,7 +17,9 @@ protected:
                      .children = unused.children,
                      .bluetooth_cache = unused.bluetooth_cache,
                      .registry = unused.registry,
-                     .dialogs = unused.dialogs};
+                     .dialogs = unused.dialogs,
+                     .settings = unused.settings,
+                     .diagnostics = unused.diagnostics};
     return run(reply_list_bluetooth_printers(host));
   }
   TestPlatform unused; // the platform objects a scan does not touch

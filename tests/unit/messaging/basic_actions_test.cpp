@@ -5,7 +5,7 @@
 #include "messaging/custom_command.hpp"
 #include "messaging/handle_basic_action.hpp"
 #include "messaging/parse_message.hpp"
-#include "messaging/reply_list_printers.hpp"
+#include "messaging/list_printers.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/process_info.hpp"
 

@@ -1,4 +1,4 @@
-#include "messaging/reply_list_printers.hpp"
+#include "messaging/list_printers.hpp"
 
 #include "messaging/yanit_builders.hpp"
 

@@ -1,4 +1,4 @@
-#include "surucu/write_driver_settings.hpp"
+#include "surucu/surucu_ayari_yaz.hpp"
 
 #include "surucu/driver_state.hpp"
 #include "surucu/selected_windows_printer.hpp"

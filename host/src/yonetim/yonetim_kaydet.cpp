@@ -1,4 +1,4 @@
-#include "yonetim/save_management_settings.hpp"
+#include "yonetim/yonetim_kaydet.hpp"
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"

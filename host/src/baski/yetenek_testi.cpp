@@ -1,4 +1,4 @@
-#include "baski/print_test_page.hpp"
+#include "baski/yetenek_testi.hpp"
 
 #include "baski/on_baski.hpp"
 #include "baski/print_target.hpp"

@@ -1,4 +1,4 @@
-#include "baski/print_local_job.hpp"
+#include "baski/baski_yerel.hpp"
 
 #include "baski/on_baski.hpp"
 #include "baski/png_istegi.hpp"

@@ -1,4 +1,4 @@
-#include "yonetim/management_status.hpp"
+#include "yonetim/yonetim_durum.hpp"
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"

@@ -1,8 +1,8 @@
-#include "yonetim/store_install.hpp"
+#include "yonetim/magaza_kur.hpp"
 
 #include "yonetim/allowed_list.hpp"
 #include "yonetim/management_guards.hpp"
-#include "yonetim/management_status.hpp"
+#include "yonetim/yonetim_durum.hpp"
 #include "yonetim/registration.hpp"
 #include "json/reader.hpp"
 

@@ -1,4 +1,4 @@
-#include "printer/handle_printer_status.hpp"
+#include "printer/yazici_durumu.hpp"
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"

@@ -1,4 +1,4 @@
-#include "yonetim/backup_settings_db.hpp"
+#include "yonetim/yonetim_yedek.hpp"
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"

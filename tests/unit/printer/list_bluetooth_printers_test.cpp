@@ -1,4 +1,4 @@
-#include "printer/reply_list_bluetooth_printers.hpp"
+#include "printer/list_bluetooth_printers.hpp"
 #include "support/test_platform.hpp"
 #include "unit/bluetooth/fixture.hpp"
 

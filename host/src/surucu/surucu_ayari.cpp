@@ -1,4 +1,4 @@
-#include "surucu/read_driver_settings.hpp"
+#include "surucu/surucu_ayari.hpp"
 
 #include "surucu/driver_state.hpp"
 #include "surucu/selected_windows_printer.hpp"

@@ -1,9 +1,9 @@
-#include "yonetim/sync_registrations.hpp"
+#include "yonetim/kurulum_esitle.hpp"
 
 #include "platform/env.hpp"
 #include "yonetim/allowed_list.hpp"
 #include "yonetim/management_guards.hpp"
-#include "yonetim/management_status.hpp"
+#include "yonetim/yonetim_durum.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/registration_status.hpp"
 #include "yonetim/tarayici.hpp"

@@ -1,4 +1,4 @@
-#include "baski/print_png_job.hpp"
+#include "baski/baski_png.hpp"
 
 #include "ayarlar/store.hpp"
 #include "baski/selected_printer.hpp"

@@ -1,4 +1,4 @@
-#include "printer/reply_list_bluetooth_printers.hpp"
+#include "printer/list_bluetooth_printers.hpp"
 
 #include "baski/bluetooth_context.hpp"
 #include "messaging/yanit_builders.hpp"

@@ -54,8 +54,8 @@ std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngIsi& is) {
 
 // Chooses and checks the target, then prints on it: a Windows printer asked for an image
 // gets a GDI page, every other target the rendered ESC/POS bytes.
-asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const std::optional<SanalYazici>& sanal) {
-  auto target = choose_print_target(ctx, is.secili, sanal);
+asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is) {
+  auto target = choose_print_target(ctx, is.secili);
   if (!target) co_return std::unexpected(std::move(target).error());
 
   if (target->hedef == BaskiHedefi::windows && is.istek.istek.baski_yontemi == BaskiYontemi::resim) {
@@ -77,8 +77,7 @@ asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is, const
   co_return BaskiDurumu::aktarildi;
 }
 
-asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data,
-                                         const std::optional<SanalYazici>& sanal) {
+asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data) {
   auto selected = read_selected_printer();
   if (!selected) co_return std::unexpected(std::move(selected).error());
   const std::optional<YaziciBilgi> secili = std::move(*selected);
@@ -95,12 +94,12 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   if (!registered) co_return std::unexpected(std::move(registered).error());
   if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
 
-  const std::optional<std::string> anahtar = on_baski_key(secili, sanal);
+  const std::optional<std::string> anahtar = on_baski_key(ctx, secili);
   const std::uint32_t basili = anahtar ? rows_already_printed(*anahtar, istek.sabit_imza) : 0;
   PngIsi is{*parsed, secili, BaskiOlcusu{istek.css_genislik, istek.olcek, istek.sol_bosluk, istek.ust_bosluk},
             SabitUstKisim{istek.sabit_ust_px, basili, istek.on_baski}, 0};
 
-  BaskiSonucu sonuc = co_await print_to_target(ctx, is, sanal);
+  BaskiSonucu sonuc = co_await print_to_target(ctx, is);
 
   if (anahtar) {
     if (sonuc)
@@ -114,9 +113,8 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
 
 } // namespace
 
-asio::awaitable<Yanit> print_png_job(HostContext& ctx, std::optional<std::string> data,
-                                     const std::optional<SanalYazici>& sanal) {
-  const BaskiSonucu sonuc = co_await run_png_job(ctx, std::move(data), sanal);
+asio::awaitable<std::optional<Yanit>> actions::baski_png(HostContext& ctx, const Mesaj& request, const StageInput&) {
+  const BaskiSonucu sonuc = co_await run_png_job(ctx, request.data);
   co_return make_reply_from_string(build_print_reply(sonuc));
 }
 

@@ -1,17 +1,10 @@
 #pragma once
-#include "context/host_context.hpp"
-#include "messaging/yanit.hpp"
+#include "messaging/action.hpp"
 
-#include <asio/awaitable.hpp>
+namespace lumbex::actions {
 
-#include <optional>
-#include <string>
+// baski_png: reads the settings itself, prints the PNG label of the request's data and answers
+// with the print reply in `result`.
+asio::awaitable<std::optional<Yanit>> baski_png(HostContext& ctx, const Mesaj& request, const StageInput& input);
 
-namespace lumbex {
-
-// The baski_png print path: reads the settings itself, prints the PNG label of `data` and
-// answers with the print reply in `result`.
-asio::awaitable<Yanit> print_png_job(HostContext& ctx, std::optional<std::string> data,
-                                     const std::optional<SanalYazici>& sanal);
-
-} // namespace lumbex
+} // namespace lumbex::actions

@@ -8,6 +8,7 @@
 #include "baski/son_isler.hpp"
 #include "baski/sonuc_yaniti.hpp"
 #include "baski/yerel_istek.hpp"
+#include "messaging/yanit_builders.hpp"
 #include "platform/sha256.hpp"
 #include "printer/same_printer.hpp"
 
@@ -24,8 +25,7 @@ bool in_range(float value, float low, float high) {
   return std::isfinite(value) && value >= low && value <= high;
 }
 
-asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::string> data,
-                                           const std::optional<SanalYazici>& sanal) {
+asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::string> data) {
   auto selected = read_selected_printer();
   if (!selected) co_return std::unexpected(std::move(selected).error());
   const std::optional<YaziciBilgi> secili = std::move(*selected);
@@ -52,15 +52,12 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
   if (!registered) co_return std::unexpected(std::move(registered).error());
   if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
 
-  auto sent = co_await send_escpos_to_target(ctx, *bytes, secili, sanal);
+  auto sent = co_await send_escpos_to_target(ctx, *bytes, secili);
 
   // A label printed in text mode leaves no header printed ahead; a failure that sent nothing
   // leaves the paper as it was and lets the same job be sent again.
   if (sent || sent.error().belirsiz) {
-    if (sanal)
-      update_on_baski("sanal", 0, "");
-    else if (secili)
-      update_on_baski(secili->isim, 0, "");
+    if (const auto key = on_baski_key(ctx, secili)) update_on_baski(*key, 0, "");
   } else {
     forget_recent_job(istek.is_kimligi);
   }
@@ -70,10 +67,9 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
 
 } // namespace
 
-asio::awaitable<std::string> print_local_job(HostContext& ctx, std::optional<std::string> data,
-                                             const std::optional<SanalYazici>& sanal) {
-  const BaskiSonucu sonuc = co_await run_local_job(ctx, std::move(data), sanal);
-  co_return build_print_reply(sonuc);
+asio::awaitable<std::optional<Yanit>> actions::baski_yerel(HostContext& ctx, const Mesaj& request, const StageInput&) {
+  const BaskiSonucu sonuc = co_await run_local_job(ctx, request.data);
+  co_return make_reply_from_string(build_print_reply(sonuc));
 }
 
 } // namespace lumbex

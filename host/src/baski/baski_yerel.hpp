@@ -1,16 +1,10 @@
 #pragma once
-#include "context/host_context.hpp"
+#include "messaging/action.hpp"
 
-#include <asio/awaitable.hpp>
+namespace lumbex::actions {
 
-#include <optional>
-#include <string>
+// baski_yerel: reads the settings itself, prints the text-and-QR label of the request's data and
+// answers with the print reply in `result`.
+asio::awaitable<std::optional<Yanit>> baski_yerel(HostContext& ctx, const Mesaj& request, const StageInput& input);
 
-namespace lumbex {
-
-// The baski_yerel print path: reads the settings itself, prints the text-and-QR label of
-// `data` and returns the print reply text.
-asio::awaitable<std::string> print_local_job(HostContext& ctx, std::optional<std::string> data,
-                                             const std::optional<SanalYazici>& sanal);
-
-} // namespace lumbex
+} // namespace lumbex::actions

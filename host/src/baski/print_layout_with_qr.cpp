@@ -5,22 +5,49 @@
 #include "baski/bluetooth_context.hpp"
 #include "baski/layout_parameters.hpp"
 #include "baski/qr_bluetooth.hpp"
+#include "baski/qr_print_request.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/std_streams.hpp"
 #include "printer/print_raw.hpp"
+#include "virtual_printer/send.hpp"
 
 #include <string>
 
 namespace lumbex {
+namespace {
 
-asio::awaitable<Yanit> print_layout_with_qr(HostContext& ctx, std::optional<std::string> data) {
+// print_layout_with_qr on the loopback printer: the strict reading of the label and its own
+// checks, then the label with a three-line feed and a partial cut; the transfer's text is the
+// reply, a failure's with "ERROR: " before it.
+asio::awaitable<Yanit> print_label_to_loopback(HostContext& ctx, const std::optional<std::string>& data) {
+  if (!data) co_return make_reply("ERROR: Etiket verisi eksik");
+  auto layout = deserialize_layout_parameters(*data);
+  if (!layout) co_return make_reply("ERROR: " + layout.error());
+  if (is_blank_qr_content(layout->qr_data_sol) || is_blank_qr_content(layout->qr_data_sag))
+    co_return make_reply("ERROR: İki QR düzeninde iki kod da gerekli");
+  auto label = build_two_qr_label_job(two_qr_label_texts(*layout));
+  if (!label) co_return make_reply("ERROR: " + label.error());
+  for (std::uint8_t b : {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01})
+    label->push_back(b);
+  auto sent = co_await send_to_virtual_printer(ctx.sanal_yazici->adres, *label);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().mesaj);
+  co_return make_reply(*sent);
+}
+
+} // namespace
+
+asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext& ctx, const Mesaj& request,
+                                                                    const StageInput&) {
+  // The loopback printer takes the label without the settings.
+  if (ctx.sanal_yazici) co_return co_await print_label_to_loopback(ctx, request.data);
   auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
-  if (!data) co_return make_required_error_reply("Layout data");
+  if (!request.data) co_return make_required_error_reply("Layout data");
+  const std::string& data = *request.data;
   const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;
-  if (!printer) co_return make_no_printer_reply(*data);
+  if (!printer) co_return make_no_printer_reply(data);
 
-  const LayoutParameters layout = parse_label_layout(*data);
+  const LayoutParameters layout = parse_label_layout(data);
   platform::write_standard_error(std::string("📄 Layout ile QR yazdırma: ") + layout.qr_data_sol + " | " +
                                  layout.qr_data_sag + " -> " + printer->isim + "\n");
   const auto label = build_two_qr_label_job(two_qr_label_texts(layout));

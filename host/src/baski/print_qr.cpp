@@ -9,19 +9,36 @@
 #include "platform/std_streams.hpp"
 #include "printer/commands/qr_commands.hpp"
 #include "printer/print_raw.hpp"
+#include "virtual_printer/send.hpp"
 
 #include <string>
 
 namespace lumbex {
+namespace {
 
-Yanit print_qr_to_windows_printer(platform::Spooler& spooler, std::string_view data, const YaziciBilgi& printer) {
+// print_qr on the loopback printer: the request's own checks, then the QR job; the transfer's
+// text is the reply, a failure's with "ERROR: " before it.
+asio::awaitable<Yanit> print_qr_to_loopback(HostContext& ctx, const std::optional<std::string>& data) {
+  if (!data) co_return make_reply("ERROR: QR verisi eksik");
+  const QrPrintRequest request = parse_qr_print_request(*data);
+  if (is_blank_qr_content(request.data)) co_return make_reply("ERROR: QR verisi boş");
+  if (request.data.size() > max_qr_store_content) co_return make_reply("ERROR: " + std::string(qr_data_too_long_text));
+  const EscPosBaytlari job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
+  auto sent = co_await send_to_virtual_printer(ctx.sanal_yazici->adres, job);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().mesaj);
+  co_return make_reply(*sent);
+}
+
+} // namespace
+
+Yanit print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const YaziciBilgi& printer) {
   const QrPrintRequest request = parse_qr_print_request(data);
   if (request.data.size() > max_qr_store_content) return make_reply(qr_data_too_long_text);
   const EscPosBaytlari job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
   platform::write_standard_error(std::string("🖨️ USB yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
                                  printer.isim + "\n");
   platform::write_standard_error(std::string("🔍 ESC/POS komut boyutu: ") + std::to_string(job.size()) + " byte\n");
-  if (auto printed = print_raw(spooler, printer.isim, job); !printed) {
+  if (auto printed = print_raw(ctx.spooler, printer.isim, job); !printed) {
     const std::string error = printed.error().display();
     platform::write_standard_error(std::string("❌ Yazıcı hatası: ") + error + "\n");
     return make_reply(std::string("USB yazıcı hatası: ") + error + " (yazıcı: " + printer.isim + ")", request.data);
@@ -32,18 +49,21 @@ Yanit print_qr_to_windows_printer(platform::Spooler& spooler, std::string_view d
                               request.data);
 }
 
-asio::awaitable<Yanit> print_qr(HostContext& ctx, std::optional<std::string> data) {
+asio::awaitable<std::optional<Yanit>> actions::print_qr(HostContext& ctx, const Mesaj& request, const StageInput&) {
+  // The loopback printer takes the job without the settings.
+  if (ctx.sanal_yazici) co_return co_await print_qr_to_loopback(ctx, request.data);
   auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
-  if (!data) co_return make_required_error_reply("QR data");
+  if (!request.data) co_return make_required_error_reply("QR data");
+  const std::string& data = *request.data;
   const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;
-  if (!printer) co_return make_no_printer_reply(*data);
+  if (!printer) co_return make_no_printer_reply(data);
   switch (printer->baglanti_turu) {
   case BaglantiTuru::USB:
-    co_return print_qr_to_windows_printer(ctx.spooler, *data, *printer);
+    co_return print_qr_to_windows_printer(ctx, data, *printer);
   case BaglantiTuru::Bluetooth: {
     BluetoothContext bt = bluetooth_context(ctx);
-    co_return co_await print_qr_over_bluetooth(bt, *data, *printer);
+    co_return co_await print_qr_over_bluetooth(bt, data, *printer);
   }
   case BaglantiTuru::Network:
     break;

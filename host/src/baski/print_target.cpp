@@ -7,8 +7,8 @@
 
 namespace lumbex {
 
-BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const std::optional<SanalYazici>& sanal) {
-  if (sanal) return BaskiHedefi::sanal;
+BaskiHedefi print_target_kind(const HostContext& ctx, const std::optional<YaziciBilgi>& secili) {
+  if (ctx.sanal_yazici) return BaskiHedefi::sanal;
   if (!secili) return BaskiHedefi::secilmedi;
   switch (secili->baglanti_turu) {
   case BaglantiTuru::USB:
@@ -21,17 +21,17 @@ BaskiHedefi print_target_kind(const std::optional<YaziciBilgi>& secili, const st
   return BaskiHedefi::ag;
 }
 
-std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, const std::optional<YaziciBilgi>& secili,
-                                                            const std::optional<SanalYazici>& sanal) {
-  switch (print_target_kind(secili, sanal)) {
+std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx,
+                                                            const std::optional<YaziciBilgi>& secili) {
+  switch (print_target_kind(ctx, secili)) {
   case BaskiHedefi::sanal:
-    return PrintTarget{BaskiHedefi::sanal, sanal, std::nullopt};
+    return PrintTarget{BaskiHedefi::sanal, std::nullopt};
   case BaskiHedefi::windows:
     if (auto ready = check_windows_printer_ready(ctx.spooler, secili->isim); !ready)
       return std::unexpected(std::move(ready).error());
-    return PrintTarget{BaskiHedefi::windows, std::nullopt, secili};
+    return PrintTarget{BaskiHedefi::windows, secili};
   case BaskiHedefi::bluetooth:
-    return PrintTarget{BaskiHedefi::bluetooth, std::nullopt, secili};
+    return PrintTarget{BaskiHedefi::bluetooth, secili};
   case BaskiHedefi::ag:
     return std::unexpected(desteklenmeyen_baglanti());
   case BaskiHedefi::secilmedi:
@@ -44,7 +44,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostConte
                                                                        std::span<const std::uint8_t> bytes) {
   switch (target.hedef) {
   case BaskiHedefi::sanal:
-    co_return co_await send_to_virtual_target(*target.sanal, bytes);
+    co_return co_await send_to_virtual_target(*ctx.sanal_yazici, bytes);
   case BaskiHedefi::windows:
     co_return send_raw_to_windows_printer(ctx.spooler, target.yazici->isim, bytes);
   case BaskiHedefi::bluetooth:
@@ -79,11 +79,9 @@ std::expected<void, BaskiHatasi> send_raw_to_windows_printer(platform::Spooler& 
   return {};
 }
 
-asio::awaitable<std::expected<void, BaskiHatasi>> send_escpos_to_target(HostContext& ctx,
-                                                                        std::span<const std::uint8_t> bytes,
-                                                                        const std::optional<YaziciBilgi>& secili,
-                                                                        const std::optional<SanalYazici>& sanal) {
-  auto target = choose_print_target(ctx, secili, sanal);
+asio::awaitable<std::expected<void, BaskiHatasi>>
+send_escpos_to_target(HostContext& ctx, std::span<const std::uint8_t> bytes, const std::optional<YaziciBilgi>& secili) {
+  auto target = choose_print_target(ctx, secili);
   if (!target) co_return std::unexpected(std::move(target).error());
   co_return co_await send_to_print_target(ctx, *target, bytes);
 }

@@ -34,8 +34,8 @@ std::optional<EscPosBaytlari> build_page(std::string_view name) {
   return std::nullopt;
 }
 
-asio::awaitable<std::expected<void, BaskiHatasi>>
-run_test_page(HostContext& ctx, const std::optional<std::string>& data, const std::optional<SanalYazici>& sanal) {
+asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx,
+                                                                const std::optional<std::string>& data) {
   // The name decides before anything else, the settings included.
   const auto page = build_page(page_name(data));
   if (!page) co_return std::unexpected(gecersiz_istek("Test türü geçersiz."));
@@ -43,21 +43,21 @@ run_test_page(HostContext& ctx, const std::optional<std::string>& data, const st
   auto secili = read_selected_printer();
   if (!secili) co_return std::unexpected(std::move(secili).error());
 
-  auto sent = co_await send_escpos_to_target(ctx, *page, *secili, sanal);
+  auto sent = co_await send_escpos_to_target(ctx, *page, *secili);
 
   // The page leaves the paper unlike a label header printed ahead: forget that header whenever
   // the page may have printed.
   if (sent || sent.error().belirsiz) {
-    if (const auto key = on_baski_key(*secili, sanal)) update_on_baski(*key, 0, "");
+    if (const auto key = on_baski_key(ctx, *secili)) update_on_baski(*key, 0, "");
   }
   co_return sent;
 }
 
 } // namespace
 
-asio::awaitable<Yanit> print_test_page(HostContext& ctx, std::optional<std::string> data,
-                                       const std::optional<SanalYazici>& sanal) {
-  const auto sent = co_await run_test_page(ctx, data, sanal);
+asio::awaitable<std::optional<Yanit>> actions::yetenek_testi(HostContext& ctx, const Mesaj& request,
+                                                             const StageInput&) {
+  const auto sent = co_await run_test_page(ctx, request.data);
   const BaskiSonucu sonuc = sent ? BaskiSonucu(BaskiDurumu::aktarildi) : BaskiSonucu(std::unexpected(sent.error()));
   co_return make_reply_from_string(build_print_reply(sonuc));
 }

@@ -1,17 +1,10 @@
 #pragma once
-#include "context/host_context.hpp"
-#include "messaging/yanit.hpp"
+#include "messaging/action.hpp"
 
-#include <asio/awaitable.hpp>
+namespace lumbex::actions {
 
-#include <optional>
-#include <string>
+// yetenek_testi: prints the test page that the request's data names and answers with the print
+// reply in `result`.
+asio::awaitable<std::optional<Yanit>> yetenek_testi(HostContext& ctx, const Mesaj& request, const StageInput& input);
 
-namespace lumbex {
-
-// The yetenek_testi print path: prints the test page that `data` names and answers with the
-// print reply in `result`.
-asio::awaitable<Yanit> print_test_page(HostContext& ctx, std::optional<std::string> data,
-                                       const std::optional<SanalYazici>& sanal);
-
-} // namespace lumbex
+} // namespace lumbex::actions

@@ -3,7 +3,6 @@
 #include "ayarlar/store.hpp"
 #include "baski/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
-#include "main/host_services.hpp"
 #include "main/runtime.hpp"
 #include "messaging/byte_stream.hpp"
 #include "messaging/handle_message.hpp"
@@ -59,16 +58,13 @@ void run_host(Runtime& runtime, HostContext& ctx) {
     return;
   }
   ctx.sanal_yazici = std::move(*sanal);
-  HostServices services(ctx);
   StandardInput input;
   StandardOutput output;
   BufferedInput in(input);
   BufferedOutput out(output);
-  const MessageLoopSteps steps{.max_message_size = [] { return load_settings_or_default().max_message_size; },
-                               .handle =
-                                   [&](const Mesaj& request, std::string_view raw) {
-                                     return runtime.block_on(handle_message(services, request, raw, ctx.sanal_yazici));
-                                   }};
+  const MessageLoopSteps steps{
+      .max_message_size = [&] { return ctx.settings.load_or_default().max_message_size; },
+      .handle = [&](const Mesaj& request) { return runtime.block_on(handle_message(ctx, request)); }};
   run_message_loop(in, out, steps);
 }
 

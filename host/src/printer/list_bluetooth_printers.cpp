@@ -2,12 +2,19 @@
 
 #include "baski/bluetooth_context.hpp"
 #include "messaging/yanit_builders.hpp"
+#include "virtual_printer/loopback_replies.hpp"
 
 namespace lumbex {
 
 asio::awaitable<Yanit> reply_list_bluetooth_printers(HostContext& ctx) {
   const std::vector<YaziciBilgi> printers = co_await scan_bluetooth_printers(ctx);
   co_return make_reply(serialize_yazici_bilgi_list_pretty(printers));
+}
+
+asio::awaitable<std::optional<Yanit>> actions::list_bluetooth_printers(HostContext& ctx, const Mesaj&,
+                                                                       const StageInput&) {
+  if (ctx.sanal_yazici) co_return loopback_bluetooth_printers();
+  co_return co_await reply_list_bluetooth_printers(ctx);
 }
 
 } // namespace lumbex

@@ -14,7 +14,7 @@ std::string_view printer_status_answer_word(std::string_view windows_status) {
   return "bilinmiyor";
 }
 
-IslemSonucu handle_printer_status(HostContext& ctx, bool sanal_var) {
+IslemSonucu handle_printer_status(HostContext& ctx) {
   auto read = read_current_settings();
   if (!read) return std::unexpected(std::move(read).error());
   const std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
@@ -23,7 +23,7 @@ IslemSonucu handle_printer_status(HostContext& ctx, bool sanal_var) {
     answer["durum"] = "secilmedi";
     return answer;
   }
-  if (sanal_var || selected->baglanti_turu != BaglantiTuru::USB) {
+  if (ctx.sanal_yazici || selected->baglanti_turu != BaglantiTuru::USB) {
     answer["durum"] = "bilinmiyor";
     return answer;
   }
@@ -36,6 +36,10 @@ IslemSonucu handle_printer_status(HostContext& ctx, bool sanal_var) {
   answer["bekleyen_is"] = static_cast<std::uint64_t>((*status)->bekleyen_is);
   answer["durum"] = std::string(printer_status_answer_word((*status)->durum));
   return answer;
+}
+
+asio::awaitable<std::optional<Yanit>> actions::yazici_durumu(HostContext& ctx, const Mesaj&, const StageInput&) {
+  co_return make_islem_reply(handle_printer_status(ctx));
 }
 
 } // namespace lumbex

@@ -7,7 +7,7 @@
 
 namespace lumbex {
 
-asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::optional<std::string> data, bool sanal_var) {
+asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::optional<std::string> data) {
   // The request is checked before the settings or the printer are touched.
   if (!data) co_return std::unexpected(std::string("Sürücü ayarı eksik."));
   auto wanted = parse_driver_request(*data);
@@ -15,7 +15,7 @@ asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::option
   if (std::ranges::find(allowed_margins, wanted->alt_bosluk_mm) == allowed_margins.end())
     co_return std::unexpected(std::string("Sondaki boşluk sürücünün seçeneklerinden olmalı."));
 
-  auto printer = selected_windows_printer(sanal_var);
+  auto printer = selected_windows_printer(ctx);
   if (!printer) co_return std::unexpected(std::move(printer).error());
   platform::ChildProcesses& children = ctx.children;
   platform::WaitClock& clock = ctx.clock;
@@ -39,6 +39,11 @@ asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::option
   auto read_back = co_await read_driver_properties(children, clock, printer->isim);
   if (!read_back) co_return std::unexpected(std::move(read_back).error());
   co_return driver_settings_json(printer->isim, parse_driver_state(*read_back));
+}
+
+asio::awaitable<std::optional<Yanit>> actions::surucu_ayari_yaz(HostContext& ctx, const Mesaj& request,
+                                                                const StageInput&) {
+  co_return make_islem_reply(co_await write_driver_settings(ctx, request.data));
 }
 
 } // namespace lumbex

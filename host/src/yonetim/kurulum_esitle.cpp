@@ -70,4 +70,8 @@ IslemSonucu sync_registrations(platform::Registry& registry) {
   return status;
 }
 
+asio::awaitable<std::optional<Yanit>> actions::kurulum_esitle(HostContext& ctx, const Mesaj&, const StageInput&) {
+  co_return make_islem_reply(sync_registrations(ctx.registry));
+}
+
 } // namespace lumbex

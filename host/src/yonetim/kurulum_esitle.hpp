@@ -1,4 +1,5 @@
 #pragma once
+#include "messaging/action.hpp"
 #include "messaging/islem_yaniti.hpp"
 #include "platform/registry.hpp"
 
@@ -9,5 +10,10 @@ namespace lumbex {
 // its manifest already admits; never registers a browser that was not registered. The
 // management status, with `kurulum`.`uyari` naming the browsers that failed.
 IslemSonucu sync_registrations(platform::Registry& registry);
+
+namespace actions {
+// kurulum_esitle: sync_registrations in the reply envelope.
+asio::awaitable<std::optional<Yanit>> kurulum_esitle(HostContext& ctx, const Mesaj& request, const StageInput& input);
+} // namespace actions
 
 } // namespace lumbex

@@ -1,9 +1,7 @@
 #pragma once
+#include "messaging/action.hpp"
 #include "messaging/islem_yaniti.hpp"
 #include "platform/registry.hpp"
-
-#include <optional>
-#include <string>
 
 namespace lumbex {
 
@@ -11,9 +9,9 @@ namespace lumbex {
 // store extensions; the management status.
 IslemSonucu handle_store_install(platform::Registry& registry);
 
-// host_kur: in the normal management process, registers one browser (`tarayici`) for one
-// extension id (`eklenti_id`) named in `data`, the id checked before anything is written;
-// the management status.
-IslemSonucu handle_host_install(platform::Registry& registry, std::optional<std::string> data);
+namespace actions {
+// magaza_kur: handle_store_install in the reply envelope.
+asio::awaitable<std::optional<Yanit>> magaza_kur(HostContext& ctx, const Mesaj& request, const StageInput& input);
+} // namespace actions
 
 } // namespace lumbex

@@ -31,4 +31,8 @@ IslemSonucu management_status(platform::Registry& registry) {
   return status;
 }
 
+asio::awaitable<std::optional<Yanit>> actions::yonetim_durum(HostContext& ctx, const Mesaj&, const StageInput&) {
+  co_return make_islem_reply(management_status(ctx.registry));
+}
+
 } // namespace lumbex

@@ -1,4 +1,5 @@
 #pragma once
+#include "messaging/action.hpp"
 #include "messaging/islem_yaniti.hpp"
 #include "platform/registry.hpp"
 
@@ -11,5 +12,10 @@ inline constexpr std::string_view host_version = "0.5.7";
 // the path of zizodu.db and the browser registration status (KurulumDurumu), keys in
 // ascending byte order at every depth.
 IslemSonucu management_status(platform::Registry& registry);
+
+namespace actions {
+// yonetim_durum: the management status in the reply envelope.
+asio::awaitable<std::optional<Yanit>> yonetim_durum(HostContext& ctx, const Mesaj& request, const StageInput& input);
+} // namespace actions
 
 } // namespace lumbex

@@ -3,9 +3,17 @@
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"
 #include "ayarlar/store.hpp"
+#include "messaging/list_printers.hpp"
+#include "printer/list_bluetooth_printers.hpp"
 #include "printer/same_printer.hpp"
+#include "virtual_printer/loopback_replies.hpp"
+#include "yonetim/yonetim_durum.hpp"
 
 #include <algorithm>
+
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace lumbex {
 namespace {
@@ -14,20 +22,13 @@ constexpr const char* not_listed = "Yazıcılar alınamadı; seçim kaydedilmedi
 
 // The reply of the listing that holds the printers of the requested kind; an error text when
 // the kind has none.
-asio::awaitable<std::expected<Yanit, std::string>>
-candidate_reply(const YaziciBilgi& requested, const std::optional<SanalYazici>& sanal, PrinterListings& listings) {
-  if (sanal) {
-    Mesaj internal;
-    internal.action = "list_all_printers";
-    auto reply = co_await listings.virtual_action(*sanal, internal);
-    if (!reply) co_return std::unexpected(std::string(not_listed));
-    co_return std::move(*reply);
-  }
+asio::awaitable<std::expected<Yanit, std::string>> candidate_reply(HostContext& ctx, const YaziciBilgi& requested) {
+  if (ctx.sanal_yazici) co_return loopback_printer_list(*ctx.sanal_yazici);
   switch (requested.baglanti_turu) {
   case BaglantiTuru::USB:
-    co_return listings.windows_printers();
+    co_return reply_list_printers(ctx);
   case BaglantiTuru::Bluetooth:
-    co_return co_await listings.bluetooth_printers();
+    co_return co_await reply_list_bluetooth_printers(ctx);
   case BaglantiTuru::Network:
     break;
   }
@@ -36,10 +37,7 @@ candidate_reply(const YaziciBilgi& requested, const std::optional<SanalYazici>& 
 
 } // namespace
 
-asio::awaitable<IslemSonucu> save_management_settings(std::optional<std::string> data,
-                                                      const std::optional<SanalYazici>& sanal,
-                                                      PrinterListings& listings,
-                                                      const std::function<IslemSonucu()>& status) {
+asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data) {
   if (!data) co_return std::unexpected(std::string("Ayar verisi eksik"));
   auto change = parse_ayar_degisikligi(*data);
   if (!change) co_return std::unexpected("Geçersiz ayar isteği: " + change.error());
@@ -48,7 +46,7 @@ asio::awaitable<IslemSonucu> save_management_settings(std::optional<std::string>
   if (alanlar.contains("selected_printer") && !alanlar["selected_printer"].is_null()) {
     auto requested = parse_yazici_bilgi(alanlar["selected_printer"]);
     if (!requested) co_return std::unexpected(requested.error().to_string());
-    auto reply = co_await candidate_reply(*requested, sanal, listings);
+    auto reply = co_await candidate_reply(ctx, *requested);
     if (!reply) co_return std::unexpected(reply.error());
     auto candidates = parse_yazici_bilgi_list_text(reply->result);
     if (!candidates) co_return std::unexpected(std::string(not_listed));
@@ -63,7 +61,12 @@ asio::awaitable<IslemSonucu> save_management_settings(std::optional<std::string>
   auto config_path = resolve_config_path();
   if (!config_path) co_return std::unexpected(config_path.error());
   if (auto stored = update_settings(*config_path, *change); !stored) co_return std::unexpected(stored.error());
-  co_return status();
+  co_return management_status(ctx.registry);
+}
+
+asio::awaitable<std::optional<Yanit>> actions::yonetim_kaydet(HostContext& ctx, const Mesaj& request,
+                                                              const StageInput&) {
+  co_return make_islem_reply(co_await save_management_settings(ctx, request.data));
 }
 
 } // namespace lumbex

@@ -46,4 +46,8 @@ IslemSonucu backup_settings_db(std::optional<std::string> data) {
   return json::Value::object({{"yedek_yolu", target}});
 }
 
+asio::awaitable<std::optional<Yanit>> actions::yonetim_yedek(HostContext&, const Mesaj& request, const StageInput&) {
+  co_return make_islem_reply(backup_settings_db(request.data));
+}
+
 } // namespace lumbex

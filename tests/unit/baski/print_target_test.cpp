@@ -31,7 +31,7 @@ Outcome send(TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
   lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
   std::optional<Outcome> out;
   asio::co_spawn(
-      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::send_escpos_to_target(ctx, job, selected, sanal); },
+      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::send_escpos_to_target(ctx, job, selected); },
       asio::detached);
   io.run();
   return std::move(*out);

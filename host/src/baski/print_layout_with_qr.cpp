@@ -2,16 +2,18 @@
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
-#include "baski/bluetooth_context.hpp"
 #include "baski/layout_parameters.hpp"
+#include "baski/print_target.hpp"
 #include "baski/qr_bluetooth.hpp"
 #include "baski/qr_print_request.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/std_streams.hpp"
-#include "printer/print_raw.hpp"
-#include "virtual_printer/send.hpp"
 
 #include <string>
+
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace lumbex {
 namespace {
@@ -29,8 +31,9 @@ asio::awaitable<Yanit> print_label_to_loopback(HostContext& ctx, const std::opti
   if (!label) co_return make_reply("ERROR: " + label.error());
   for (std::uint8_t b : {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01})
     label->push_back(b);
-  auto sent = co_await send_to_virtual_printer(ctx.sanal_yazici->adres, *label);
-  if (!sent) co_return make_reply("ERROR: " + sent.error().mesaj);
+  const PrintTarget target{BaskiHedefi::sanal, std::nullopt};
+  auto sent = co_await transfer_to_print_target(ctx, target, *label);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().text);
   co_return make_reply(*sent);
 }
 
@@ -38,7 +41,7 @@ asio::awaitable<Yanit> print_label_to_loopback(HostContext& ctx, const std::opti
 
 asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext& ctx, const Mesaj& request,
                                                                     const StageInput&) {
-  // The loopback printer takes the label without the settings.
+  // The loopback printer takes the label without the settings, after checks of its own.
   if (ctx.sanal_yazici) co_return co_await print_label_to_loopback(ctx, request.data);
   auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
@@ -53,17 +56,18 @@ asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext&
   const auto label = build_two_qr_label_job(two_qr_label_texts(layout));
   if (!label) co_return make_render_error_reply(label.error(), layout.qr_data_sol);
 
-  switch (printer->baglanti_turu) {
-  case BaglantiTuru::Network:
+  switch (print_target_kind(ctx, printer)) {
+  case BaskiHedefi::sanal:
+  case BaskiHedefi::secilmedi:
+  case BaskiHedefi::ag:
     break;
-  case BaglantiTuru::Bluetooth: {
-    BluetoothContext bt = bluetooth_context(ctx);
-    co_return co_await print_label_over_bluetooth(bt, layout.qr_data_sol, layout.qr_data_sag, *label, *printer);
-  }
-  case BaglantiTuru::USB: {
-    if (auto printed = print_raw(ctx.spooler, printer->isim, *label); !printed)
-      co_return make_reply(std::string("USB yazıcı hatası: ") + printed.error().display() +
-                               " (yazıcı: " + printer->isim + ")",
+  case BaskiHedefi::bluetooth:
+    co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label, *printer);
+  case BaskiHedefi::windows: {
+    const PrintTarget target{BaskiHedefi::windows, printer};
+    auto sent = co_await transfer_to_print_target(ctx, target, *label);
+    if (!sent)
+      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().text + " (yazıcı: " + printer->isim + ")",
                            layout.qr_data_sol);
     co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
                                        " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",

@@ -8,9 +8,10 @@
 
 namespace lumbex {
 
-// print_qr to a Windows printer: the QR job as a RAW document, with progress lines on
-// standard error. Content too long for the store command is refused before anything is sent.
-Yanit print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const YaziciBilgi& printer);
+// print_qr to a Windows printer: the QR job as a RAW document through the print route, without
+// a preflight, with progress lines on standard error. Content too long for the store command is
+// refused before anything is sent.
+asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const YaziciBilgi& printer);
 
 namespace actions {
 // print_qr: with a loopback printer set, the QR job printed there ("ERROR: {}" on a failure);

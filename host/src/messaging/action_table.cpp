@@ -26,36 +26,43 @@
 namespace lumbex {
 namespace {
 
-// Every action of the protocol: its name, its stage and its handler, which lives in the file
-// named beside it (actions::<name> there, unless the comment names the handler).
+// Every action of the protocol: its name, its stage and its handler. The comment above a group
+// of rows names the file of their handlers, <name> standing for the action's name.
 constexpr Action actions_by_stage[] = {
-    {"host_kur", Stage::before_gate, actions::host_kur},                 // yonetim/host_kur.cpp
-    {"magaza_kur", Stage::before_gate, actions::magaza_kur},             // yonetim/magaza_kur.cpp
-    {"yonetim_durum", Stage::before_gate, actions::yonetim_durum},       // yonetim/yonetim_durum.cpp
-    {"yonetim_yedek", Stage::before_gate, actions::yonetim_yedek},       // yonetim/yonetim_yedek.cpp
-    {"kurulum_esitle", Stage::before_gate, actions::kurulum_esitle},     // yonetim/kurulum_esitle.cpp
-    {"yonetim_kaydet", Stage::before_gate, actions::yonetim_kaydet},     // yonetim/yonetim_kaydet.cpp
-    {"yazici_durumu", Stage::before_gate, actions::yazici_durumu},       // printer/yazici_durumu.cpp
-    {"surucu_ayari", Stage::before_gate, actions::surucu_ayari},         // surucu/surucu_ayari.cpp
-    {"surucu_ayari_yaz", Stage::before_gate, actions::surucu_ayari_yaz}, // surucu/surucu_ayari_yaz.cpp
-    // messaging/outdated_actions.cpp: refuse_settings_write, refuse_unpacked_extension
+    // yonetim/<name>.cpp
+    {"host_kur", Stage::before_gate, actions::host_kur},
+    {"magaza_kur", Stage::before_gate, actions::magaza_kur},
+    {"yonetim_durum", Stage::before_gate, actions::yonetim_durum},
+    {"yonetim_yedek", Stage::before_gate, actions::yonetim_yedek},
+    {"kurulum_esitle", Stage::before_gate, actions::kurulum_esitle},
+    {"yonetim_kaydet", Stage::before_gate, actions::yonetim_kaydet},
+    // printer/<name>.cpp
+    {"yazici_durumu", Stage::before_gate, actions::yazici_durumu},
+    // surucu/<name>.cpp
+    {"surucu_ayari", Stage::before_gate, actions::surucu_ayari},
+    {"surucu_ayari_yaz", Stage::before_gate, actions::surucu_ayari_yaz},
+    // messaging/outdated_actions.cpp: the refusals of outdated names
     {"save_config", Stage::before_gate, actions::refuse_settings_write},
     {"select_printer", Stage::before_gate, actions::refuse_settings_write},
     {"select_printer_v2", Stage::before_gate, actions::refuse_settings_write},
     {"eklenti_hazirla", Stage::before_gate, actions::refuse_unpacked_extension},
     {"tarayici_hazirla", Stage::before_gate, actions::refuse_unpacked_extension},
 
-    {"yetenek_testi", Stage::print_job, actions::yetenek_testi}, // baski/yetenek_testi.cpp
-    {"baski_yerel", Stage::print_job, actions::baski_yerel},     // baski/baski_yerel.cpp
-    {"baski_png", Stage::print_job, actions::baski_png},         // baski/baski_png.cpp
+    // baski/<name>.cpp
+    {"yetenek_testi", Stage::print_job, actions::yetenek_testi},
+    {"baski_yerel", Stage::print_job, actions::baski_yerel},
+    {"baski_png", Stage::print_job, actions::baski_png},
 
-    {"config", Stage::loopback, actions::config},               // messaging/config.cpp
-    {"list_printers", Stage::loopback, actions::list_printers}, // messaging/list_printers.cpp
+    // messaging/<name>.cpp
+    {"config", Stage::loopback, actions::config},
+    {"list_printers", Stage::loopback, actions::list_printers},
 
-    {"print_qr", Stage::printer, actions::print_qr},                               // baski/print_qr.cpp
-    {"list_all_printers", Stage::printer, actions::list_all_printers},             // printer/list_all_printers.cpp
-    {"print_layout_with_qr", Stage::printer, actions::print_layout_with_qr},       // baski/print_layout_with_qr.cpp
-    {"list_bluetooth_printers", Stage::printer, actions::list_bluetooth_printers}, // printer/list_bluetooth_printers.cpp
+    // baski/<name>.cpp
+    {"print_qr", Stage::printer, actions::print_qr},
+    {"print_layout_with_qr", Stage::printer, actions::print_layout_with_qr},
+    // printer/<name>.cpp
+    {"list_all_printers", Stage::printer, actions::list_all_printers},
+    {"list_bluetooth_printers", Stage::printer, actions::list_bluetooth_printers},
 
     // messaging/basic_actions.cpp
     {"ping", Stage::basic, actions::ping},
@@ -66,16 +73,22 @@ constexpr Action actions_by_stage[] = {
     {"working_directory", Stage::basic, actions::working_directory},
 };
 
-// Each name in one row only; the rows of a stage together, in the order of the stages.
-consteval bool well_formed(std::span<const Action> table) {
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0 && table[i].stage < table[i - 1].stage) return false;
+// True when no name is in two rows.
+consteval bool names_are_unique(std::span<const Action> table) {
+  for (std::size_t i = 0; i < table.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
       if (table[i].name == table[j].name) return false;
-  }
   return true;
 }
-static_assert(well_formed(actions_by_stage), "an action name appears in more than one row");
+static_assert(names_are_unique(actions_by_stage), "an action name is in more than one row");
+
+// True when the rows of each stage stand together, in the order the stages run.
+consteval bool rows_follow_the_stages(std::span<const Action> table) {
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (table[i].stage < table[i - 1].stage) return false;
+  return true;
+}
+static_assert(rows_follow_the_stages(actions_by_stage), "the rows are not in the order of the stages");
 
 } // namespace
 

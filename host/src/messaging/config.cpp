@@ -6,8 +6,7 @@
 
 namespace lumbex {
 
-asio::awaitable<std::optional<Yanit>> actions::config(HostContext& ctx, const Mesaj& request,
-                                                      const StageInput& input) {
+asio::awaitable<std::optional<Yanit>> actions::config(HostContext& ctx, const Mesaj& request, const StageInput& input) {
   if (input.stage == Stage::loopback) co_return loopback_config(ctx.settings, request.data);
   const std::optional<std::string>& data = request.data;
   const Ayarlar at_start = ctx.settings.load_or_default();

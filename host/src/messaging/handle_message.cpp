@@ -18,7 +18,8 @@ namespace {
 asio::awaitable<std::optional<Yanit>> run_at(Stage stage, const Action* action, HostContext& ctx,
                                              const Mesaj& request) {
   if (action == nullptr || action->stage != stage) co_return std::nullopt;
-  co_return co_await action->handler(ctx, request, StageInput{stage});
+  const StageInput input{stage};
+  co_return co_await action->handler(ctx, request, input);
 }
 
 // The basic stage: the settings read for it and the debug line, then the basic action (or the
@@ -27,7 +28,8 @@ asio::awaitable<Yanit> basic_stage(const Action* action, HostContext& ctx, const
   const Ayarlar at_start = ctx.settings.load_or_default();
   if (at_start.debug_mode) ctx.diagnostics.write("🐛 Debug - Processing action: " + request.action + "\n");
   if (action != nullptr && (action->stage == Stage::basic || action->stage == Stage::loopback)) {
-    if (auto reply = co_await action->handler(ctx, request, StageInput{Stage::basic})) co_return std::move(*reply);
+    const StageInput input{Stage::basic};
+    if (auto reply = co_await action->handler(ctx, request, input)) co_return std::move(*reply);
   }
   co_return reply_custom_command(ctx, at_start, request);
 }

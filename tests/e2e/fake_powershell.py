@@ -11,6 +11,8 @@ the order it received them) and plays the printers of $SystemRoot/drivers.json:
       "write": "TAMAM",         // what a write prints: TAMAM (applies the values), YETKI,
                                 // or any other text printed as it is (after the first value)
       "exit_code": 0,           // a run that ends with this code prints nothing
+      "noise_mib": 200,         // before anything else, this many MiB of "x" on standard
+                                // output and on standard error
       "hang": true              // starts a child that sleeps, writes "<own pid> <child pid>" to
                                 // $SystemRoot/hang.txt and sleeps for ever
     }
@@ -42,6 +44,10 @@ def main():
         f.write(json.dumps(record, ensure_ascii=False) + "\n")
     with open(STATE, encoding="utf-8") as f:
         state = json.load(f)
+    chunk = b"x" * 1048576
+    for _ in range(state.get("noise_mib", 0)):
+        sys.stdout.buffer.write(chunk)
+        sys.stderr.buffer.write(chunk)
     if state.get("hang"):
         child = subprocess.Popen(["sleep", "600"])
         with open(os.path.join(ROOT, "hang.txt"), "w") as f:

@@ -3,6 +3,7 @@ powershell.exe (fake_powershell.py) under a SystemRoot of the test's own records
 given and plays a driver's properties; on Windows only the answers that need no PowerShell."""
 import json
 import os
+import resource
 import shutil
 import sys
 import time
@@ -234,6 +235,18 @@ class DriverOptions(hostlib.HostTest):
         self.assertReplies(run, [reply(fail(message), "r"), reply(fail(message), "w")])
         run = self.run_frames(read_request(), env=base_env(self.config_dir, SystemRoot=os.path.join(self.dir, "yok")))
         self.assertReplies(run, [reply(fail("PowerShell başlatılamadı: No such file or directory (os error 2)"), "r")])
+
+    def test_output_beyond_the_bound_is_not_understood_and_not_kept(self):
+        # 200 MiB on each output: read to the end, about 1 MiB of it kept, the answer the
+        # message of output that cannot be understood (the write stops at its first read).
+        self.drivers({"Config:zjTrailingMargin": "zj6mm", "Config:zjPaperCutting": "Option1"}, noise_mib=200)
+        run = self.run_driver(read_request(), write_request("[9, true]"))
+        message = "Yazıcı özellikleri anlaşılamadı."
+        self.assertReplies(run, [reply(fail(message), "r"), reply(fail(message), "w")])
+        self.assertEqual(len(self.runs()), 2)
+        # The largest resident size of any process this test has waited for, the host among
+        # them: far below one output's 200 MiB.
+        self.assertLess(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, 100 * 1024)
 
     def test_hanging_powershell_is_killed_with_its_child_after_30_seconds(self):
         self.drivers({}, hang=True)

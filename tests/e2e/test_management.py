@@ -5,10 +5,13 @@ spooler.json and ble.json; under Wine the status and the refusals run against Wi
 import json
 import os
 import re
+import shlex
+import subprocess
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from hostlib import ON_WINDOWS, HostTest, base_env, host_path, main  # noqa: E402
+from hostlib import HOST, ON_WINDOWS, RUNNER, HostTest, base_env, frame, host_path, main  # noqa: E402
 
 MANAGEMENT = ("--yonetim",)
 SECOND = "chrome-extension://gobelinapmedkfjocaphinglembodkaf/"
@@ -37,6 +40,41 @@ def envelopes(run):
 
 def failure(text):
     return {"hata": text, "ok": False}
+
+
+CHROME_KEY = "Software\\Google\\Chrome\\NativeMessagingHosts\\com.vesmiro.lumbex"
+EDGE_KEY = "Software\\Microsoft\\Edge\\NativeMessagingHosts\\com.vesmiro.lumbex"
+ACCESS_DENIED = "Access is denied. (os error 5)"
+
+
+class Session:
+    """One host process asked one request at a time, so that files can change between requests."""
+
+    def __init__(self, env, args, timeout=120):
+        self.process = subprocess.Popen(shlex.split(RUNNER) + [HOST] + list(args), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        # A host that stops answering is ended, and the read waiting for it with it.
+        self.timer = threading.Timer(timeout, self.process.kill)
+        self.timer.start()
+
+    def ask(self, body):
+        """The envelope of the reply to one request."""
+        self.process.stdin.write(frame(body))
+        self.process.stdin.flush()
+        header = self.process.stdout.read(4)
+        if len(header) != 4:
+            raise AssertionError(f"no reply, only {header!r}")
+        reply = self.process.stdout.read(int.from_bytes(header, "little"))
+        return json.loads(json.loads(reply)["result"])
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.stdin.close()
+        self.process.wait(timeout=60)
+        self.timer.cancel()
+        self.process.stdout.close()
 
 
 USB = {"isim": "POS-58 Yazıcı", "surucu_adi": "eski sürücü", "port_adi": "USB001", "varsayilan_mi": False,
@@ -193,6 +231,73 @@ class Management(HostTest):
         (synced,) = envelopes(self.run_frames(request("kurulum_esitle"), env=self.env(), args=MANAGEMENT))
         self.assertEqual(synced["veri"]["kurulum"]["edge"]["izinler"], [SECOND, THIRD])
         self.assertIsNone(synced["veri"]["kurulum"]["firefox"]["kayit"])
+
+    def write_registry(self, keys, fail=None):
+        content = {"keys": keys}
+        if fail is not None:
+            content["fail"] = fail
+        with open(os.path.join(self.sim, "registry.json"), "w", encoding="utf-8") as f:
+            json.dump(content, f)
+
+    def test_a_record_name_taken_by_a_dangling_link_ends_the_registration(self):
+        if ON_WINDOWS:
+            self.skipTest("Wine 8 makes no Windows link and follows a Unix one before any Windows call sees it "
+                          "(a dangling one is no file to it); the registry of this test is the Linux stand-in")
+        foreign = os.path.join(self.dir, "Other", "host.json")
+        os.makedirs(os.path.dirname(foreign))
+        with open(foreign, "w", encoding="utf-8") as f:
+            f.write('{"allowed_origins":[]}')
+        keys = {CHROME_KEY: {"": {"type": 1, "text": foreign + "\0"}}}
+        self.write_registry(keys)
+        folder = os.path.dirname(self.manifest("chrome"))
+        os.makedirs(folder)
+        record = os.path.join(folder, "chrome-onceki-kayit.json")
+        os.symlink(os.path.join(self.dir, "hic-yok.json"), record)
+        data = {"eklenti_id": "gobelinapmedkfjocaphinglembodkaf", "tarayici": "chrome"}
+
+        (reply,) = envelopes(self.run_frames(request("host_kur", data), env=self.env(), args=MANAGEMENT))
+        self.assertEqual(reply, failure("File exists (os error 17)"))
+        # The key still names the other program's manifest; the link is as it was, nothing written through it.
+        self.assertEqual(self.registry(self.sim), keys)
+        self.assertEqual(os.listdir(folder), ["chrome-onceki-kayit.json"])
+        self.assertEqual(os.readlink(record), os.path.join(self.dir, "hic-yok.json"))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "hic-yok.json")))
+
+        # The same name holding a record, whoever wrote it: kept, and the key is taken over.
+        os.remove(record)
+        with open(record, "w", encoding="utf-8") as f:
+            f.write('{"manifest":"C:\\\\Eski\\\\host.json"}')
+        (reply,) = envelopes(self.run_frames(request("host_kur", data), env=self.env(), args=MANAGEMENT))
+        self.assertTrue(reply["ok"], reply)
+        self.assertEqual(reply["veri"]["kurulum"]["chrome"]["kayit"], self.manifest("chrome"))
+        with open(record, encoding="utf-8") as f:
+            self.assertEqual(f.read(), '{"manifest":"C:\\\\Eski\\\\host.json"}')
+
+    def test_the_registry_files_scripted_failures_are_the_ones_it_holds_at_each_call(self):
+        if ON_WINDOWS:
+            self.skipTest("the registry of this test is the Linux stand-in")
+        folder = os.path.dirname(self.manifest("chrome"))
+        # The very first registry call of the process fails.
+        self.write_registry({}, [{"call": "RegCreateKeyExW", "status": 5}])
+        with Session(self.env(), MANAGEMENT) as host:
+            self.assertEqual(host.ask(request("magaza_kur")), failure(ACCESS_DENIED))
+            self.assertEqual(os.listdir(folder), [])
+            # Written again without it: the next request goes through.
+            self.write_registry({})
+            installed = host.ask(request("magaza_kur"))
+            self.assertTrue(installed["ok"], installed)
+            self.assertEqual(sorted(os.listdir(folder)), ["chrome.json", "edge.json", "firefox.json"])
+            # A failure for a later call, once: edge's value. Chrome's was set (and the file rewritten by the
+            # host) before it, edge's files were written, firefox was not reached.
+            self.write_registry(self.registry(self.sim),
+                                [{"call": "RegSetValueExW", "key": EDGE_KEY, "status": 5, "times": 1}])
+            self.assertEqual(host.ask(request("magaza_kur")), failure(ACCESS_DENIED))
+            self.assertEqual(sorted(os.listdir(folder)), ["chrome-onceki-manifest.json", "chrome.json",
+                                                          "edge-onceki-manifest.json", "edge.json", "firefox.json"])
+            # Used up: the same file fails nothing more.
+            again = host.ask(request("magaza_kur"))
+            self.assertTrue(again["ok"], again)
+            self.assertIn("firefox-onceki-manifest.json", os.listdir(folder))
 
 
 class SettingsChange(HostTest):

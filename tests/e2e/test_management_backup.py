@@ -2,9 +2,13 @@
 absolute path, and a copy that the sqlite3 shell reads back with the stored row."""
 import json
 import os
+import select
+import shlex
+import stat
 import subprocess
+import time
 
-from hostlib import ON_WINDOWS, HostTest, host_path, main
+from hostlib import HOST, ON_WINDOWS, RUNNER, HostTest, base_env, frame, host_path, main, split_frames
 
 MANAGEMENT = ("--yonetim",)
 
@@ -26,6 +30,20 @@ def failure(text):
 
 
 NOT_NEW = failure("Yedek yolu mutlak ve yeni olmalı.")
+
+
+def read_reply(stream, timeout):
+    """One frame from a running host's output, waiting at most `timeout` seconds for it."""
+    data, deadline = b"", time.monotonic() + timeout
+    while len(data) < 4 or len(data) < 4 + int.from_bytes(data[:4], "little"):
+        ready, _, _ = select.select([stream], [], [], max(0, deadline - time.monotonic()))
+        if not ready:
+            raise AssertionError(f"no reply within {timeout} s")
+        chunk = os.read(stream.fileno(), 65536)
+        if not chunk:
+            break
+        data += chunk
+    return split_frames(data)[0]
 
 
 def stored_row(database):
@@ -73,6 +91,68 @@ class Backup(HostTest):
         self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(left))
         self.assertEqual(os.path.getsize(existing), 0)
+
+    def test_no_file_of_the_settings_store_is_a_target_however_it_is_spelt(self):
+        sep = "\\" if ON_WINDOWS else "/"
+        folder = host_path(self.config_dir)
+        names = ["config.json", "zizodu.db-journal", "zizodu.db", "config.lock", "." + sep + "zizodu.db-wal",
+                 "yok" + sep + ".." + sep + "zizodu.db.new", sep + "zizodu.db-shm", "zizodu.db.new-journal",
+                 "yedek.db" + sep]
+        allowed = ["yedek.db"]
+        if ON_WINDOWS:
+            names += ["CONFIG.JSON", "Zizodu.DB-Journal", "zizodu.db/", "config.json.", "config.lock:yedek", "NUL"]
+        else:
+            # Outside Windows a name in other letters is another file.
+            allowed.append("Config.json")
+        targets = [folder + sep + name for name in names]
+        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets],
+                              *[yedek(json.dumps({"hedef": folder + sep + name})) for name in allowed], args=MANAGEMENT)
+        self.assertEqual(envelope(run), [NOT_NEW] * len(targets) + [
+            {"ok": True, "veri": {"yedek_yolu": folder + sep + name}} for name in allowed])
+        self.assertEqual(sorted(os.listdir(self.config_dir)), sorted(["config.lock", "zizodu.db"] + allowed))
+        for name in allowed:
+            self.assertEqual(stored_row(os.path.join(self.config_dir, name)),
+                             stored_row(os.path.join(self.config_dir, "zizodu.db")))
+
+    def test_a_relative_settings_folder_is_compared_as_the_folder_it_names(self):
+        env = base_env(None, LUMBEX_CONFIG_DIR="ayar")
+        targets = [host_path(os.path.join(self.config_dir, name)) for name in ["config.json", "zizodu.db-journal"]]
+        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets], env=env, args=MANAGEMENT,
+                              cwd=self.dir)
+        self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+
+    def test_a_link_at_the_target_leaves_its_destination_untouched(self):
+        victim = os.path.join(self.dir, "baskasinin.db")
+        with open(victim, "wb"):
+            pass
+        link = os.path.join(self.dir, "yedek.db")
+        os.symlink(victim, link)
+        run = self.run_frames(yedek(json.dumps({"hedef": host_path(link)})), args=MANAGEMENT)
+        self.assertEqual(envelope(run), [NOT_NEW])
+        self.assertEqual(os.path.getsize(victim), 0)
+        self.assertEqual(os.readlink(link), victim)
+
+    def test_a_fifo_at_the_target_neither_stops_the_backup_nor_other_hosts(self):
+        # Under Wine the Windows host meets the same FIFO, made on the Linux side.
+        fifo = os.path.join(self.dir, "boru.db")
+        os.mkfifo(fifo)
+        env = base_env(self.config_dir)
+        backup = subprocess.Popen(shlex.split(RUNNER) + [HOST, "--yonetim"], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        try:
+            backup.stdin.write(frame(yedek(json.dumps({"hedef": host_path(fifo)}))))
+            backup.stdin.flush()
+            # Another host of the user answers at the same time: the settings lock is not held.
+            ping = self.run_frames('{"action":"ping","_messageId":"p"}', timeout=30)
+            self.assertReplies(ping, ['{"result":"pong","timestamp":T,"echo":null,"system":null,"_messageId":"p"}'])
+            reply = read_reply(backup.stdout, 30)
+            self.assertEqual(json.loads(json.loads(reply)["result"]), NOT_NEW)
+        finally:
+            backup.kill()
+            backup.communicate()
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["ayar", "boru.db"])
 
     def test_a_missing_folder_fails_in_sqlite_and_creates_nothing(self):
         target = host_path(os.path.join(self.dir, "yok", "yedek.db"))

@@ -16,6 +16,7 @@ std::string FaultyFileSystem::random_temporary_name() {
 std::expected<platform::File, platform::OsError> FaultyFileSystem::create_new_file(const std::filesystem::path& path,
                                                                                    bool temporary) {
   ++creations_;
+  if (before_create_) before_create_(path);
   if (step_ == Step::create) return std::unexpected(error_);
   if (collisions_left_ != 0) {
     if (collisions_left_ > 0) --collisions_left_;
@@ -33,6 +34,15 @@ std::expected<platform::File, platform::OsError> FaultyFileSystem::create_new_fi
     return std::unexpected(*exists_error_);
   }
   auto created = real_.create_new_file(path, temporary);
+  if (created && after_create_) after_create_(path);
+  return created;
+}
+
+std::expected<platform::File, platform::OsError> FaultyFileSystem::create_held_file(const std::filesystem::path& path) {
+  ++creations_;
+  if (before_create_) before_create_(path);
+  if (step_ == Step::create) return std::unexpected(error_);
+  auto created = real_.create_held_file(path);
   if (created && after_create_) after_create_(path);
   return created;
 }
@@ -71,6 +81,11 @@ std::expected<void, platform::OsError> FaultyFileSystem::move_without_replacing(
 
 std::expected<void, platform::OsError> FaultyFileSystem::remove_file(const std::filesystem::path& path) {
   return real_.remove_file(path);
+}
+
+std::expected<platform::EntryKind, platform::OsError> FaultyFileSystem::entry_kind(const std::filesystem::path& path) {
+  if (step_ == Step::entry_kind) return std::unexpected(error_);
+  return real_.entry_kind(path);
 }
 
 } // namespace lumbex::testing

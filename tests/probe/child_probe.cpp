@@ -6,16 +6,39 @@
 //   exit N           writes "out" and "err" on the two outputs and ends with code N
 //   tree FILE        starts a copy of itself that sleeps, writes "<own id> <copy's id>" to FILE
 //                    and sleeps for ever
+//   escape FILE stay|leave
+//                    starts a copy of itself that sleeps holding both outputs, as far from
+//                    this one as the system lets it go (see probe::start_escaping), writes
+//                    "<own id> <copy's id>" to FILE, then sleeps for ever (stay) or ends (leave)
+//   print TEXT       writes TEXT on standard output
 //   sleep            sleeps for ever
+// Started as PowerShell is (-NoProfile ... -Command SCRIPT), it takes the script's words for
+// its arguments.
 #include "child_probe.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
+
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string word; in >> word;)
+    out.push_back(word);
+  return out;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = probe::arguments(argc, argv);
+  std::vector<std::string> args = probe::arguments(argc, argv);
+  if (args.size() >= 2 && args[0] == "-NoProfile" && args[args.size() - 2] == "-Command") args = words(args.back());
   if (args.empty()) return 2;
   const std::string& mode = args[0];
   if (mode == "args") {
@@ -35,12 +58,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "flood" && args.size() == 2) {
-    const std::size_t n = std::stoul(args[1]);
-    std::string data(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-      data[i] = static_cast<char>(i % 251);
+    const std::size_t n = std::stoull(args[1]);
+    // Any piece of the stream is a window on this.
+    std::string cycle(251 + 4096, '\0');
+    for (std::size_t i = 0; i < cycle.size(); ++i)
+      cycle[i] = static_cast<char>(i % 251);
     for (std::size_t at = 0; at < n; at += 4096) {
-      const std::string piece = data.substr(at, 4096);
+      const std::string_view piece = std::string_view(cycle).substr(at % 251, std::min<std::size_t>(4096, n - at));
       probe::write_all(1, piece);
       probe::write_all(2, piece);
     }
@@ -59,6 +83,20 @@ int main(int argc, char** argv) {
     }
     for (;;)
       probe::sleep_ms(1000);
+  }
+  if (mode == "escape" && args.size() == 3) {
+    const long long copy = probe::start_escaping({"sleep"});
+    {
+      std::ofstream f(args[1], std::ios::binary);
+      f << probe::own_id() << ' ' << copy;
+    }
+    if (args[2] == "leave") return 0;
+    for (;;)
+      probe::sleep_ms(1000);
+  }
+  if (mode == "print" && args.size() == 2) {
+    probe::write_all(1, args[1]);
+    return 0;
   }
   if (mode == "sleep")
     for (;;)

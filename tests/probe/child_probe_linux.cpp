@@ -21,7 +21,7 @@ std::vector<std::string> environment() {
   return out;
 }
 
-void write_all(int stream, const std::string& bytes) {
+void write_all(int stream, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(stream, bytes.data() + done, bytes.size() - done);
@@ -30,7 +30,9 @@ void write_all(int stream, const std::string& bytes) {
   }
 }
 
-long long start_self(const std::vector<std::string>& arguments) {
+namespace {
+
+long long spawn_self(const std::vector<std::string>& arguments, const posix_spawnattr_t* attributes) {
   std::string self = "/proc/self/exe";
   std::vector<std::string> copy = arguments;
   std::vector<char*> argv{self.data()};
@@ -38,7 +40,23 @@ long long start_self(const std::vector<std::string>& arguments) {
     argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) std::_Exit(4);
+  if (::posix_spawn(&pid, self.c_str(), nullptr, attributes, argv.data(), environ) != 0) std::_Exit(4);
+  return pid;
+}
+
+} // namespace
+
+long long start_self(const std::vector<std::string>& arguments) {
+  return spawn_self(arguments, nullptr);
+}
+
+long long start_escaping(const std::vector<std::string>& arguments) {
+  // The copy calls setsid before it runs: a new session, so a new process group too.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  const long long pid = spawn_self(arguments, &attributes);
+  ::posix_spawnattr_destroy(&attributes);
   return pid;
 }
 

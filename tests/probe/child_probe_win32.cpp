@@ -47,7 +47,7 @@ std::vector<std::string> environment() {
   return out;
 }
 
-void write_all(int stream, const std::string& bytes) {
+void write_all(int stream, std::string_view bytes) {
   const HANDLE h = ::GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -58,7 +58,9 @@ void write_all(int stream, const std::string& bytes) {
   }
 }
 
-long long start_self(const std::vector<std::string>& arguments) {
+namespace {
+
+long long create_self(const std::vector<std::string>& arguments, bool escaping) {
   wchar_t self[32768];
   ::GetModuleFileNameW(nullptr, self, 32768);
   std::wstring line = L"\"" + std::wstring(self) + L"\"";
@@ -66,13 +68,34 @@ long long start_self(const std::vector<std::string>& arguments) {
     line += L" " + to_wide(a);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (escaping) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info))
-    std::_Exit(4);
+  const DWORD flags = CREATE_NO_WINDOW | (escaping ? CREATE_BREAKAWAY_FROM_JOB : 0);
+  if (!::CreateProcessW(self, line.data(), nullptr, nullptr, escaping, flags, nullptr, nullptr, &startup, &info)) {
+    // A job that allows no breakaway refuses the start.
+    if (!escaping || ::GetLastError() != ERROR_ACCESS_DENIED ||
+        !::CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                          &info))
+      std::_Exit(4);
+  }
   ::CloseHandle(info.hThread);
   ::CloseHandle(info.hProcess);
   return info.dwProcessId;
+}
+
+} // namespace
+
+long long start_self(const std::vector<std::string>& arguments) {
+  return create_self(arguments, false);
+}
+
+long long start_escaping(const std::vector<std::string>& arguments) {
+  return create_self(arguments, true);
 }
 
 long long own_id() {

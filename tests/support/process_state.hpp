@@ -5,4 +5,7 @@ namespace lumbex::testing {
 // True once the process with this id has ended (a zombie that waits to be reaped counts as ended).
 bool process_ended(long long id);
 
+// The most memory this process has held resident so far, in bytes (0 when it cannot be read).
+unsigned long long peak_resident_bytes();
+
 } // namespace lumbex::testing

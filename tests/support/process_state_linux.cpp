@@ -15,4 +15,11 @@ bool process_ended(long long id) {
   return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
 }
 
+unsigned long long peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024; // in kB
+  return 0;
+}
+
 } // namespace lumbex::testing

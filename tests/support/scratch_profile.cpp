@@ -1,6 +1,7 @@
 #include "support/scratch_profile.hpp"
 
 #include "platform/env.hpp"
+#include "support/not_unicode.hpp"
 #include "text/path_utf8.hpp"
 
 #include <algorithm>
@@ -18,6 +19,11 @@ void EnvOverride::set(const std::string& name, std::optional<std::string> value)
   const auto old = platform::read_env(name);
   saved_.emplace_back(name, old.state == platform::EnvValue::State::set ? std::optional(old.value) : std::nullopt);
   platform::set_env(name, value);
+}
+
+void EnvOverride::set_native(const std::string& name, const std::filesystem::path& value) {
+  set(name, std::nullopt); // keeps the old value for the destructor
+  set_native_env(name, value);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {

@@ -2,9 +2,7 @@
 
 #include "messaging/yanit_builders.hpp"
 
-#include "text/utf.hpp"
-
-#include <type_traits>
+#include "text/path_utf8.hpp"
 
 namespace lumbex {
 
@@ -36,21 +34,8 @@ Yanit reply_test(std::optional<std::string> data) {
   return make_reply(result, type);
 }
 
-namespace {
-
-// UTF-16 on Windows, bytes elsewhere; ill-formed parts become U+FFFD either way.
-template <class Native> std::string native_path_text(const Native& native) {
-  if constexpr (std::is_same_v<typename Native::value_type, wchar_t>) {
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
-  } else {
-    return make_valid_utf8(native);
-  }
-}
-
-} // namespace
-
 std::string path_display_text(const std::filesystem::path& path) {
-  return native_path_text(path.native());
+  return path_to_utf8(path);
 }
 
 } // namespace lumbex

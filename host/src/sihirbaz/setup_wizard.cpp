@@ -35,8 +35,9 @@ int fail(platform::Dialogs& dialogs, std::string_view error) {
   return 1;
 }
 
+// A path as the text of an uninstall value: what is not Unicode becomes U+FFFD.
 std::string text_of(const std::filesystem::path& path) {
-  return make_valid_utf8(path_to_utf8(path));
+  return path_to_utf8(path);
 }
 
 int install(platform::Registry& registry, platform::Dialogs& dialogs) {
@@ -91,8 +92,10 @@ int uninstall(platform::Registry& registry, platform::Dialogs& dialogs) {
       if (!text) continue;
       value = std::move(*text);
     } // closed before the delete
-    const std::string ours = text_of(*folder / (std::string(browser.name) + ".json"));
-    if (!same_registration_path(*value, ours)) continue; // another program's registration stays
+    // A manifest path that is not valid Unicode was never written into a registry value (a
+    // registration refuses such a path), so no key can name it.
+    const auto ours = path_to_strict_utf8(*folder / (std::string(browser.name) + ".json"));
+    if (!ours || !same_registration_path(*value, *ours)) continue; // another program's registration stays
     if (auto deleted = delete_hkcu_key(registry, *key_path, browser.view); !deleted)
       return fail(dialogs, io_error_text(deleted.error().code));
   }

@@ -81,7 +81,9 @@ asio::awaitable<std::expected<std::string, std::string>> run_powershell(platform
   platform::ChildCommand command{
       powershell_path(),
       {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command", std::string(script)},
-      std::move(environment)};
+      std::move(environment),
+      powershell_output_limit,
+      0};
   const platform::ChildResult result = co_await children.run(command, clock, powershell_time_limit);
   if (!result) {
     if (result.error().kind == platform::ChildFailure::Kind::time_limit)
@@ -89,6 +91,8 @@ asio::awaitable<std::expected<std::string, std::string>> run_powershell(platform
     co_return std::unexpected(std::string(start_failed) + platform::os_error_text(result.error().os_error));
   }
   if (result->exit_code != 0) co_return std::unexpected(std::string(failed_exit));
+  // A cut text would be read as something it is not.
+  if (result->out_cut) co_return std::unexpected(std::string(not_understood));
   co_return decode_powershell_output(result->out);
 }
 

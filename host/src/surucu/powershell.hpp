@@ -5,6 +5,7 @@
 #include <asio/awaitable.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,12 @@ namespace lumbex {
 // The time limit of one PowerShell run.
 inline constexpr std::chrono::seconds powershell_time_limit{30};
 
+// How much of PowerShell's standard output is kept: a little more than the largest reply
+// (1 MiB), so any output a reply could carry fits, with room for a byte-order mark and white
+// space around it. Longer output is not read as a value. Standard error is never used, so
+// none of it is kept.
+inline constexpr std::size_t powershell_output_limit = (1 << 20) + (64 << 10);
+
 // powershell.exe in System32\WindowsPowerShell\v1.0 under the folder named by SystemRoot, or
 // under C:\Windows when that is not set.
 std::filesystem::path powershell_path();
@@ -26,7 +33,8 @@ std::filesystem::path powershell_path();
 std::string decode_powershell_output(std::string_view bytes);
 
 // Runs a script in a hidden PowerShell with the environment pairs added, at most 30 seconds.
-// Its decoded standard output when it ends with code 0, else a message.
+// Its decoded standard output when it ends with code 0, else a message; output longer than
+// powershell_output_limit gets the message of output that cannot be understood.
 asio::awaitable<std::expected<std::string, std::string>> run_powershell(platform::ChildProcesses& children,
                                                                         platform::WaitClock& clock,
                                                                         std::string_view script,

@@ -7,14 +7,37 @@ namespace {
 
 constexpr int max_temporary_attempts = 64;
 
+bool any_regular_file(const std::filesystem::path&) {
+  return true;
+}
+
+// True when a regular file, looked at without following a link, is under the name and the
+// caller takes it for its own. A name that cannot be looked at is not taken.
+bool kept_in_place(const std::filesystem::path& target, const KeepsExisting& keeps, platform::FileSystem& fs) {
+  const auto kind = fs.entry_kind(target);
+  return kind && *kind == platform::EntryKind::regular_file && keeps(target);
+}
+
 } // namespace
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes) {
-  return write_new_file(target, bytes, platform::real_file_system());
+  return write_new_file(target, bytes, any_regular_file, platform::real_file_system());
 }
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
                                                 platform::FileSystem& fs) {
+  return write_new_file(target, bytes, any_regular_file, fs);
+}
+
+std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
+                                                const KeepsExisting& keeps) {
+  return write_new_file(target, bytes, keeps, platform::real_file_system());
+}
+
+std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
+                                                const KeepsExisting& keeps, platform::FileSystem& fs) {
+  // Written before: nothing to do.
+  if (kept_in_place(target, keeps, fs)) return {};
   const auto folder = target.parent_path();
   std::filesystem::path temporary;
   platform::File file;
@@ -46,8 +69,9 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& tar
   file.close();
   if (auto attribute = fs.set_temporary_attribute(temporary, false); !attribute) return fail(attribute.error().text());
   if (auto moved = fs.move_without_replacing(temporary, target); !moved) {
-    if (!moved.error().already_exists()) return fail(moved.error().text());
-    // Written by someone else a moment ago: that one stays.
+    // Written by someone else a moment ago: that one stays. Whatever else took the name is
+    // not the file, and the move's failure says so.
+    if (!moved.error().already_exists() || !kept_in_place(target, keeps, fs)) return fail(moved.error().text());
     (void)fs.remove_file(temporary);
   }
   return {};

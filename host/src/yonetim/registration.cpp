@@ -19,20 +19,37 @@
 namespace lumbex {
 namespace {
 
-// The LOCALAPPDATA folder, when it is set to an absolute path in valid Unicode.
+constexpr std::string_view host_path_not_unicode =
+    "Host kopyasının yolu geçerli Unicode değil; tarayıcı kaydı yapılamadı.";
+constexpr std::string_view manifest_path_not_unicode =
+    "Manifest yolu geçerli Unicode değil; tarayıcı kaydı yapılamadı.";
+
+// The LOCALAPPDATA folder, when it is set to an absolute path. The value is taken as the
+// system gives it, also when it is not valid Unicode: the registration refuses such a host
+// copy path itself, and the status reports it as not current.
 std::expected<std::filesystem::path, std::string> local_app_data() {
   const auto value = platform::read_env("LOCALAPPDATA");
-  if (value.state != platform::EnvValue::State::set || value.value.empty())
+  if (value.state == platform::EnvValue::State::unset || value.path.empty())
     return std::unexpected("LOCALAPPDATA bulunamadı");
-  auto folder = path_from_utf8(value.value);
   // A relative folder would put the host copy below the current folder.
-  if (!folder.is_absolute()) return std::unexpected("LOCALAPPDATA bulunamadı");
-  return folder;
+  if (!value.path.is_absolute()) return std::unexpected("LOCALAPPDATA bulunamadı");
+  return value.path;
 }
 
 // True when a regular file (not a folder) is at the path.
 bool regular_file_at(const std::filesystem::path& path) {
   return platform::metadata_readable(path) && !platform::is_directory(path);
+}
+
+// True when the file holds a record of a previous registration: a JSON object whose one
+// member `manifest` is a text. Such a file, whoever wrote it, is never replaced.
+bool holds_registration_record(const std::filesystem::path& path) {
+  auto bytes = platform::read_regular_file(path, max_named_file_bytes);
+  if (!bytes) return false;
+  auto record = json::parse_value(*bytes);
+  if (!record || !record->is_object() || record->size() != 1) return false;
+  const auto manifest = record->find("manifest");
+  return manifest != record->end() && manifest->is_string();
 }
 
 // Step 2: the settings must read; the lock is released right after the read.
@@ -130,7 +147,9 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   // 3. The program's bytes are read once: the same bytes name the copy's folder and fill it.
   auto copy = read_host_copy();
   if (!copy) return std::unexpected(copy.error());
-  const std::string host_path = path_to_utf8(copy->path);
+  // The manifest names the copy by this text, so it must name the same file again.
+  const auto host_path = path_to_strict_utf8(copy->path);
+  if (!host_path) return std::unexpected(std::string(host_path_not_unicode));
   // 4. The host copy, unless a file is there already (never compared nor replaced).
   if (!regular_file_at(copy->path)) {
     if (auto made = platform::create_directories(copy->path.parent_path()); !made)
@@ -140,9 +159,11 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   // 5. The manifest folder.
   auto folder = manifest_dir();
   if (!folder) return std::unexpected(folder.error());
-  if (auto made = platform::create_directories(*folder); !made) return std::unexpected(made.error().text());
   const auto manifest_path = *folder / (std::string(browser) + ".json");
-  const std::string manifest_path_text = path_to_utf8(manifest_path);
+  // The registry value names the manifest by this text.
+  const auto manifest_path_text = path_to_strict_utf8(manifest_path);
+  if (!manifest_path_text) return std::unexpected(std::string(manifest_path_not_unicode));
+  if (auto made = platform::create_directories(*folder); !made) return std::unexpected(made.error().text());
   // 6. The registry key.
   auto created = create_hkcu_key(registry, *key_path, tarayici->register_access);
   if (!created) return std::unexpected(created.error().text());
@@ -157,16 +178,16 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
     previous_manifest = std::move(*manifest);
   }
   // 9. The new manifest.
-  auto manifest = build_manifest(browser, host_path, previous_manifest ? &*previous_manifest : nullptr, ids);
+  auto manifest = build_manifest(browser, *host_path, previous_manifest ? &*previous_manifest : nullptr, ids);
   if (!manifest) return std::unexpected(manifest.error());
-  // 10., 11. Another program's registration is recorded once and never replaced.
-  if (auto kept = keep_foreign_registration(previous_value, manifest_path_text)) {
+  // 10., 11. Another program's registration is recorded once and never replaced. Anything but
+  // a regular file holding a record under the record's name ends the registration here.
+  if (auto kept = keep_foreign_registration(previous_value, *manifest_path_text)) {
     const auto record_path = *folder / previous_registration_file(browser);
-    if (!platform::metadata_readable(record_path)) {
-      json::Value record = json::Value::object();
-      record["manifest"] = *kept;
-      if (auto written = write_new_file(record_path, json::write_compact(record)); !written) return written;
-    }
+    json::Value record = json::Value::object();
+    record["manifest"] = *kept;
+    if (auto written = write_new_file(record_path, json::write_compact(record), holds_registration_record); !written)
+      return written;
   }
   // 12. A copy of our manifest as it was before this registration.
   if (auto old = platform::read_regular_file(manifest_path, max_named_file_bytes)) {
@@ -175,7 +196,7 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   // 13. The new manifest.
   if (auto written = write_file_atomically(manifest_path, manifest_text(*manifest)); !written) return written;
   // 14. The key names it.
-  if (auto set = set_string_value(registry, created->key, "", manifest_path_text); !set)
+  if (auto set = set_string_value(registry, created->key, "", *manifest_path_text); !set)
     return std::unexpected(set.error().text());
   // 15. The key is closed by its owner.
   return {};

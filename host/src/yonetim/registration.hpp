@@ -27,7 +27,8 @@ struct HostCopy {
 
 // Reads the running program file once and names its copy:
 // %LOCALAPPDATA%\DovelVarnocZizodu\host\<SHA-256 of the bytes>\host.exe. LOCALAPPDATA unset,
-// empty, relative or not valid Unicode: "LOCALAPPDATA bulunamadı".
+// empty or relative: "LOCALAPPDATA bulunamadı". A value that is not valid Unicode is taken as it
+// is; register_host refuses the copy path it gives.
 std::expected<HostCopy, std::string> read_host_copy();
 
 // The host copy path alone.
@@ -56,7 +57,10 @@ std::string manifest_text(const json::Value& manifest);
 std::optional<std::string> keep_foreign_registration(const std::optional<std::string>& previous,
                                                      std::string_view manifest_path);
 
-// Registers the host copy as the browser's native host for the given extension ids.
+// Registers the host copy as the browser's native host for the given extension ids. A host copy
+// path that is not valid Unicode ends it with "Host kopyasının yolu geçerli Unicode değil; tarayıcı
+// kaydı yapılamadı." before the copy is written, a manifest path that is not with "Manifest yolu
+// geçerli Unicode değil; tarayıcı kaydı yapılamadı." before the manifest folder is made.
 std::expected<void, std::string> register_host(platform::Registry& registry, std::string_view browser,
                                                const std::vector<std::string>& ids);
 

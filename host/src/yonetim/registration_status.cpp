@@ -37,7 +37,9 @@ json::Value browser_status(platform::Registry& registry, const Tarayici& browser
   if (auto allowed = manifest->find(std::string(browser.allowed_key)); allowed != manifest->end())
     member["izinler"] = *allowed;
   if (auto path = manifest->find("path"); path != manifest->end() && path->is_string()) {
-    const bool same = same_registration_path(path->get_ref<const std::string&>(), path_to_utf8(host_copy));
+    // A host copy path that is not valid Unicode cannot be what a manifest's text names.
+    const auto copy_text = path_to_strict_utf8(host_copy);
+    const bool same = copy_text && same_registration_path(path->get_ref<const std::string&>(), *copy_text);
     member["guncel"] = same && platform::metadata_readable(host_copy) && !platform::is_directory(host_copy);
   }
   return member;

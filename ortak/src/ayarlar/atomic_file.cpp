@@ -1,7 +1,6 @@
 #include "ayarlar/atomic_file.hpp"
 
 #include "text/path_utf8.hpp"
-#include "text/utf.hpp"
 
 namespace lumbex {
 namespace {
@@ -50,7 +49,7 @@ std::expected<void, std::string> write_all(platform::File& file, std::string_vie
 } // namespace
 
 std::string quoted_path(const std::filesystem::path& path) {
-  const std::string text = make_valid_utf8(path_to_utf8(path));
+  const std::string text = path_to_utf8(path); // what is not Unicode shows as U+FFFD
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {

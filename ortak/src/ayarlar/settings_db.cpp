@@ -5,11 +5,12 @@
 #include "platform/file_system.hpp"
 #include "platform/sha256.hpp"
 #include "text/path_utf8.hpp"
-#include "text/utf.hpp"
 
 #include <sqlite3.h>
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace lumbex {
 namespace {
@@ -27,13 +28,7 @@ const std::string legacy_changed_text =
 
 // The path as UTF-8 text for SQLite, or nothing when it has no faithful text form.
 std::optional<std::string> path_text(const std::filesystem::path& path) {
-  try {
-    std::string text = path_to_utf8(path);
-    if (!is_valid_utf8(text) || path_from_utf8(text) != path) return std::nullopt;
-    return text;
-  } catch (...) {
-    return std::nullopt;
-  }
+  return path_to_strict_utf8(path);
 }
 
 // The first record of a database about to be made: the defaults, or config.json's bytes
@@ -116,17 +111,44 @@ std::filesystem::path settings_db_path(const std::filesystem::path& config_path)
 
 namespace {
 
+// What SQLite appends to a database's name for its side files; the rollback journal first.
+constexpr std::array<std::string_view, 3> side_file_suffixes{"-journal", "-wal", "-shm"};
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix) {
+  auto out = path;
+  out += suffix;
+  return out;
+}
+
 // The name a new database is built under, beside zizodu.db, and SQLite's journal of it.
 std::filesystem::path new_database_path(const std::filesystem::path& db_path) {
-  auto path = db_path;
-  path += ".new";
-  return path;
+  return with_suffix(db_path, ".new");
 }
 std::filesystem::path journal_path(const std::filesystem::path& database) {
-  auto path = database;
-  path += "-journal";
-  return path;
+  return with_suffix(database, side_file_suffixes[0]);
 }
+
+} // namespace
+
+std::vector<std::filesystem::path> sqlite_side_files(const std::filesystem::path& database) {
+  std::vector<std::filesystem::path> out;
+  for (const auto suffix : side_file_suffixes)
+    out.push_back(with_suffix(database, suffix));
+  return out;
+}
+
+std::vector<std::filesystem::path> settings_store_files(const std::filesystem::path& config_path) {
+  const auto db_path = settings_db_path(config_path);
+  std::vector<std::filesystem::path> out{config_path, lock_file_path(config_path)};
+  for (const auto& database : {db_path, new_database_path(db_path)}) {
+    out.push_back(database);
+    for (auto& side : sqlite_side_files(database))
+      out.push_back(std::move(side));
+  }
+  return out;
+}
+
+namespace {
 
 // Removes a file that may be missing.
 std::expected<void, platform::OsError> remove_if_present(const std::filesystem::path& path, platform::FileSystem& fs) {

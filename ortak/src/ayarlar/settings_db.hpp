@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace lumbex {
 
@@ -13,6 +14,15 @@ namespace lumbex {
 
 // zizodu.db beside the given config.json path.
 std::filesystem::path settings_db_path(const std::filesystem::path& config_path);
+
+// SQLite's side files of a database file: its rollback journal, write-ahead log and
+// shared-memory index ("-journal", "-wal", "-shm" appended to the name).
+std::vector<std::filesystem::path> sqlite_side_files(const std::filesystem::path& database);
+
+// Every file the settings store keeps or may make in its folder, named from the config path:
+// config.json, config.lock, zizodu.db, the name a new zizodu.db is built under, and the
+// SQLite side files of both databases.
+std::vector<std::filesystem::path> settings_store_files(const std::filesystem::path& config_path);
 
 // Opens zizodu.db (busy time-out 5000 ms, extended result codes), creating it on first use
 // from config.json or the defaults, after the schema check and the legacy-file guard.

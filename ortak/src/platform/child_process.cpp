@@ -9,6 +9,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace lumbex::platform {
@@ -77,15 +78,61 @@ std::vector<std::string> merge_environment(std::span<const std::string> inherite
   return out;
 }
 
+namespace detail {
+
+std::vector<long> child_tree(std::span<const ProcessEntry> table, long root, long self) {
+  std::vector<long> tree{root};
+  const auto in_tree = [&](long id) { return std::ranges::find(tree, id) != tree.end(); };
+  // A process can join the tree only after its parent or its group's or session's leader
+  // did, so the table is swept until a sweep adds nothing.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const ProcessEntry& p : table) {
+      if (p.id == self || in_tree(p.id)) continue;
+      if (p.holds_output || in_tree(p.parent) || in_tree(p.group) || in_tree(p.session)) {
+        tree.push_back(p.id);
+        grew = true;
+      }
+    }
+  }
+  return tree;
+}
+
+} // namespace detail
+
 namespace {
 
+// What was kept of one output.
+struct Captured {
+  std::string kept;
+  bool cut = false;
+};
+
+// One output to its end, keeping its first `limit` bytes and reading the rest only to throw it
+// away, so that the child never blocks on a full pipe.
+asio::awaitable<std::expected<Captured, int>> capture(detail::RunningChild& child, detail::RunningChild::Output output,
+                                                      std::size_t limit) {
+  Captured captured;
+  std::array<char, 65536> buffer;
+  while (true) {
+    const auto n = co_await child.read_some(output, buffer);
+    if (!n) co_return std::unexpected(n.error());
+    if (*n == 0) co_return captured;
+    const std::size_t room = limit - captured.kept.size();
+    captured.kept.append(buffer.data(), std::min(*n, room));
+    if (*n > room) captured.cut = true;
+  }
+}
+
 // Both outputs to their end, then the exit.
-asio::awaitable<ChildResult> collect(detail::RunningChild& child) {
+asio::awaitable<ChildResult> collect(detail::RunningChild& child, std::size_t out_limit, std::size_t err_limit) {
+  using Output = detail::RunningChild::Output;
   auto ex = co_await asio::this_coro::executor;
-  auto [order, e_out, out, e_err, err] = co_await asio::experimental::make_parallel_group(
-                                             asio::co_spawn(ex, child.read_out(), asio::experimental::deferred),
-                                             asio::co_spawn(ex, child.read_err(), asio::experimental::deferred))
-                                             .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
+  auto [order, e_out, out, e_err, err] =
+      co_await asio::experimental::make_parallel_group(
+          asio::co_spawn(ex, capture(child, Output::out, out_limit), asio::experimental::deferred),
+          asio::co_spawn(ex, capture(child, Output::err, err_limit), asio::experimental::deferred))
+          .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
   (void)order;
   if (e_out) std::rethrow_exception(e_out);
   if (e_err) std::rethrow_exception(e_err);
@@ -93,7 +140,7 @@ asio::awaitable<ChildResult> collect(detail::RunningChild& child) {
   if (!err) co_return std::unexpected(ChildFailure{ChildFailure::Kind::read, err.error()});
   auto code = co_await child.wait_exit();
   if (!code) co_return std::unexpected(ChildFailure{ChildFailure::Kind::read, code.error()});
-  co_return ChildExit{*code, std::move(*out), std::move(*err)};
+  co_return ChildExit{*code, std::move(out->kept), std::move(err->kept), out->cut, err->cut};
 }
 
 // Sleeps until the deadline; however it ends (deadline, cancellation) it kills the child's
@@ -116,10 +163,10 @@ public:
     auto started = detail::start_child(command, ex);
     if (!started) co_return std::unexpected(ChildFailure{ChildFailure::Kind::start, started.error()});
     std::unique_ptr<detail::RunningChild> child = std::move(*started);
-    if (!deadline) co_return co_await collect(*child);
+    if (!deadline) co_return co_await collect(*child, command.out_limit, command.err_limit);
     auto [order, e_collect, result, e_limit, reached] =
         co_await asio::experimental::make_parallel_group(
-            asio::co_spawn(ex, collect(*child), asio::experimental::deferred),
+            asio::co_spawn(ex, collect(*child, command.out_limit, command.err_limit), asio::experimental::deferred),
             asio::co_spawn(ex, limit(*child, clock, *deadline), asio::experimental::deferred))
             .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
     (void)reached;

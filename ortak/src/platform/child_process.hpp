@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,19 +19,29 @@ namespace lumbex::platform {
 // Environment variables handed to a child on top of the program's own, in order.
 using EnvironmentPairs = std::vector<std::pair<std::string, std::string>>;
 
-// A program to start: its path, the arguments after the program itself (UTF-8), and the
-// environment pairs added to the program's own environment.
+// An output bound that keeps everything.
+inline constexpr std::size_t keep_all_output = std::numeric_limits<std::size_t>::max();
+
+// A program to start: its path, the arguments after the program itself (UTF-8), the
+// environment pairs added to the program's own environment, and how many bytes of each output
+// are kept (the rest is read and thrown away, so a noisy child neither fills our memory nor
+// blocks on a full pipe).
 struct ChildCommand {
   std::filesystem::path program;
   std::vector<std::string> arguments;
   EnvironmentPairs environment;
+  std::size_t out_limit = keep_all_output;
+  std::size_t err_limit = keep_all_output;
 };
 
-// A child that ran to its end: its exit code and everything it wrote on its two outputs.
+// A child that ran to its end: its exit code and what it wrote on its two outputs, each cut
+// at its bound; `out_cut` (`err_cut`) tells that the child wrote more than was kept.
 struct ChildExit {
   std::int64_t exit_code = 0;
   std::string out;
   std::string err;
+  bool out_cut = false;
+  bool err_cut = false;
 };
 
 // Why a child gave no exit: it could not be started, its output could not be read (with the
@@ -45,10 +56,11 @@ struct ChildFailure {
 using ChildResult = std::expected<ChildExit, ChildFailure>;
 
 // Starts other programs: hidden, with the null device as standard input and both outputs
-// captured, each child in a group of its own (a process group on Linux, a Job object on
-// Windows) so that it and anything it started are killed together. Nothing a child started
-// outlives its run: at the time limit, when the run is abandoned, and after its exit the
-// group is killed.
+// captured, each child in a group of its own so that it and anything it started are killed
+// together (a Job object on Windows; on Linux its process group, and whatever the process
+// table shows came from it, see child_process_linux.cpp). Nothing a child started outlives
+// its run: at the time limit, when the run is abandoned, and after its exit the group is
+// killed.
 class ChildProcesses {
 public:
   ChildProcesses() = default;
@@ -57,8 +69,8 @@ public:
   virtual ~ChildProcesses() = default;
 
   // Runs the command to its end and to the end of both outputs, at most `limit` by `clock`
-  // from the moment of the call. The pipes and the exit are awaited on the awaiting
-  // coroutine's executor.
+  // from the moment of the call; output beyond the command's bounds is drained, not kept. The
+  // pipes and the exit are awaited on the awaiting coroutine's executor.
   virtual asio::awaitable<ChildResult> run(const ChildCommand& command, WaitClock& clock,
                                            WaitClock::Duration limit) = 0;
 };

@@ -4,11 +4,18 @@
 #include <asio/redirect_error.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,26 +56,127 @@ std::expected<std::pair<Fd, Fd>, int> make_pipe() {
   return std::pair{Fd(fds[0]), Fd(fds[1])};
 }
 
-asio::awaitable<std::expected<std::string, int>> read_all(asio::posix::stream_descriptor& pipe) {
-  std::string data;
-  std::array<char, 65536> buffer;
-  while (true) {
-    asio::error_code ec;
-    const std::size_t n =
-        co_await pipe.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
-    data.append(buffer.data(), n);
-    if (ec == asio::error::eof) co_return data;
-    if (ec) co_return std::unexpected(ec.value());
+asio::awaitable<std::expected<std::size_t, int>> read_pipe(asio::posix::stream_descriptor& pipe,
+                                                           std::span<char> buffer) {
+  asio::error_code ec;
+  const std::size_t n = co_await pipe.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                      asio::redirect_error(asio::use_awaitable, ec));
+  if (n > 0) co_return n;
+  if (ec == asio::error::eof) co_return 0;
+  if (ec) co_return std::unexpected(ec.value());
+  co_return n;
+}
+
+// A small file read whole (the files of /proc), empty when it cannot be read.
+std::string read_small_file(const std::string& path) {
+  std::string text;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return text;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(fd.get(), buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+// A folder listing, closed on every path.
+struct Folder {
+  DIR* dir;
+  explicit Folder(const std::string& path) : dir(::opendir(path.c_str())) {}
+  ~Folder() {
+    if (dir != nullptr) ::closedir(dir);
   }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+};
+
+bool all_digits(std::string_view name) {
+  return !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A process's ids from /proc/<id>/stat and the moment it started (in clock ticks since boot),
+// which tells it apart from a later process that got the same id.
+struct ProcessStat {
+  ProcessEntry entry;
+  unsigned long long started = 0;
+};
+
+std::optional<ProcessStat> read_stat(long id) {
+  const std::string text = read_small_file("/proc/" + std::to_string(id) + "/stat");
+  // The fields after the command name, which is in parentheses and may itself hold any byte.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  std::string state;
+  ProcessStat stat;
+  stat.entry.id = id;
+  fields >> state >> stat.entry.parent >> stat.entry.group >> stat.entry.session;
+  std::string skipped;
+  for (int i = 0; i < 15; ++i)
+    fields >> skipped;
+  fields >> stat.started;
+  if (!fields) return std::nullopt;
+  return stat;
+}
+
+// Whether the process holds a writing end of one of the pipes (named by their inode numbers).
+bool holds_pipe(long id, std::span<const ino_t> pipes) {
+  const std::string base = "/proc/" + std::to_string(id);
+  Folder fds(base + "/fd");
+  if (fds.dir == nullptr) return false;
+  while (const dirent* e = ::readdir(fds.dir)) {
+    if (!all_digits(e->d_name)) continue;
+    char target[64];
+    const ssize_t n = ::readlink((base + "/fd/" + e->d_name).c_str(), target, sizeof target);
+    if (n <= 0 || n == sizeof target) continue;
+    const std::string_view link(target, static_cast<std::size_t>(n));
+    if (std::ranges::none_of(pipes, [&](ino_t pipe) { return link == "pipe:[" + std::to_string(pipe) + "]"; }))
+      continue;
+    // The reading end is not a way to keep us waiting.
+    const std::string info = read_small_file(base + "/fdinfo/" + e->d_name);
+    const auto flags = info.find("flags:");
+    if (flags == std::string::npos) return true;
+    if ((std::strtoul(info.c_str() + flags + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY) return true;
+  }
+  return false;
+}
+
+// Every process in /proc, with whether it holds one of the pipes.
+std::vector<ProcessStat> read_process_table(std::span<const ino_t> pipes, long self) {
+  std::vector<ProcessStat> table;
+  Folder proc("/proc");
+  if (proc.dir == nullptr) return table;
+  while (const dirent* e = ::readdir(proc.dir)) {
+    if (!all_digits(e->d_name)) continue;
+    const long id = std::strtol(e->d_name, nullptr, 10);
+    auto stat = read_stat(id);
+    if (!stat) continue;
+    if (!pipes.empty() && id != self) stat->entry.holds_output = holds_pipe(id, pipes);
+    table.push_back(*stat);
+  }
+  return table;
+}
+
+bool send_signal(int pidfd, int signal) {
+  return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
 }
 
 // The child leads a process group of its own; it stays unreaped (a zombie after its end) until
 // this object goes, so its process id, which names the group, cannot be reused while we may
 // still signal the group.
+//
+// What the child started may leave the group (setsid, setpgid) and may outlive its parent, so
+// a kill does not stop at the group: it freezes the group, then sweeps the process table for
+// whatever came from the child (detail::child_tree) and stops each process found, through a
+// pidfd opened and checked against the process's start time so that a reused id is never hit,
+// until a sweep finds nothing new; then everything held is killed. A stopped process cannot
+// start another, so the sweeps end. What this cannot find: a process that left the group, whose
+// parents are gone and that holds neither output pipe; it cannot keep a run waiting either.
 class LinuxChild final : public RunningChild {
 public:
   LinuxChild(asio::any_io_executor io, pid_t pid, Fd out, Fd err, Fd pidfd)
-      : pid_(pid), out_(io, out.release()), err_(io, err.release()), exit_(io, pidfd.release()) {}
+      : pid_(pid), pipes_{inode_of(out.get()), inode_of(err.get())}, out_(io, out.release()), err_(io, err.release()),
+        exit_(io, pidfd.release()) {}
 
   ~LinuxChild() override {
     kill();
@@ -77,8 +185,12 @@ public:
     }
   }
 
-  asio::awaitable<std::expected<std::string, int>> read_out() override { return read_all(out_); }
-  asio::awaitable<std::expected<std::string, int>> read_err() override { return read_all(err_); }
+  asio::awaitable<std::expected<std::size_t, int>> read_some(Output output, std::span<char> buffer) override {
+    const std::size_t index = output == Output::out ? 0 : 1;
+    auto n = co_await read_pipe(index == 0 ? out_ : err_, buffer);
+    if (n && *n == 0) ended_[index] = true;
+    co_return n;
+  }
 
   asio::awaitable<std::expected<std::int64_t, int>> wait_exit() override {
     asio::error_code ec;
@@ -90,10 +202,62 @@ public:
     co_return 128 + info.si_status; // ended by a signal, as a shell reports it
   }
 
-  void kill() noexcept override { ::killpg(pid_, SIGKILL); }
+  void kill() noexcept override {
+    if (killed_.exchange(true)) return;
+    // The child itself through its pidfd: it may have left its group too.
+    send_signal(exit_.native_handle(), SIGSTOP);
+    ::killpg(pid_, SIGSTOP);
+    try {
+      kill_tree();
+    } catch (...) {
+      // Out of memory while sweeping: the child and its group at least.
+    }
+    ::killpg(pid_, SIGKILL);
+    send_signal(exit_.native_handle(), SIGKILL);
+  }
 
 private:
+  static ino_t inode_of(int fd) {
+    struct stat s {};
+    return ::fstat(fd, &s) == 0 ? s.st_ino : 0;
+  }
+
+  void kill_tree() {
+    // A pipe at its end has no writer left to look for.
+    std::vector<ino_t> open_pipes;
+    for (std::size_t i = 0; i < 2; ++i)
+      if (!ended_[i]) open_pipes.push_back(pipes_[i]);
+    const long self = ::getpid();
+    std::vector<long> held{pid_};
+    std::vector<Fd> handles;
+    for (int sweep = 0; sweep < 1000; ++sweep) {
+      const std::vector<ProcessStat> table = read_process_table(open_pipes, self);
+      std::vector<ProcessEntry> entries;
+      for (const auto& p : table)
+        entries.push_back(p.entry);
+      bool found = false;
+      for (const long id : child_tree(entries, pid_, self)) {
+        if (std::ranges::find(held, id) != held.end()) continue;
+        Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, id, 0)));
+        if (pidfd.get() < 0) continue; // ended since the sweep
+        const auto now = read_stat(id);
+        const auto then = std::ranges::find(table, id, [](const ProcessStat& p) { return p.entry.id; });
+        if (!now || then == table.end() || now->started != then->started) continue; // the id is a new process's
+        send_signal(pidfd.get(), SIGSTOP);
+        held.push_back(id);
+        handles.push_back(std::move(pidfd));
+        found = true;
+      }
+      if (!found) break;
+    }
+    for (const Fd& pidfd : handles)
+      send_signal(pidfd.get(), SIGKILL);
+  }
+
   pid_t pid_;
+  std::array<ino_t, 2> pipes_;
+  std::array<std::atomic<bool>, 2> ended_{};
+  std::atomic<bool> killed_{false};
   asio::posix::stream_descriptor out_;
   asio::posix::stream_descriptor err_;
   asio::posix::stream_descriptor exit_;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,18 +116,15 @@ private:
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
-asio::awaitable<std::expected<std::string, int>> read_all(asio::windows::stream_handle& pipe) {
-  std::string data;
-  std::array<char, 65536> buffer;
-  while (true) {
-    asio::error_code ec;
-    const std::size_t n =
-        co_await pipe.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
-    data.append(buffer.data(), n);
-    // The writing ends were closed: the end of the output.
-    if (ec == asio::error::broken_pipe || ec == asio::error::eof) co_return data;
-    if (ec) co_return std::unexpected(ec.value());
-  }
+asio::awaitable<std::expected<std::size_t, int>> read_pipe(asio::windows::stream_handle& pipe, std::span<char> buffer) {
+  asio::error_code ec;
+  const std::size_t n = co_await pipe.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                      asio::redirect_error(asio::use_awaitable, ec));
+  if (n > 0) co_return n;
+  // The writing ends were closed: the end of the output.
+  if (ec == asio::error::broken_pipe || ec == asio::error::eof) co_return 0;
+  if (ec) co_return std::unexpected(ec.value());
+  co_return n;
 }
 
 // The child in a Job object that kills every process in it when its last handle closes.
@@ -137,8 +135,9 @@ public:
 
   ~WindowsChild() override { kill(); }
 
-  asio::awaitable<std::expected<std::string, int>> read_out() override { return read_all(out_); }
-  asio::awaitable<std::expected<std::string, int>> read_err() override { return read_all(err_); }
+  asio::awaitable<std::expected<std::size_t, int>> read_some(Output output, std::span<char> buffer) override {
+    return read_pipe(output == Output::out ? out_ : err_, buffer);
+  }
 
   asio::awaitable<std::expected<std::int64_t, int>> wait_exit() override {
     asio::error_code ec;
@@ -175,6 +174,7 @@ std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand
   Handle job(::CreateJobObjectW(nullptr, nullptr));
   if (!job) return fail();
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  // Killed with its last handle; no breakaway flag, so nothing started inside can leave it.
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) return fail();
 

@@ -59,6 +59,23 @@ std::expected<void, OsError> lock_whole_file(File& file);
 // temporary attribute where the platform has one.
 std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary);
 
+// Creates a new, empty regular file that other openers of this process (SQLite) then fill:
+// exclusively and never through a link, so no existing file, link, FIFO or device is ever
+// opened, and nothing under the name makes it fail with already_exists(). While the handle
+// is open, on Windows nobody can delete or rename the file (others may read and write it);
+// elsewhere the name can be taken away, and names_open_file tells whether it still holds it.
+std::expected<File, OsError> create_held_file(const std::filesystem::path& path);
+
+// True when `path` names the regular file that `file` holds open. With `follow_links` false
+// the entry itself is looked at, so a link under that name never matches. Never opens the
+// file in a way that can wait (a FIFO is only looked at).
+bool names_open_file(const std::filesystem::path& path, const File& file, bool follow_links);
+
+// Closes `file`, then deletes `path` only when that name still holds the very file that was
+// open (never through a link): true when it was deleted. A name that now holds anything
+// else, or nothing, is left alone.
+bool remove_held_file(const std::filesystem::path& path, File& file);
+
 // Writes some of the bytes; returns how many were taken (0 only for an empty buffer or
 // a device that takes nothing).
 std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes);
@@ -110,6 +127,14 @@ bool metadata_readable(const std::filesystem::path& path);
 // looked at itself and never followed (a dangling link counts). A lookup that fails for any
 // reason but a missing name counts as something there.
 bool entry_exists(const std::filesystem::path& path);
+
+// What stands under a name, looked at itself: a link (a symbolic link, a junction or any other
+// reparse point) is reported as a link and never followed.
+enum class EntryKind { missing, regular_file, directory, link, other };
+
+// The kind of entry under this name; a missing name or a missing folder on the way is
+// `missing`, any other failure of the lookup is its error.
+std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path);
 
 // True when the path names an existing folder.
 bool is_directory(const std::filesystem::path& path);

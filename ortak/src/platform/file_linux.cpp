@@ -68,7 +68,27 @@ std::expected<void, OsError> lock_whole_file(File& file) {
 }
 
 std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool /*temporary*/) {
-  return open_fd(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+  // O_EXCL alone already refuses a link under the name; O_NOFOLLOW says so outright.
+  return open_fd(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+}
+
+std::expected<File, OsError> create_held_file(const std::filesystem::path& path) {
+  return open_fd(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+}
+
+bool names_open_file(const std::filesystem::path& path, const File& file, bool follow_links) {
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd_of(file), &held) != 0) return false;
+  const int looked = follow_links ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
+  return looked == 0 && S_ISREG(named.st_mode) && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+bool remove_held_file(const std::filesystem::path& path, File& file) {
+  // The name is checked right before it goes; Linux has no removal by file identity.
+  const bool same = names_open_file(path, file, false);
+  file.close();
+  return same && ::unlink(path.c_str()) == 0;
 }
 
 std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) {
@@ -168,6 +188,18 @@ bool metadata_readable(const std::filesystem::path& path) {
 bool entry_exists(const std::filesystem::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return EntryKind::missing;
+    return std::unexpected(last_error());
+  }
+  if (S_ISLNK(st.st_mode)) return EntryKind::link;
+  if (S_ISREG(st.st_mode)) return EntryKind::regular_file;
+  if (S_ISDIR(st.st_mode)) return EntryKind::directory;
+  return EntryKind::other;
 }
 
 bool is_directory(const std::filesystem::path& path) {

@@ -26,6 +26,9 @@ public:
   std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary) override {
     return platform::create_new_file(path, temporary);
   }
+  std::expected<File, OsError> create_held_file(const std::filesystem::path& path) override {
+    return platform::create_held_file(path);
+  }
   std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) override {
     return platform::write_some(file, bytes);
   }
@@ -43,6 +46,9 @@ public:
   }
   std::expected<void, OsError> remove_file(const std::filesystem::path& path) override {
     return platform::remove_file(path);
+  }
+  std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) override {
+    return platform::entry_kind(path);
   }
 };
 

@@ -8,8 +8,9 @@
 
 namespace lumbex::platform {
 
-// The file operations that an atomic file replacement and a new file's move into place are made of, behind an interface
-// so that tests can make any single step fail or meet taken names.
+// The file operations that an atomic file replacement, a new file's move into place and a new
+// file made for SQLite to fill are made of, behind an interface so that tests can make any
+// single step fail or meet taken names.
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -17,6 +18,7 @@ public:
   // A fresh random file name for a temporary file; every call draws a new one.
   virtual std::string random_temporary_name() = 0;
   virtual std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary) = 0;
+  virtual std::expected<File, OsError> create_held_file(const std::filesystem::path& path) = 0;
   virtual std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) = 0;
   virtual std::expected<void, OsError> flush_file(File& file) = 0;
   virtual std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary) = 0;
@@ -25,6 +27,8 @@ public:
   virtual std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
                                                               const std::filesystem::path& to) = 0;
   virtual std::expected<void, OsError> remove_file(const std::filesystem::path& path) = 0;
+  // What stands under the name itself; a link is reported, never followed.
+  virtual std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) = 0;
 };
 
 // The process-wide real implementation (stateless).

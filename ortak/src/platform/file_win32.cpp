@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace lumbex::platform {
 namespace {
@@ -73,6 +74,70 @@ std::expected<void, OsError> lock_whole_file(File& file) {
 std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary) {
   return open_handle(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
                      temporary ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL);
+}
+
+std::expected<File, OsError> create_held_file(const std::filesystem::path& path) {
+  // CREATE_NEW fails on any existing name, a link included. Without FILE_SHARE_DELETE no other
+  // handle can delete or rename the file while this one is open.
+  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+  return File::adopt(reinterpret_cast<std::intptr_t>(h));
+}
+
+namespace {
+
+// The volume and file index that tell one file from another.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(HANDLE h, bool regular_only) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
+  if (regular_only && (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// Opens a name for its attributes only (plus `access`); such an open never waits. A folder
+// opens too, and with `follow_links` false a link is opened itself.
+HANDLE open_entry(const std::filesystem::path& path, DWORD access, bool follow_links) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | access, share_all, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+} // namespace
+
+bool names_open_file(const std::filesystem::path& path, const File& file, bool follow_links) {
+  const auto held = identity_of(handle_of(file), false);
+  if (!held) return false;
+  const HANDLE h = open_entry(path, 0, follow_links);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const auto named = identity_of(h, true);
+  ::CloseHandle(h);
+  return named == held;
+}
+
+bool remove_held_file(const std::filesystem::path& path, File& file) {
+  const auto held = identity_of(handle_of(file), false);
+  // The held handle shares no deletion, so it goes first; the name is then opened for
+  // deletion and the file deleted through that handle only when it is still the same one.
+  file.close();
+  if (!held) return false;
+  const HANDLE h = open_entry(path, DELETE, false);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool removed = false;
+  if (identity_of(h, true) == held) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    removed = ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+  }
+  ::CloseHandle(h);
+  return removed;
 }
 
 std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) {
@@ -173,6 +238,20 @@ bool entry_exists(const std::filesystem::path& path) {
   if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = ::GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) {
+  // GetFileAttributesW reports a link's or junction's own attributes, with the reparse bit.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const OsError error = last_error();
+    if (error.not_found()) return EntryKind::missing;
+    return std::unexpected(error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::link;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::directory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
+  return EntryKind::regular_file;
 }
 
 bool is_directory(const std::filesystem::path& path) {

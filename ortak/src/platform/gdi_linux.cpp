@@ -175,32 +175,32 @@ private:
   // Writes the ended page as out/page-NNNN.pgm (binary grey map) with out/page-NNNN.json.
   static void write_page(SimDc& state) {
     if (!sim::output_dir()) return;
-    const auto stem = path_to_utf8(sim::next_output_stem("page"));
+    const auto stem = sim::next_output_stem("page");
     const int width = std::max(state.printer.horzres, 1);
     const int rows = std::max(state.page_rows, 1);
     state.page.resize(static_cast<std::size_t>(rows) * width, 255);
     std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(rows) + "\n255\n";
     pgm.append(reinterpret_cast<const char*>(state.page.data()), state.page.size());
-    sim::write_output_file(path_from_utf8(stem + ".pgm"), pgm);
+    sim::write_output_file(sim::with_suffix(stem, ".pgm"), pgm);
     nlohmann::json record = {{"printer", state.printer.name},
                              {"document", state.doc_name},
                              {"width", width},
                              {"height", rows},
                              {"draws", state.draws}};
-    sim::write_output_file(path_from_utf8(stem + ".json"), record.dump(2) + "\n");
-    state.pages.push_back(stem.substr(stem.rfind('/') + 1));
+    sim::write_output_file(sim::with_suffix(stem, ".json"), record.dump(2) + "\n");
+    state.pages.push_back(path_to_utf8(stem.filename()));
   }
 
   // Writes the calls made on a device context as out/gdi-NNNN.json.
   static void write_record(const SimDc& state) {
     if (!sim::output_dir()) return;
-    const auto stem = path_to_utf8(sim::next_output_stem("gdi"));
+    const auto stem = sim::next_output_stem("gdi");
     nlohmann::json record = {{"printer", state.printer.name},
                              {"document", state.doc_name},
                              {"state", state.state},
                              {"pages", state.pages},
                              {"calls", state.calls}};
-    sim::write_output_file(path_from_utf8(stem + ".json"), record.dump(2) + "\n");
+    sim::write_output_file(sim::with_suffix(stem, ".json"), record.dump(2) + "\n");
   }
 
   std::uint32_t fail(std::uint32_t code) { return error_ = code; }

@@ -100,12 +100,11 @@ std::optional<std::int32_t> TreeRegistry::scripted(std::string_view call, std::s
     if (hook.times > 0) --hook.times;
     return hook.status;
   }
-  for (std::size_t i = 0; i < file_hooks_.size(); ++i) {
-    const auto& hook = file_hooks_[i];
+  for (const auto& hook : file_hooks_) {
     if (hook.call != call || (!hook.key.empty() && hook.key != folded)) continue;
-    if (file_hook_uses_.size() <= i) file_hook_uses_.resize(i + 1, 0);
-    if (hook.times >= 0 && file_hook_uses_[i] >= hook.times) continue;
-    ++file_hook_uses_[i];
+    int& uses = file_hook_uses_[hook.entry];
+    if (hook.times >= 0 && uses >= hook.times) continue;
+    ++uses;
     return hook.status;
   }
   return std::nullopt;
@@ -146,8 +145,10 @@ std::int32_t TreeRegistry::load() {
       }
     }
   }
+  std::map<std::string, int> uses;
   if (auto fail = root->find("fail"); fail != root->end()) {
     if (!fail->is_array()) return registry_bad_db;
+    std::map<std::string, int> ranks;
     for (const auto& entry : *fail) {
       if (!entry.is_object()) return registry_bad_db;
       auto call = entry.find("call");
@@ -159,10 +160,15 @@ std::int32_t TreeRegistry::load() {
         hook.key = fold(key->get<std::string>());
       if (auto times = entry.find("times"); times != entry.end() && times->is_number_integer())
         hook.times = times->get<int>();
+      // Equal entries are told apart by their rank; an entry keeps its count across reads.
+      const std::string entry_text = json::write_compact(entry);
+      hook.entry = entry_text + "#" + std::to_string(ranks[entry_text]++);
+      if (auto used = file_hook_uses_.find(hook.entry); used != file_hook_uses_.end()) uses.insert(*used);
       file_hooks_.push_back(std::move(hook));
     }
     file_fail_text_ = json::write_compact(*fail);
   }
+  file_hook_uses_ = std::move(uses);
   return registry_success;
 }
 
@@ -228,8 +234,8 @@ std::int32_t TreeRegistry::create_key(const char16_t* path, std::uint32_t access
                                       std::uint32_t& disposition) {
   const std::string text = utf8_of(path);
   calls_.push_back("RegCreateKeyExW " + text);
-  if (auto status = scripted("RegCreateKeyExW", text)) return *status;
   if (auto status = load(); status != registry_success) return status;
+  if (auto status = scripted("RegCreateKeyExW", text)) return *status;
   if (keys_.contains(fold(text))) {
     disposition = reg_opened_existing_key;
   } else {
@@ -246,8 +252,8 @@ std::int32_t TreeRegistry::create_key(const char16_t* path, std::uint32_t access
 std::int32_t TreeRegistry::open_key(const char16_t* path, std::uint32_t access, RegistryHandle& key) {
   const std::string text = utf8_of(path);
   calls_.push_back("RegOpenKeyExW " + text);
-  if (auto status = scripted("RegOpenKeyExW", text)) return *status;
   if (auto status = load(); status != registry_success) return status;
+  if (auto status = scripted("RegOpenKeyExW", text)) return *status;
   if (!keys_.contains(fold(text))) return registry_file_not_found;
   key = next_handle_;
   next_handle_ += 4;
@@ -261,9 +267,9 @@ std::int32_t TreeRegistry::query_value(RegistryHandle key, const char16_t* name,
   const std::string path = open != nullptr ? open->path : "?";
   calls_.push_back("RegQueryValueExW " + path);
   if (open == nullptr) return registry_invalid_handle;
+  if (auto status = load(); status != registry_success) return status;
   if (auto status = scripted("RegQueryValueExW", path)) return *status;
   if ((open->access & key_query_value) == 0) return registry_access_denied;
-  if (auto status = load(); status != registry_success) return status;
   auto found = keys_.find(fold(path));
   if (found == keys_.end()) return key_deleted;
   auto value = found->second.values.find(fold(utf8_of(name)));
@@ -289,9 +295,9 @@ std::int32_t TreeRegistry::set_value(RegistryHandle key, const char16_t* name, s
   const std::string path = open != nullptr ? open->path : "?";
   calls_.push_back("RegSetValueExW " + path + " : " + utf8_of(name));
   if (open == nullptr) return registry_invalid_handle;
+  if (auto status = load(); status != registry_success) return status;
   if (auto status = scripted("RegSetValueExW", path)) return *status;
   if ((open->access & key_set_value) == 0) return registry_access_denied;
-  if (auto status = load(); status != registry_success) return status;
   auto found = keys_.find(fold(path));
   if (found == keys_.end()) return key_deleted;
   const std::string value_name = utf8_of(name);
@@ -303,8 +309,8 @@ std::int32_t TreeRegistry::set_value(RegistryHandle key, const char16_t* name, s
 std::int32_t TreeRegistry::delete_key(const char16_t* path, std::uint32_t /*view*/) {
   const std::string text = utf8_of(path);
   calls_.push_back("RegDeleteKeyExW " + text);
-  if (auto status = scripted("RegDeleteKeyExW", text)) return *status;
   if (auto status = load(); status != registry_success) return status;
+  if (auto status = scripted("RegDeleteKeyExW", text)) return *status;
   const std::string folded = fold(text);
   auto found = keys_.find(folded);
   if (found == keys_.end()) return registry_file_not_found;

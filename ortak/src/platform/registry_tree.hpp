@@ -17,15 +17,17 @@ namespace lumbex::platform {
 // buffer). Key paths and value names are matched without regard to ASCII case; the 32-bit
 // and 64-bit views reach the same keys, as they do under HKEY_CURRENT_USER\Software.
 //
-// With a file the tree is read from it before every call (a missing file is an empty tree)
-// and written back atomically after every change; without one it lives in memory. Scripted
-// statuses make a given call on a given key fail without doing anything.
+// With a file the tree and the file's scripted statuses are read from it before every call (a
+// missing file is an empty tree) and the tree is written back atomically after every change;
+// without one it lives in memory. Scripted statuses make a given call on a given key fail
+// without doing anything.
 //
 // The file: {"keys": {"<path>": {"<value name>": {"type": 1, "text": "..."}}}, "fail": [...]}.
 // A value's data is "text" (its UTF-16 units, a terminating NUL written as \u0000) or "hex"
 // (the raw bytes); values of the text types are written back as "text", all others as "hex". Each "fail" entry is
 // {"call": "RegQueryValueExW", "key": "<path>" (leave out for any key), "status": 5, "times": 1 (leave out for every
-// call)}.
+// call)}. An entry's uses are counted in this process for as long as the file holds it; an
+// entry the file no longer holds fails nothing more.
 class TreeRegistry : public Registry {
 public:
   explicit TreeRegistry(std::optional<std::filesystem::path> file = std::nullopt);
@@ -74,6 +76,7 @@ private:
     std::string key; // folded; empty for any key
     std::int32_t status = 0;
     int times = -1;
+    std::string entry; // for an entry of the file: its text and its rank among equal entries
   };
   struct OpenKey {
     std::string path;
@@ -87,11 +90,11 @@ private:
   const OpenKey* find_open(RegistryHandle key) const;
 
   std::optional<std::filesystem::path> file_;
-  std::map<std::string, Key> keys_; // by folded path
-  std::vector<Hook> hooks_;         // scripted in this process
-  std::vector<Hook> file_hooks_;    // from the file, with their use counted in this process
-  std::vector<int> file_hook_uses_;
-  std::string file_fail_text_; // the file's "fail" list, written back unchanged
+  std::map<std::string, Key> keys_;           // by folded path
+  std::vector<Hook> hooks_;                   // scripted in this process
+  std::vector<Hook> file_hooks_;              // from the file as last read
+  std::map<std::string, int> file_hook_uses_; // by entry, the uses in this process
+  std::string file_fail_text_;                // the file's "fail" list, written back unchanged
   std::map<RegistryHandle, OpenKey> open_;
   RegistryHandle next_handle_ = 0x1000;
   std::vector<std::string> calls_;

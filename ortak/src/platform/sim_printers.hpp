@@ -51,6 +51,10 @@ void log_call(std::string_view line);
 // The next free file stem "<prefix>-NNNN" in out/ (checked against "<stem>.json").
 std::filesystem::path next_output_stem(std::string_view prefix);
 
+// The stem with the suffix appended to its last name ("raw-0001" and ".json": "raw-0001.json"),
+// without going through text, so a folder that is not UTF-8 stays as it is.
+std::filesystem::path with_suffix(std::filesystem::path stem, std::string_view suffix);
+
 // A NUL-terminated UTF-16 text of a call as UTF-8; NULL gives the empty text.
 std::string from_wide(const char16_t* text);
 

@@ -95,8 +95,13 @@ std::filesystem::path next_output_stem(std::string_view prefix) {
     std::snprintf(number, sizeof number, "%04d", n);
     const auto stem = dir / path_from_utf8(std::string(prefix) + "-" + number);
     std::error_code ignored;
-    if (!std::filesystem::exists(path_from_utf8(path_to_utf8(stem) + ".json"), ignored)) return stem;
+    if (!std::filesystem::exists(with_suffix(stem, ".json"), ignored)) return stem;
   }
+}
+
+std::filesystem::path with_suffix(std::filesystem::path stem, std::string_view suffix) {
+  stem += path_from_utf8(suffix);
+  return stem;
 }
 
 std::string from_wide(const char16_t* text) {

@@ -191,11 +191,11 @@ private:
   // Writes what a document received as out/raw-NNNN.bin with its record out/raw-NNNN.json.
   static void write_record(const OpenPrinter& open) {
     if (!open.document || !sim::output_dir()) return;
-    const auto stem = path_to_utf8(sim::next_output_stem("raw"));
+    const auto stem = sim::next_output_stem("raw");
     nlohmann::json record = {{"printer", open.printer.name}, {"document", open.doc_name},  {"datatype", open.datatype},
                              {"state", open.state},          {"bytes", open.bytes.size()}, {"calls", open.calls}};
-    sim::write_output_file(path_from_utf8(stem + ".bin"), open.bytes);
-    sim::write_output_file(path_from_utf8(stem + ".json"), record.dump(2) + "\n");
+    sim::write_output_file(sim::with_suffix(stem, ".bin"), open.bytes);
+    sim::write_output_file(sim::with_suffix(stem, ".json"), record.dump(2) + "\n");
   }
 
   bool fail(std::uint32_t code) {

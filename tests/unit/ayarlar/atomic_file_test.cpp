@@ -2,6 +2,7 @@
 #include "fakes/faulty_file_system.hpp"
 #include "store_test_support.hpp"
 #include "support/child_process.hpp"
+#include "support/not_unicode.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 
@@ -154,6 +155,22 @@ TEST(AtomicFile, GivesUpAfter65536TakenNames) {
 
 TEST(AtomicFile, QuotedPathEscapesBackslashAndQuote) {
   EXPECT_EQ(quoted_path(path_from_utf8("a\\b\"ç")), "\"a\\\\b\\\"ç\"");
+}
+
+TEST(AtomicFile, FolderThatIsNotUnicode) {
+  // Written through the native path; in a message the name shows U+FFFD.
+  EXPECT_EQ(quoted_path(not_unicode_name("a", "b")), "\"a\xEF\xBF\xBD"
+                                                     "b\"");
+  TempDir tmp;
+  const auto folder = not_unicode_folder(tmp.path(), "ayar");
+  ASSERT_TRUE(write_file_atomically(folder / "hedef.json", "yeni"));
+  EXPECT_EQ(slurp(tmp.path() / "ayar" / "hedef.json"), "yeni");
+  const auto missing = write_file_atomically(folder / "yok" / "hedef.json", "x");
+  ASSERT_FALSE(missing);
+  const std::string shown_folder = quoted_path(folder / "yok");
+  EXPECT_NE(missing.error().find(" at path " + shown_folder.substr(0, shown_folder.size() - 1)), std::string::npos)
+      << missing.error();
+  EXPECT_NE(shown_folder.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
 // A writer killed at a random moment leaves the target whole: old or new, never mixed.

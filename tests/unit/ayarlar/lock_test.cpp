@@ -2,7 +2,9 @@
 #include "ayarlar/lock.hpp"
 #include "platform/file.hpp"
 #include "store_test_support.hpp"
+#include "ayarlar/store.hpp"
 #include "support/child_process.hpp"
+#include "support/not_unicode.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 
@@ -88,6 +90,34 @@ TEST_F(ConfigPathTest, FolderThatCannotBeMadeIsReported) {
   ASSERT_FALSE(path);
   EXPECT_TRUE(path.error().starts_with("Config dizini oluşturulamadı: ")) << path.error();
   EXPECT_NE(path.error().find("(os error "), std::string::npos) << path.error();
+}
+
+TEST_F(ConfigPathTest, FolderThatIsNotUnicodeIsUsedButItsDatabaseCannotBeOpened) {
+  // The folder is taken as it is; SQLite takes its file name as UTF-8 text, so the settings
+  // read fails with a text and the loop's read falls back to the defaults.
+  const auto folder = not_unicode_folder(tmp.path(), "ayar");
+  env.set("LUMBEX_CONFIG_DIR", std::nullopt);
+  set_native_env("LUMBEX_CONFIG_DIR", folder);
+  auto path = resolve_config_path();
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(path->native(), (folder / "config.json").native());
+  EXPECT_EQ(path_to_strict_utf8(*path), std::nullopt);
+
+  const auto read = read_settings_locked(*path);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
+  EXPECT_EQ(load_settings_or_default(), default_settings());
+  EXPECT_EQ(folder_names(tmp.path() / "ayar"), std::vector<std::string>{"config.lock"});
+}
+
+TEST_F(ConfigPathTest, AppdataThatIsNotUnicodeCountsAsMissing) {
+  env.set("LUMBEX_CONFIG_DIR", std::nullopt);
+  env.set("APPDATA", std::nullopt);
+  set_native_env("APPDATA", not_unicode_folder(tmp.path(), "Roaming"));
+  auto path = resolve_config_path();
+  ASSERT_FALSE(path);
+  EXPECT_EQ(path.error(), "APPDATA environment variable bulunamadı");
+  EXPECT_EQ(folder_names(tmp.path() / "Roaming"), std::vector<std::string>{});
 }
 
 TEST(SettingsLock, LockFileIsMadeBesideConfigAndNeverWritten) {

@@ -1,6 +1,8 @@
-// The real child processes of the build: arguments, environment, both outputs, the exit code,
-// the time limit and an abandoned wait, with the probe program as the child.
+// The real child processes of the build: arguments, environment, both outputs and their bounds,
+// the exit code, the time limit and an abandoned wait, with the probe program as the child;
+// and the choice of what a Linux child started.
 #include "platform/child_process.hpp"
+#include "platform/child_process_detail.hpp"
 #include "platform/env.hpp"
 #include "platform/os_error.hpp"
 #include "support/process_state.hpp"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -104,6 +107,49 @@ TEST(ChildProcess, AMegabyteOnEachOutputIsReadWithoutDeadlock) {
   EXPECT_TRUE(result->err == expected) << result->err.size();
 }
 
+// The first n bytes of a flood stream.
+std::string flood_bytes(std::size_t n) {
+  std::string bytes(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+TEST(ChildProcess, OutputBeyondItsBoundIsReadToTheEndButNotKept) {
+  constexpr std::size_t mib = 1 << 20;
+  struct Case {
+    const char* name;
+    std::size_t written;
+    std::size_t out_limit;
+    std::size_t err_limit;
+  };
+  const Case cases[] = {
+      {"at the bounds", mib, mib, keep_all_output},
+      {"one byte over", mib, mib - 1, 0},
+      // Far more than is kept: a child that blocked on a full pipe would hold the run up to
+      // its time limit, and one kept whole would cost 400 MiB.
+      {"200 MiB on each", 200 * mib, mib + 4096, 4096},
+  };
+  for (const auto& c : cases) {
+    ChildCommand command = probe({"flood", std::to_string(c.written)});
+    command.out_limit = c.out_limit;
+    command.err_limit = c.err_limit;
+    const ChildResult result = run_child(command, 300s);
+    ASSERT_TRUE(result.has_value()) << c.name;
+    EXPECT_EQ(result->exit_code, 0) << c.name;
+    const std::string kept_out = flood_bytes(std::min(c.written, c.out_limit));
+    const std::string kept_err = flood_bytes(std::min(c.written, c.err_limit));
+    EXPECT_TRUE(result->out == kept_out) << c.name << ": " << result->out.size();
+    EXPECT_TRUE(result->err == kept_err) << c.name << ": " << result->err.size();
+    EXPECT_EQ(result->out_cut, c.written > c.out_limit) << c.name;
+    EXPECT_EQ(result->err_cut, c.written > c.err_limit) << c.name;
+  }
+  // Generous: what the bounds keep, the pipes' buffers and the runtime, far below the floods.
+  const unsigned long long peak = testing::peak_resident_bytes();
+  EXPECT_GT(peak, 0u);
+  EXPECT_LT(peak, 100 * mib);
+}
+
 TEST(ChildProcess, ExitCodeAndBothOutputs) {
   for (const int code : {0, 1, 7, 200}) {
     const ChildResult result = run_child(probe({"exit", std::to_string(code)}), 60s);
@@ -176,6 +222,72 @@ TEST(ChildProcess, AnAbandonedWaitKillsTheChildAndWhatItStarted) {
   const auto [parent, child] = tree_ids(file);
   expect_ended(parent);
   expect_ended(child);
+}
+
+// A grandchild that leaves the child's process group (a session of its own on Linux, a try at
+// breaking away from the Job object on Windows) and keeps both outputs open: the time limit
+// still ends the run on time, and the grandchild with it, whether its parent waits or is gone.
+TEST(ChildProcess, TheTimeLimitKillsAGrandchildThatLeftTheGroup) {
+  for (const std::string parent_does : {"stay", "leave"}) {
+    testing::TempDir dir;
+    const auto file = dir.path() / "ids.txt";
+    const auto started = std::chrono::steady_clock::now();
+    const ChildResult result = run_child(probe({"escape", file.string(), parent_does}), 3s);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, 3s) << parent_does;
+    EXPECT_LT(took, 8s) << parent_does;
+    ASSERT_FALSE(result.has_value()) << parent_does;
+    EXPECT_EQ(result.error(), (ChildFailure{ChildFailure::Kind::time_limit, 0})) << parent_does;
+    const auto [parent, grandchild] = tree_ids(file);
+    expect_ended(parent);
+    expect_ended(grandchild);
+  }
+}
+
+TEST(ChildTree, WhatCameFromTheChild) {
+  using detail::ProcessEntry;
+  constexpr long self = 100;
+  constexpr long root = 200;
+  // {id, parent, group, session, holds_output}; self's session is 50.
+  const ProcessEntry others[] = {
+      {1, 0, 1, 1, false},       {50, 1, 50, 50, false},
+      {self, 50, 50, 50, true},  {101, self, 101, 50, false}, // another child of ours
+      {102, 1, 102, 102, false},                              // unrelated
+  };
+  struct Case {
+    const char* name;
+    std::vector<ProcessEntry> added;
+    std::vector<long> found; // besides the root
+  };
+  const Case cases[] = {
+      {"the root alone", {{root, self, root, 50, true}}, {}},
+      {"the root gone from the table", {}, {}},
+      {"children and grandchildren in the group",
+       {{root, self, root, 50, false}, {201, root, root, 50, false}, {202, 201, root, 50, false}},
+       {201, 202}},
+      {"a member of the group whose parent is gone", {{203, 1, root, 50, false}}, {203}},
+      {"a child that left with setsid, and its own child",
+       {{root, self, root, 50, false}, {205, 204, 204, 204, false}, {204, root, 204, 204, false}},
+       {204, 205}},
+      {"an orphan in a group led by one of them", {{204, root, 204, 50, false}, {206, 1, 204, 50, false}}, {204, 206}},
+      {"an orphan in a session led by one of them",
+       {{204, root, 204, 204, false}, {207, 1, 207, 204, false}},
+       {204, 207}},
+      {"an orphan in a session of its own that holds an output",
+       {{208, 1, 208, 208, true}, {209, 208, 209, 208, false}},
+       {208, 209}},
+      {"an orphan in a session of its own that holds nothing", {{210, 1, 210, 210, false}}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ProcessEntry> table(std::begin(others), std::end(others));
+    table.insert(table.end(), c.added.begin(), c.added.end());
+    std::vector<long> tree = detail::child_tree(table, root, self);
+    ASSERT_FALSE(tree.empty()) << c.name;
+    EXPECT_EQ(tree.front(), root) << c.name;
+    tree.erase(tree.begin());
+    std::ranges::sort(tree);
+    EXPECT_EQ(tree, c.found) << c.name;
+  }
 }
 
 struct QuoteCase {

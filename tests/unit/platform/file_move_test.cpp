@@ -1,4 +1,5 @@
 #include "platform/file.hpp"
+#include "platform/process_info.hpp"
 #include "support/test_paths.hpp"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,46 @@ TEST(MoveWithoutReplacingRace, ExactlyOneMoverWins) {
     }
     EXPECT_EQ(winners, 1) << "round " << round;
   }
+}
+
+// What is under a name is told without following a link: a link to a file or a folder is a
+// link, and so is a dangling one.
+TEST(EntryKind, ALinkIsNeverFollowed) {
+  using platform::EntryKind;
+  TempDir tmp;
+  const auto& dir = tmp.path();
+  put(dir / "dosya", "x");
+  std::filesystem::create_directory(dir / "klasor");
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    EntryKind kind;
+  };
+  std::vector<Case> cases = {
+      {"nothing", dir / "yok", EntryKind::missing},
+      {"no folder on the way", dir / "yok" / "dosya", EntryKind::missing},
+      {"below a file", dir / "dosya" / "alt", EntryKind::missing},
+      {"a file", dir / "dosya", EntryKind::regular_file},
+      {"a folder", dir / "klasor", EntryKind::directory},
+  };
+  std::error_code error;
+  std::filesystem::create_symlink(dir / "hic-yok", dir / "sarkan", error);
+  if (!error) std::filesystem::create_symlink(dir / "dosya", dir / "dosyaya", error);
+  if (!error) std::filesystem::create_directory_symlink(dir / "klasor", dir / "klasore", error);
+  if (!error) {
+    cases.push_back({"a dangling link", dir / "sarkan", EntryKind::link});
+    cases.push_back({"a link to a file", dir / "dosyaya", EntryKind::link});
+    cases.push_back({"a link to a folder", dir / "klasore", EntryKind::link});
+  }
+  if (std::string(platform::target_os_name()) == "linux") {
+    cases.push_back({"a device", "/dev/null", EntryKind::other});
+  }
+  for (const auto& c : cases) {
+    auto kind = platform::entry_kind(c.path);
+    ASSERT_TRUE(kind) << c.name << ": " << kind.error().text();
+    EXPECT_EQ(*kind, c.kind) << c.name;
+  }
+  if (error) GTEST_SKIP() << "symbolic links cannot be made here: " << error.message();
 }
 
 } // namespace

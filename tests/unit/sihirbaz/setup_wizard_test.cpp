@@ -2,7 +2,9 @@
 #include "platform/process_info.hpp"
 #include "platform/sha256.hpp"
 #include "sihirbaz/setup_wizard.hpp"
+#include "support/not_unicode.hpp"
 #include "support/scratch_profile.hpp"
+#include "text/path_utf8.hpp"
 #include "text/utf.hpp"
 #include "yonetim/registry_access.hpp"
 
@@ -144,6 +146,18 @@ TEST(SetupWizard, InstallFailuresShowTheStepsText) {
        [](ScratchProfile& p, FakeRegistry&) { p.env.set("LUMBEX_CONFIG_DIR", text_of(p.dir.path() / "ayar")); },
        "Host kurulumu yalıtılmış geliştirme ayarlarıyla yapılamaz.",
        {}},
+      {"isolated settings folder that is not Unicode",
+       [](ScratchProfile& p, FakeRegistry&) {
+         p.env.set_native("LUMBEX_CONFIG_DIR", not_unicode_folder(p.dir.path(), "ayar"));
+       },
+       "Host kurulumu yalıtılmış geliştirme ayarlarıyla yapılamaz.",
+       {}},
+      {"host copy folder that is not Unicode",
+       [](ScratchProfile& p, FakeRegistry&) {
+         p.env.set_native("LOCALAPPDATA", not_unicode_folder(p.dir.path(), "Yerel"));
+       },
+       "Host kopyasının yolu geçerli Unicode değil; tarayıcı kaydı yapılamadı.",
+       {}},
       {"entry key not creatable",
        [](ScratchProfile&, FakeRegistry& r) { r.script_status("RegCreateKeyExW", entry, 5); },
        registry_status_text(5),
@@ -202,6 +216,32 @@ TEST(SetupWizard, UninstallRemovesOnlyOurKeysAndTheEntryAndNoFile) {
   EXPECT_EQ(uninstall(registry, twice), 0);
   EXPECT_EQ(twice.boxes(), (std::vector<Box>{uninstall_question, uninstall_done}));
   EXPECT_TRUE(registry.has_key(edge_key));
+}
+
+TEST(SetupWizard, UninstallWithASettingsFolderThatIsNotUnicode) {
+  ScratchProfile profile;
+  FakeRegistry registry;
+  FakeDialogs installing({id_yes, id_ok});
+  ASSERT_EQ(install(registry, installing), 0);
+  const auto folder = not_unicode_folder(profile.dir.path(), "ayar");
+  profile.env.set_native("LUMBEX_CONFIG_DIR", folder);
+  // Edge names the shown text of the manifest path there: another file, never ours.
+  const std::string shown = path_to_utf8(folder / "NativeMessaging" / "edge.json");
+  {
+    auto edge = create_hkcu_key(registry, edge_key, key_all_access);
+    ASSERT_TRUE(edge);
+    ASSERT_TRUE(set_string_value(registry, edge->key, "", shown));
+  }
+
+  FakeDialogs dialogs({id_yes, id_ok});
+  EXPECT_EQ(uninstall(registry, dialogs), 0);
+  EXPECT_EQ(dialogs.boxes(), (std::vector<Box>{uninstall_question, uninstall_done}));
+  // The registrations of the normal settings folder are not the isolated folder's: all stay.
+  EXPECT_EQ(registry.stored_value(chrome_key, "")->bytes, utf16z(text_of(profile.manifests() / "chrome.json")));
+  EXPECT_EQ(registry.stored_value(edge_key, "")->bytes, utf16z(shown));
+  EXPECT_EQ(registry.stored_value(firefox_key, "")->bytes, utf16z(text_of(profile.manifests() / "firefox.json")));
+  EXPECT_FALSE(registry.has_key(entry));
+  EXPECT_EQ(registry.open_keys(), 0u);
 }
 
 TEST(SetupWizard, UninstallDeleteFailures) {

@@ -1,12 +1,19 @@
 // The PowerShell runner over scripted child processes: the program, its arguments and
-// environment, the time limit, the messages, the output's decoding and the property map.
+// environment, the time limit, the messages, the output's decoding and the property map; and
+// over the build's real child processes, with the probe program in PowerShell's place.
 #include "fakes/fake_child_processes.hpp"
 #include "fakes/virtual_wait_clock.hpp"
 #include "platform/env.hpp"
 #include "platform/os_error.hpp"
+#include "support/test_paths.hpp"
 #include "surucu/powershell.hpp"
+#include "text/path_utf8.hpp"
+
+#include <asio/co_spawn.hpp>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace lumbex {
 namespace {
@@ -56,6 +63,9 @@ TEST(PowerShell, ProgramArgumentsEnvironmentAndLimit) {
   EXPECT_EQ(run.command.environment,
             (platform::EnvironmentPairs{{"LUMBEX_YAZICI", "POS; $x \"y\""}, {"LUMBEX_DEGERLER", "a=b;c=d"}}));
   EXPECT_EQ(run.limit, std::chrono::seconds(30));
+  // Standard output: 1 MiB and 64 KiB; standard error: nothing.
+  EXPECT_EQ(run.command.out_limit, 1114112u);
+  EXPECT_EQ(run.command.err_limit, 0u);
 
   platform::set_env("SystemRoot", std::nullopt);
   EXPECT_EQ(powershell_path(),
@@ -92,6 +102,9 @@ TEST(PowerShell, OutcomesAndMessages) {
        std::string("a\xEF\xBF\xBD"
                    "b")},
       {"empty", platform::ChildExit{0, "", ""}, std::string()},
+      {"output cut", platform::ChildExit{0, "{}", "", true, false}, std::unexpected(not_understood)},
+      {"output cut, exit 1", platform::ChildExit{1, "{}", "", true, false}, std::unexpected(not_read)},
+      {"error output cut", platform::ChildExit{0, "TAMAM", "", false, true}, std::string("TAMAM")},
   };
   for (const auto& c : cases) {
     Runner r;
@@ -171,6 +184,39 @@ TEST(PowerShell, PropertyOutputs) {
     Runner r;
     r.children.exits(0, c.output);
     EXPECT_EQ(r.read("POS"), c.result) << c.output;
+  }
+}
+
+// A PowerShell that writes more than the bound is read to its end without keeping the rest, and
+// its output is not read as a value.
+TEST(PowerShell, OutputBeyondTheBoundIsNotUnderstood) {
+  testing::TempDir root;
+  const auto folder = root.path() / "System32" / "WindowsPowerShell" / "v1.0";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(LUMBEX_CHILD_PROBE, folder / "powershell.exe");
+  SystemRootGuard guard;
+  platform::set_env("SystemRoot", path_to_utf8(root.path()));
+  struct Case {
+    std::string script; // the probe's orders
+    std::expected<std::string, std::string> result;
+  };
+  const Case cases[] = {
+      {"print TAMAM", std::string("TAMAM")},
+      {"flood 1114113", std::unexpected(not_understood)},
+      {"flood 52428800", std::unexpected(not_understood)},
+  };
+  for (const auto& c : cases) {
+    asio::io_context io;
+    const auto clock = platform::make_wait_clock();
+    const auto children = platform::make_child_processes();
+    std::optional<std::expected<std::string, std::string>> result;
+    asio::co_spawn(io, run_powershell(*children, *clock, c.script, {}),
+                   [&](std::exception_ptr e, std::expected<std::string, std::string> r) {
+                     if (e) std::rethrow_exception(e);
+                     result = std::move(r);
+                   });
+    io.run();
+    EXPECT_EQ(result, c.result) << c.script;
   }
 }
 

@@ -3,6 +3,8 @@
 #include "ayarlar/store.hpp"
 #include "platform/env.hpp"
 #include "platform/env_display.hpp"
+#include "platform/process_info.hpp"
+#include "support/not_unicode.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 #include "virtual_printer/config.hpp"
@@ -160,12 +162,24 @@ TEST_F(VirtualPrinterConfig, FolderWithALegacyFileIsNeverWritten) {
 }
 
 TEST_F(VirtualPrinterConfig, ValueThatIsNotUnicodeIsShownEscaped) {
-  platform::set_env("LUMBEX_VIRTUAL_PRINTER", "127.0.0.1:\xFF");
-  if (platform::read_env("LUMBEX_VIRTUAL_PRINTER").state != platform::EnvValue::State::not_unicode) {
-    GTEST_SKIP() << "this platform's environment holds only Unicode set from UTF-8";
-  }
-  EXPECT_EQ(error_of("127.0.0.1:\xFF", std::nullopt),
-            "environment variable was not valid unicode: \"127.0.0.1:\\xFF\"");
+  // Set natively: UTF-8 text cannot carry an unpaired surrogate into a Windows environment.
+  // Windows shows the surrogate as \u{d800}, elsewhere the byte 0xFF is shown as \xFF.
+  set(std::nullopt, std::nullopt);
+  testing::set_native_env("LUMBEX_VIRTUAL_PRINTER", testing::not_unicode_name("127.0.0.1:", ""));
+  ASSERT_EQ(platform::read_env("LUMBEX_VIRTUAL_PRINTER").state, platform::EnvValue::State::not_unicode);
+  const std::string shown = platform::target_os_name() == "windows" ? "\\u{d800}" : "\\xFF";
+  const auto result = load_virtual_printer_config();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "environment variable was not valid unicode: \"127.0.0.1:" + shown + "\"");
+}
+
+TEST_F(VirtualPrinterConfig, SettingsFolderThatIsNotUnicodeCannotHoldTheRecord) {
+  set("127.0.0.1:9100", std::nullopt);
+  testing::set_native_env("LUMBEX_CONFIG_DIR", testing::not_unicode_folder(temp_.path(), "ayar"));
+  const auto result = load_virtual_printer_config();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
+  EXPECT_FALSE(std::filesystem::exists(temp_.path() / "ayar" / "zizodu.db"));
 }
 
 TEST(EnvValueDisplay, QuotesAndEscapes) {

@@ -23,7 +23,17 @@ struct TargetCase {
 TEST(BackupTarget, OnlyPlainAbsolutePathsAreAccepted) {
   const TargetCase cases[] = {
       {"/home/eczane/yedek.db", PathSyntax::posix, true},
-      {"/", PathSyntax::posix, true},
+      // A name ending in a separator names a folder; the root is one of them.
+      {"/", PathSyntax::posix, false},
+      {"/home/eczane/yedek.db/", PathSyntax::posix, false},
+      {"/home/eczane/yedek.db//", PathSyntax::posix, false},
+      // Outside Windows a backslash is a character of the name and a colon too.
+      {"/home/eczane/yedek.db\\", PathSyntax::posix, true},
+      {"/home/eczane/var.txt:yedek", PathSyntax::posix, true},
+      {"/home/eczane/yedek.db.", PathSyntax::posix, true},
+      {"/home/eczane/\xC3\xA7\xC4\xB1kt\xC4\xB1.db", PathSyntax::posix, true},
+      {"/home/eczane/\xC3.db", PathSyntax::posix, false},
+      {"/home/eczane/\xED\xA0\x80.db", PathSyntax::posix, false},
       {"yedek.db", PathSyntax::posix, false},
       {"./yedek.db", PathSyntax::posix, false},
       {"file:/tmp/yedek.db", PathSyntax::posix, false},
@@ -53,6 +63,22 @@ TEST(BackupTarget, OnlyPlainAbsolutePathsAreAccepted) {
       {"C:\\Yedek\\COM10.db", PathSyntax::windows, true},
       {"C:\\Yedek\\CONSOLE.db", PathSyntax::windows, true},
       {std::string("C:\\yedek.db\0", 12), PathSyntax::windows, false},
+      {"C:\\Yedek\\yedek.db\\", PathSyntax::windows, false},
+      {"C:\\Yedek\\yedek.db/", PathSyntax::windows, false},
+      {"\\\\sunucu\\paylasim\\", PathSyntax::windows, false},
+      {"C:\\", PathSyntax::windows, false},
+      // A colon past the drive names an alternate data stream of another file.
+      {"C:\\Yedek\\var.txt:yedek", PathSyntax::windows, false},
+      {"C:\\Yedek\\var.txt::$DATA", PathSyntax::windows, false},
+      {"C:\\Yedek:yedek\\yedek.db", PathSyntax::windows, false},
+      {"\\\\sunucu\\paylasim\\var.txt:yedek", PathSyntax::windows, false},
+      {"C:/Yedek/C:yedek.db", PathSyntax::windows, false},
+      // Win32 drops trailing dots and blanks, so another file than the one named would be made.
+      {"C:\\Yedek\\yedek.db.", PathSyntax::windows, false},
+      {"C:\\Yedek\\yedek.db ", PathSyntax::windows, false},
+      {"C:\\Yedek.\\yedek.db", PathSyntax::windows, true},
+      {"C:\\Yedek\\\xC3\xA7\xC4\xB1kt\xC4\xB1.db", PathSyntax::windows, true},
+      {"C:\\Yedek\\\xED\xA0\x80.db", PathSyntax::windows, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_plain_absolute_path(c.target, c.syntax), c.accepted)

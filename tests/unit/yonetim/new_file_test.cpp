@@ -1,8 +1,12 @@
 #include "fakes/faulty_file_system.hpp"
+#include "platform/process_info.hpp"
 #include "support/scratch_profile.hpp"
 #include "yonetim/new_file.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace lumbex::testing {
 namespace {
@@ -52,6 +56,89 @@ TEST(NewFile, ATargetThatAppearsJustBeforeTheMoveIsKept) {
   ASSERT_TRUE(write_new_file(target, "ikinci", fs));
   EXPECT_EQ(read_file(target), "ilk");
   EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"firefox-onceki-kayit.json"});
+}
+
+// What takes the target's name, before the write or just before the move, decides: a regular
+// file that the caller keeps stands for the file, anything else fails the write with the
+// move's error and stays as it is.
+TEST(NewFile, OnlyAKeptRegularFileStandsForTheFile) {
+  using Step = FaultyFileSystem::Step;
+  struct Case {
+    const char* name;
+    // Puts something under the name and says whether this platform could.
+    std::function<bool(const std::filesystem::path& target)> arrange;
+    bool fails;
+    Step failing_step = Step::none;
+  };
+  auto link_to = [](const std::filesystem::path& to) {
+    return [to](const std::filesystem::path& target) {
+      std::error_code error;
+      std::filesystem::create_symlink(to, target, error);
+      return !error;
+    };
+  };
+  auto file_holding = [](std::string bytes) {
+    return [bytes](const std::filesystem::path& target) {
+      write_file(target, bytes);
+      return true;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a kept file", file_holding("iyi"), false},
+      {"a refused file", file_holding("bozuk"), true},
+      {"a kept file that cannot be looked at", file_holding("iyi"), true, Step::entry_kind},
+      {"a folder", [](const std::filesystem::path& t) { return std::filesystem::create_directory(t); }, true},
+      {"a dangling link", link_to("hic-yok"), true},
+      {"a link to a kept file", link_to("baska"), true},
+  };
+  const KeepsExisting keeps = [](const std::filesystem::path& existing) { return read_file(existing) == "iyi"; };
+  std::vector<std::string> skipped;
+  for (const bool before_the_write : {true, false}) {
+    for (const auto& c : cases) {
+      const std::string name = std::string(c.name) + (before_the_write ? ", before the write" : ", before the move");
+      TempDir tmp;
+      const auto target = tmp.path() / "chrome-onceki-kayit.json";
+      write_file(tmp.path() / "baska", "iyi");
+      FaultyFileSystem fs(c.failing_step);
+      bool arranged = true;
+      if (before_the_write)
+        arranged = c.arrange(target);
+      else
+        fs.before_move(
+            [&](const std::filesystem::path&, const std::filesystem::path&) { arranged = c.arrange(target); });
+      auto result = write_new_file(target, "yeni", keeps, fs);
+      if (!arranged) {
+        skipped.push_back(name);
+        continue;
+      }
+      const auto kind = platform::entry_kind(target);
+      ASSERT_TRUE(kind) << name;
+      EXPECT_NE(*kind, platform::EntryKind::missing) << name;
+      if (c.fails) {
+        ASSERT_FALSE(result) << name;
+        // The name was taken: the move's own error.
+        // The system's text for a name that exists (Wine words 183 its own way).
+        if (platform::target_os_name() == "windows") {
+          EXPECT_TRUE(result.error().ends_with(" (os error 183)")) << name << ": " << result.error();
+        } else {
+          EXPECT_EQ(result.error(), "File exists (os error 17)") << name;
+        }
+      } else {
+        EXPECT_TRUE(result) << name;
+      }
+      // Nothing was written through a link, the taken name is as it was and no temporary file is left.
+      EXPECT_EQ(read_file(tmp.path() / "baska"), "iyi") << name;
+      if (*kind == platform::EntryKind::regular_file) {
+        EXPECT_NE(read_file(target), "yeni") << name;
+      }
+      EXPECT_EQ(names_in(tmp.path()).size(), 2u) << name;
+      // A file kept before the write needs no write at all.
+      if (before_the_write && !c.fails) {
+        EXPECT_EQ(fs.creations(), 0) << name;
+      }
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "symbolic links cannot be made here: " << skipped.size() << " cases";
 }
 
 } // namespace

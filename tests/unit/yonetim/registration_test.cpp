@@ -1,3 +1,4 @@
+#include "support/not_unicode.hpp"
 #include "support/scratch_profile.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"
@@ -160,6 +161,103 @@ TEST(Registration, ForeignRegistrationIsRecordedOnceAndItsOriginsCarried) {
   EXPECT_EQ(default_value(registry, chrome_key), text_of(profile.manifests() / "chrome.json"));
 }
 
+// Whatever stands under the name of the record of a foreign registration must be that record,
+// or the registration ends with the failure of the record's write and the key keeps its value.
+TEST(Registration, TheRecordOfAForeignRegistrationIsWrittenOrFoundOrTheKeyIsKept) {
+  struct Case {
+    const char* name;
+    // Puts something under the record's name; false when this platform cannot make it.
+    std::function<bool(const ScratchProfile&, const std::filesystem::path& record)> arrange;
+    bool proceeds;
+  };
+  const std::string earlier_record = "{\"manifest\":\"C:\\\\Eski\\\\host.json\"}";
+  auto link_to = [](std::string to) {
+    return [to](const ScratchProfile& p, const std::filesystem::path& record) {
+      std::error_code error;
+      std::filesystem::create_symlink(p.dir.path() / to, record, error);
+      return !error;
+    };
+  };
+  auto file_holding = [](std::string bytes) {
+    return [bytes](const ScratchProfile&, const std::filesystem::path& record) {
+      write_file(record, bytes);
+      return true;
+    };
+  };
+  std::vector<Case> cases = {
+      {"nothing", [](const ScratchProfile&, const std::filesystem::path&) { return true; }, true},
+      {"a regular file with a record", file_holding(earlier_record), true},
+      {"a record written by hand", file_holding("{ \"manifest\" : \"\" }\n"), true},
+      {"a regular file with garbage", file_holding("bozuk"), false},
+      {"a regular file with another object", file_holding("{\"manifest\":\"x\",\"ek\":1}"), false},
+      {"a regular file with a manifest that is not a text", file_holding("{\"manifest\":1}"), false},
+      {"an empty regular file", file_holding(""), false},
+      {"a folder",
+       [](const ScratchProfile&, const std::filesystem::path& record) {
+         return std::filesystem::create_directory(record);
+       },
+       false},
+      {"a dangling link", link_to("hic-yok.json"), false},
+      {"a link to a valid record", link_to("kayit.json"), false},
+  };
+  if (target_os_name() == "linux") {
+    cases.push_back({"a pipe",
+                     [](const ScratchProfile&, const std::filesystem::path& record) {
+                       return std::system(("mkfifo '" + text_of(record) + "'").c_str()) == 0;
+                     },
+                     false});
+  }
+  // The move into place meets a taken name: the system's text for that (Wine words 183 its own way).
+  auto taken = [](const std::string& error) {
+    return target_os_name() == "windows" ? error.ends_with(" (os error 183)") : error == "File exists (os error 17)";
+  };
+  std::vector<std::string> skipped;
+  for (const auto& c : cases) {
+    ScratchProfile profile;
+    FakeRegistry registry;
+    const auto foreign = profile.dir.path() / "Other" / "host.json";
+    write_file(foreign, "{\"allowed_origins\":[]}");
+    write_file(profile.dir.path() / "kayit.json", earlier_record);
+    set_default_value(registry, chrome_key, text_of(foreign));
+    std::filesystem::create_directories(profile.manifests());
+    const auto record = profile.manifests() / "chrome-onceki-kayit.json";
+    if (!c.arrange(profile, record)) {
+      skipped.push_back(c.name);
+      continue;
+    }
+    const auto kind_before = entry_kind(record);
+    ASSERT_TRUE(kind_before) << c.name;
+    // A pipe is never opened: that would wait for a writer.
+    const auto bytes_before =
+        *kind_before == EntryKind::regular_file ? read_file(record) : std::optional<std::string>();
+
+    auto result = register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
+    if (c.proceeds) {
+      ASSERT_TRUE(result) << c.name << ": " << result.error();
+      EXPECT_EQ(default_value(registry, chrome_key), text_of(profile.manifests() / "chrome.json")) << c.name;
+      EXPECT_EQ(names_in(profile.manifests()), (std::vector<std::string>{"chrome-onceki-kayit.json", "chrome.json"}))
+          << c.name;
+      // A record found is kept as it was; none found: the foreign value is recorded.
+      EXPECT_EQ(read_file(record),
+                bytes_before ? *bytes_before : "{\"manifest\":\"" + json_escaped(text_of(foreign)) + "\"}")
+          << c.name;
+    } else {
+      ASSERT_FALSE(result) << c.name;
+      EXPECT_TRUE(taken(result.error())) << c.name << ": " << result.error();
+      EXPECT_EQ(default_value(registry, chrome_key), text_of(foreign)) << c.name;
+      EXPECT_EQ(names_in(profile.manifests()), std::vector<std::string>{"chrome-onceki-kayit.json"}) << c.name;
+      EXPECT_EQ(entry_kind(record).value_or(EntryKind::missing), *kind_before) << c.name;
+      if (*kind_before == EntryKind::regular_file) {
+        EXPECT_EQ(read_file(record), bytes_before) << c.name;
+      }
+    }
+    // Nothing was written through a link.
+    EXPECT_EQ(read_file(profile.dir.path() / "kayit.json"), earlier_record) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(profile.dir.path() / "hic-yok.json")) << c.name;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "symbolic links cannot be made here: " << skipped.size() << " cases";
+}
+
 TEST(Registration, APreviousManifestThatCannotBeTrustedKeepsTheRegistration) {
   struct Case {
     const char* name;
@@ -236,6 +334,16 @@ TEST(Registration, EachStepsFailureLeavesWhatCameBefore) {
        "LOCALAPPDATA bulunamadı", false, false, false},
       {"LOCALAPPDATA relative", [](ScratchProfile& p, FakeRegistry&) { p.env.set("LOCALAPPDATA", "Yerel"); },
        "LOCALAPPDATA bulunamadı", false, false, false},
+      {"LOCALAPPDATA not Unicode",
+       [](ScratchProfile& p, FakeRegistry&) {
+         p.env.set_native("LOCALAPPDATA", not_unicode_folder(p.dir.path(), "Yerel"));
+       },
+       "Host kopyasının yolu geçerli Unicode değil; tarayıcı kaydı yapılamadı.", false, false, false},
+      {"settings folder not Unicode",
+       [](ScratchProfile& p, FakeRegistry&) {
+         p.env.set_native("LUMBEX_CONFIG_DIR", not_unicode_folder(p.dir.path(), "ayar"));
+       },
+       "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor", false, false, false},
       {"host copy folder blocked",
        [](ScratchProfile& p, FakeRegistry&) {
          std::filesystem::remove_all(p.local);
@@ -268,6 +376,8 @@ TEST(Registration, EachStepsFailureLeavesWhatCameBefore) {
     EXPECT_EQ(default_value(registry, chrome_key), std::nullopt) << c.name;
     EXPECT_FALSE(std::filesystem::exists(profile.manifests() / "chrome-onceki-kayit.json")) << c.name;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Yerel")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(profile.dir.path() / "Yerel" / "DovelVarnocZizodu")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(profile.dir.path() / "ayar" / "NativeMessaging")) << c.name;
   }
 }
 
@@ -387,6 +497,28 @@ TEST(RegistrationStatus, FailsOnlyWithoutAHostCopyPath) {
   profile.env.set("LOCALAPPDATA", "");
   EXPECT_EQ(registration_status(registry), std::unexpected(std::string("LOCALAPPDATA bulunamadı")));
   EXPECT_TRUE(registry.calls().empty());
+}
+
+TEST(RegistrationStatus, AHostCopyPathThatIsNotUnicodeIsNeverCurrent) {
+  ScratchProfile profile;
+  FakeRegistry registry;
+  ASSERT_TRUE(register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"}));
+  // The manifest names the shown text of the new copy path, and a file is even there.
+  const auto local = not_unicode_folder(profile.dir.path(), "Yerel");
+  profile.env.set_native("LOCALAPPDATA", local);
+  const auto copy_name = path_to_utf8(expected_copy(profile).lexically_relative(profile.local));
+  const auto copy = local / path_from_utf8(copy_name);
+  write_file(profile.dir.path() / "Yerel" / path_from_utf8(copy_name), "kopya");
+  write_file(profile.dir.path() / "m.json",
+             "{\"allowed_origins\":[],\"path\":\"" + json_escaped(path_to_utf8(copy)) + "\"}");
+  set_default_value(registry, edge_key, text_of(profile.dir.path() / "m.json"));
+
+  auto status = registration_status(registry);
+  ASSERT_TRUE(status);
+  EXPECT_EQ((*status)["chrome"],
+            member(text_of(profile.manifests() / "chrome.json"), json::Value::array({a_origin}), false));
+  EXPECT_EQ((*status)["edge"], member(text_of(profile.dir.path() / "m.json"), json::Value::array(), false));
+  EXPECT_EQ((*status)["firefox"], member(std::nullopt, nullptr, false));
 }
 
 TEST(RegistrationStatus, AValueNamingAPipeReturnsAtOnce) {

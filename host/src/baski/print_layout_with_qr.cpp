@@ -18,10 +18,10 @@
 namespace lumbex {
 namespace {
 
-// print_layout_with_qr on the loopback printer: the strict reading of the label and its own
+// print_layout_with_qr on the virtual printer: the strict reading of the label and its own
 // checks, then the label with a three-line feed and a partial cut; the transfer's text is the
 // reply, a failure's with "ERROR: " before it.
-asio::awaitable<Yanit> print_label_to_loopback(HostContext& ctx, const std::optional<std::string>& data) {
+asio::awaitable<Yanit> print_label_to_virtual_printer(HostContext& ctx, const std::optional<std::string>& data) {
   if (!data) co_return make_reply("ERROR: Etiket verisi eksik");
   auto layout = deserialize_layout_parameters(*data);
   if (!layout) co_return make_reply("ERROR: " + layout.error());
@@ -41,8 +41,8 @@ asio::awaitable<Yanit> print_label_to_loopback(HostContext& ctx, const std::opti
 
 asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext& ctx, const Mesaj& request,
                                                                     const StageInput&) {
-  // The loopback printer takes the label without the settings, after checks of its own.
-  if (ctx.sanal_yazici) co_return co_await print_label_to_loopback(ctx, request.data);
+  // The virtual printer takes the label without the settings, after checks of its own.
+  if (ctx.sanal_yazici) co_return co_await print_label_to_virtual_printer(ctx, request.data);
   auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
   if (!request.data) co_return make_required_error_reply("Layout data");

@@ -18,9 +18,9 @@
 namespace lumbex {
 namespace {
 
-// print_qr on the loopback printer: the request's own checks, then the QR job; the transfer's
+// print_qr on the virtual printer: the request's own checks, then the QR job; the transfer's
 // text is the reply, a failure's with "ERROR: " before it.
-asio::awaitable<Yanit> print_qr_to_loopback(HostContext& ctx, const std::optional<std::string>& data) {
+asio::awaitable<Yanit> print_qr_to_virtual_printer(HostContext& ctx, const std::optional<std::string>& data) {
   if (!data) co_return make_reply("ERROR: QR verisi eksik");
   const QrPrintRequest request = parse_qr_print_request(*data);
   if (is_blank_qr_content(request.data)) co_return make_reply("ERROR: QR verisi boş");
@@ -55,8 +55,8 @@ asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string
 }
 
 asio::awaitable<std::optional<Yanit>> actions::print_qr(HostContext& ctx, const Mesaj& request, const StageInput&) {
-  // The loopback printer takes the job without the settings, after checks of its own.
-  if (ctx.sanal_yazici) co_return co_await print_qr_to_loopback(ctx, request.data);
+  // The virtual printer takes the job without the settings, after checks of its own.
+  if (ctx.sanal_yazici) co_return co_await print_qr_to_virtual_printer(ctx, request.data);
   auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
   if (!request.data) co_return make_required_error_reply("QR data");

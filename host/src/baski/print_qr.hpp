@@ -14,7 +14,7 @@ namespace lumbex {
 asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const YaziciBilgi& printer);
 
 namespace actions {
-// print_qr: with a loopback printer set, the QR job printed there ("ERROR: {}" on a failure);
+// print_qr: with a virtual printer set, the QR job printed there ("ERROR: {}" on a failure);
 // else reads the settings itself and prints on the selected printer. Answers with a plain
 // message text.
 asio::awaitable<std::optional<Yanit>> print_qr(HostContext& ctx, const Mesaj& request, const StageInput& input);

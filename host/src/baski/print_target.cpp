@@ -18,7 +18,7 @@ std::span<const std::uint8_t> one_stream(const std::vector<std::span<const std::
   return joined;
 }
 
-asio::awaitable<Transfer> transfer_to_loopback_printer(const SanalYazici& target, std::span<const std::uint8_t> bytes) {
+asio::awaitable<Transfer> transfer_to_virtual_printer(const SanalYazici& target, std::span<const std::uint8_t> bytes) {
   auto sent = co_await send_to_virtual_printer(target.adres, bytes);
   if (!sent) {
     const auto step = sent.error().belirsiz ? TransferFailure::Step::write : TransferFailure::Step::connect;
@@ -73,7 +73,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostConte
                                                                        std::span<const std::uint8_t> bytes) {
   switch (target.hedef) {
   case BaskiHedefi::sanal: {
-    auto sent = co_await transfer_to_loopback_printer(*ctx.sanal_yazici, bytes);
+    auto sent = co_await transfer_to_virtual_printer(*ctx.sanal_yazici, bytes);
     if (sent) co_return std::expected<void, BaskiHatasi>{};
     if (sent.error().step == TransferFailure::Step::write) co_return std::unexpected(sonuc_belirsiz(sent.error().text));
     co_return std::unexpected(baski_baslamadi(sent.error().text));
@@ -112,7 +112,7 @@ asio::awaitable<Transfer> transfer_to_print_target(HostContext& ctx, const Print
   std::vector<std::uint8_t> joined;
   switch (target.hedef) {
   case BaskiHedefi::sanal:
-    co_return co_await transfer_to_loopback_printer(*ctx.sanal_yazici, one_stream(buffers, joined));
+    co_return co_await transfer_to_virtual_printer(*ctx.sanal_yazici, one_stream(buffers, joined));
   case BaskiHedefi::windows:
     co_return transfer_to_windows_printer(ctx.spooler, target.yazici->isim, one_stream(buffers, joined));
   case BaskiHedefi::bluetooth: {

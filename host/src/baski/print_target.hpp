@@ -16,18 +16,18 @@
 
 namespace lumbex {
 
-// Where finished bytes go: the loopback printer when the context has one, else the selected
+// Where finished bytes go: the virtual printer when the context has one, else the selected
 // printer by its connection kind; none when no printer is selected.
 enum class BaskiHedefi { sanal, secilmedi, windows, bluetooth, ag };
 
-// A target that takes bytes: the loopback printer (the context's), a Windows printer or a
+// A target that takes bytes: the virtual printer (the context's), a Windows printer or a
 // Bluetooth LE printer.
 struct PrintTarget {
   BaskiHedefi hedef;                 // sanal, windows or bluetooth
   std::optional<YaziciBilgi> yazici; // the selected printer, set for windows and bluetooth
 };
 
-// The kind of target of a print, first match wins: the context's loopback printer, no selected
+// The kind of target of a print, first match wins: the context's virtual printer, no selected
 // printer, then the selected printer's connection kind.
 BaskiHedefi print_target_kind(const HostContext& ctx, const std::optional<YaziciBilgi>& secili);
 
@@ -37,7 +37,7 @@ BaskiHedefi print_target_kind(const HostContext& ctx, const std::optional<Yazici
 std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx, const std::optional<YaziciBilgi>& secili);
 
 // The second half: sends finished ESC/POS bytes, unchanged, to the chosen target and maps
-// the outcome to success or a print failure. A loopback failure before the connection was made
+// the outcome to success or a print failure. A virtual printer failure before the connection was made
 // is BASKI_BASLAMADI, one after it SONUC_BELIRSIZ, both with the transfer's own text; any RAW
 // document failure is SONUC_BELIRSIZ; a Bluetooth LE printer goes through print_via_bluetooth.
 asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostContext& ctx, const PrintTarget& target,
@@ -55,7 +55,7 @@ send_escpos_to_target(HostContext& ctx, std::span<const std::uint8_t> bytes, con
 
 // The send of the roads that answer with plain texts instead of print failures (print_qr,
 // print_layout_with_qr): hands the buffers, unchanged and in order, to the target, without a
-// preflight, and reports the target's own outcome. The loopback printer takes them over one
+// preflight, and reports the target's own outcome. The virtual printer takes them over one
 // connection and a Windows printer as one RAW document, both as one stream; a Bluetooth LE
 // printer takes them as one job over the cached connection, its device id checked once the
 // cache lock is held, connecting without a limit of its own, a failed write keeping the

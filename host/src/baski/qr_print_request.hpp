@@ -28,7 +28,7 @@ struct QrPrintRequest {
 // eight bits).
 QrPrintRequest parse_qr_print_request(std::string_view text);
 
-// True when a QR content is empty or holds only Unicode white space (the loopback printer's
+// True when a QR content is empty or holds only Unicode white space (the virtual printer's
 // QR prints refuse such content).
 bool is_blank_qr_content(std::string_view content);
 

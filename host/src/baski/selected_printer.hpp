@@ -13,7 +13,7 @@ namespace lumbex {
 // once; the rest of the settings is dropped. A failure is AYAR_OKUNAMADI with the store's message.
 std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer();
 
-// The pre-print key of a print's target: "sanal" when the context has a loopback printer, else
+// The pre-print key of a print's target: "sanal" when the context has a virtual printer, else
 // the selected printer's name, else none.
 std::optional<std::string> on_baski_key(const HostContext& ctx, const std::optional<YaziciBilgi>& secili);
 

@@ -10,14 +10,14 @@ namespace lumbex {
 struct TransferFailure {
   enum class Step { device_id, connect, write };
   Step step;
-  // The target's own text: the loopback printer's, the spooler's or the Bluetooth stack's;
+  // The target's own text: the virtual printer's, the spooler's or the Bluetooth stack's;
   // empty for a missing device id.
   std::string text;
 
   bool operator==(const TransferFailure&) const = default;
 };
 
-// A transfer's outcome: on success the target's own report (the loopback printer's text; empty
+// A transfer's outcome: on success the target's own report (the virtual printer's text; empty
 // for the others), else its failure.
 using Transfer = std::expected<std::string, TransferFailure>;
 

@@ -22,14 +22,15 @@ class WaitClock;
 class BluetoothConnectionCache;
 
 // What the request handler and the actions it runs share for the life of the process: the
-// runtime's worker executor, the platform objects, the optional loopback printer, the settings
+// runtime's worker executor, the platform objects, the optional virtual printer, the settings
 // reads of the request handler and where its diagnostic lines go.
 // Start-up (run_main) builds every object named here once and lends it; nothing below
 // start-up makes a platform object of its own. Tests lend fakes.
 struct HostContext {
   // Executor of the runtime's workers: sockets, timers and child processes live on it.
   asio::any_io_executor io;
-  // The virtual printer read at start-up; never changed afterwards.
+  // The virtual printer read at start-up; never changed afterwards. The actions that print or
+  // list printers read it here.
   std::optional<SanalYazici> sanal_yazici;
 
   // The clock of timed waits.

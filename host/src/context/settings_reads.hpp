@@ -8,7 +8,7 @@
 namespace lumbex {
 
 // The settings reads that the request handler makes itself: its settings gate, and the reads
-// of the basic actions and of the loopback printer's settings answer, which fall back to the
+// of the basic actions and of the virtual printer's settings answer, which fall back to the
 // defaults. Start-up lends the settings store itself; tests script the reads.
 class SettingsReads {
 public:

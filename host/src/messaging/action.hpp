@@ -17,10 +17,10 @@ enum class Stage {
   before_gate,
   // After the gate, in every mode: the job-based prints.
   print_job,
-  // With a loopback printer set, what it answers itself. What it leaves (every request when no
-  // loopback printer is set) is a basic action, answered by the same handler at the basic stage.
-  loopback,
-  // The printer actions: to the loopback printer when one is set, else to the selected printer.
+  // With a virtual printer set, what it answers itself. What it leaves (every request when no
+  // virtual printer is set) is a basic action, answered by the same handler at the basic stage.
+  virtual_printer,
+  // The printer actions: to the virtual printer when one is set, else to the selected printer.
   printer,
   // Last, once the settings were read for the basic actions and the debug line was written:
   // the basic actions; a name without an action is looked up among the custom reply commands.
@@ -29,12 +29,12 @@ enum class Stage {
 
 // What a stage hands its handlers beside the context and the request.
 struct StageInput {
-  // The stage that runs the handler (a loopback action runs at two).
+  // The stage that runs the handler (a virtual printer action runs at two).
   Stage stage;
 };
 
 // Every action's handler: the reply, or none when the action is left to the later stages
-// (only a loopback action leaves one, to the basic stage). The request handler puts the
+// (only a virtual printer action leaves one, to the basic stage). The request handler puts the
 // request's _messageId into the reply afterwards.
 using ActionHandler = asio::awaitable<std::optional<Yanit>> (*)(HostContext& ctx, const Mesaj& request,
                                                                 const StageInput& input);

@@ -54,8 +54,8 @@ constexpr Action actions_by_stage[] = {
     {"baski_png", Stage::print_job, actions::baski_png},
 
     // messaging/<name>.cpp
-    {"config", Stage::loopback, actions::config},
-    {"list_printers", Stage::loopback, actions::list_printers},
+    {"config", Stage::virtual_printer, actions::config},
+    {"list_printers", Stage::virtual_printer, actions::list_printers},
 
     // baski/<name>.cpp
     {"print_qr", Stage::printer, actions::print_qr},

@@ -3,7 +3,7 @@
 
 namespace lumbex::actions {
 
-// config. At the loopback stage, the loopback printer's settings answer for the data absent,
+// config. At the virtual printer stage, the virtual printer's settings answer for the data absent,
 // "show" or "reload" (none for any other data). As a basic action it loads the settings once
 // more when it begins and answers by the data: "show" those settings as pretty JSON, "reload"
 // the settings loaded yet again, "test_file_access" the settings path, anything else the list

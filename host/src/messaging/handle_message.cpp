@@ -23,11 +23,11 @@ asio::awaitable<std::optional<Yanit>> run_at(Stage stage, const Action* action, 
 }
 
 // The basic stage: the settings read for it and the debug line, then the basic action (or the
-// loopback action the loopback printer left), else the custom reply commands.
+// virtual printer action the virtual printer left), else the custom reply commands.
 asio::awaitable<Yanit> basic_stage(const Action* action, HostContext& ctx, const Mesaj& request) {
   const Ayarlar at_start = ctx.settings.load_or_default();
   if (at_start.debug_mode) ctx.diagnostics.write("🐛 Debug - Processing action: " + request.action + "\n");
-  if (action != nullptr && (action->stage == Stage::basic || action->stage == Stage::loopback)) {
+  if (action != nullptr && (action->stage == Stage::basic || action->stage == Stage::virtual_printer)) {
     const StageInput input{Stage::basic};
     if (auto reply = co_await action->handler(ctx, request, input)) co_return std::move(*reply);
   }
@@ -40,7 +40,7 @@ asio::awaitable<Yanit> run_stages(HostContext& ctx, const Mesaj& request) {
   if (auto gate = ctx.settings.check(); !gate) co_return make_reply_from_string("ERROR: " + gate.error());
   if (auto reply = co_await run_at(Stage::print_job, action, ctx, request)) co_return std::move(*reply);
   if (ctx.sanal_yazici) {
-    if (auto reply = co_await run_at(Stage::loopback, action, ctx, request)) co_return std::move(*reply);
+    if (auto reply = co_await run_at(Stage::virtual_printer, action, ctx, request)) co_return std::move(*reply);
   }
   if (auto reply = co_await run_at(Stage::printer, action, ctx, request)) co_return std::move(*reply);
   co_return co_await basic_stage(action, ctx, request);

@@ -9,7 +9,7 @@ namespace lumbex {
 
 // Turns one request into exactly one reply, running its action (messaging/action_table.cpp)
 // at the action's stage. In order: the actions taken before the settings gate; the gate (a
-// failure answers "ERROR: {}"); the job-based prints; with a loopback printer set, what it
+// failure answers "ERROR: {}"); the job-based prints; with a virtual printer set, what it
 // answers itself; the printer actions; then, once the settings were read for the basic
 // actions (and the debug line written when they ask for it), the basic actions and the
 // custom reply commands, else "Unknown action: {}". The reply always carries the request's

@@ -2,7 +2,7 @@
 
 #include "messaging/yanit_builders.hpp"
 #include "printer/list_windows_printers.hpp"
-#include "virtual_printer/loopback_replies.hpp"
+#include "virtual_printer/replies.hpp"
 
 namespace lumbex {
 
@@ -16,7 +16,7 @@ Yanit reply_list_printers(HostContext& ctx) {
 }
 
 asio::awaitable<std::optional<Yanit>> actions::list_printers(HostContext& ctx, const Mesaj&, const StageInput& input) {
-  if (input.stage == Stage::loopback) co_return loopback_printer_list(*ctx.sanal_yazici);
+  if (input.stage == Stage::virtual_printer) co_return virtual_printer_list_reply(*ctx.sanal_yazici);
   co_return reply_list_printers(ctx);
 }
 

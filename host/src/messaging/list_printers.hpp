@@ -18,7 +18,7 @@ Yanit reply_from_printer_list(const std::expected<std::vector<YaziciBilgi>, std:
 Yanit reply_list_printers(HostContext& ctx);
 
 namespace actions {
-// list_printers: at the loopback stage, the loopback printer as the only printer (compact
+// list_printers: at the virtual printer stage, the virtual printer as the only printer (compact
 // JSON); as a basic action, reply_list_printers.
 asio::awaitable<std::optional<Yanit>> list_printers(HostContext& ctx, const Mesaj& request, const StageInput& input);
 } // namespace actions

@@ -2,7 +2,7 @@
 
 #include "baski/bluetooth_context.hpp"
 #include "messaging/yanit_builders.hpp"
-#include "virtual_printer/loopback_replies.hpp"
+#include "virtual_printer/replies.hpp"
 
 namespace lumbex {
 
@@ -13,7 +13,7 @@ asio::awaitable<Yanit> reply_list_bluetooth_printers(HostContext& ctx) {
 
 asio::awaitable<std::optional<Yanit>> actions::list_bluetooth_printers(HostContext& ctx, const Mesaj&,
                                                                        const StageInput&) {
-  if (ctx.sanal_yazici) co_return loopback_bluetooth_printers();
+  if (ctx.sanal_yazici) co_return virtual_bluetooth_list_reply();
   co_return co_await reply_list_bluetooth_printers(ctx);
 }
 

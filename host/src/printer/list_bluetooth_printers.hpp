@@ -11,7 +11,7 @@ namespace lumbex {
 asio::awaitable<Yanit> reply_list_bluetooth_printers(HostContext& ctx);
 
 namespace actions {
-// list_bluetooth_printers: "[]" with a loopback printer set, else reply_list_bluetooth_printers.
+// list_bluetooth_printers: "[]" with a virtual printer set, else reply_list_bluetooth_printers.
 asio::awaitable<std::optional<Yanit>> list_bluetooth_printers(HostContext& ctx, const Mesaj& request,
                                                               const StageInput& input);
 } // namespace actions

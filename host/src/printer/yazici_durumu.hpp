@@ -11,7 +11,7 @@ namespace lumbex {
 std::string_view printer_status_answer_word(std::string_view windows_status);
 
 // yazici_durumu: the state of the selected printer as a JSON object, or a message. With a
-// loopback printer set, a selected printer's state is unknown.
+// virtual printer set, a selected printer's state is unknown.
 IslemSonucu handle_printer_status(HostContext& ctx);
 
 namespace actions {

@@ -6,7 +6,7 @@
 #include "messaging/list_printers.hpp"
 #include "printer/list_bluetooth_printers.hpp"
 #include "printer/same_printer.hpp"
-#include "virtual_printer/loopback_replies.hpp"
+#include "virtual_printer/replies.hpp"
 #include "yonetim/yonetim_durum.hpp"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ constexpr const char* not_listed = "Yazıcılar alınamadı; seçim kaydedilmedi
 // The reply of the listing that holds the printers of the requested kind; an error text when
 // the kind has none.
 asio::awaitable<std::expected<Yanit, std::string>> candidate_reply(HostContext& ctx, const YaziciBilgi& requested) {
-  if (ctx.sanal_yazici) co_return loopback_printer_list(*ctx.sanal_yazici);
+  if (ctx.sanal_yazici) co_return virtual_printer_list_reply(*ctx.sanal_yazici);
   switch (requested.baglanti_turu) {
   case BaglantiTuru::USB:
     co_return reply_list_printers(ctx);

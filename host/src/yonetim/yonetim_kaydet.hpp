@@ -11,7 +11,7 @@
 namespace lumbex {
 
 // yonetim_kaydet: a revision-checked settings change from `data`. A newly selected printer is
-// looked up first, outside the settings lock, in the current list of its kind (the loopback
+// looked up first, outside the settings lock, in the current list of its kind (the virtual
 // printer's list when one is set) and stored as listed; then the change is stored under the
 // lock, and the answer is the management status read afterwards.
 asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data);

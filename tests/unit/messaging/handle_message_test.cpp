@@ -1,5 +1,5 @@
 // The request handler with the real table of actions: where each action is answered, with and
-// without a loopback printer and with readable or unreadable settings, what reaches the
+// without a virtual printer and with readable or unreadable settings, what reaches the
 // handlers, and the message id on the way out. The context lends fakes (the settings gate and
 // the basic actions' reads among them); the actions that read the settings store themselves
 // read it in a scratch profile.
@@ -22,15 +22,15 @@ namespace {
 using testing::ScratchProfile;
 using testing::TestPlatform;
 
-const SanalYazici loopback_9100{asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 9100)};
+const SanalYazici virtual_9100{asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 9100)};
 
 class HandleMessage : public ::testing::Test {
 protected:
   HandleMessage() { platform.ble.adapter_count = 0; } // a Bluetooth scan ends at once, finding nothing
 
-  Yanit run(const Mesaj& request, std::optional<SanalYazici> loopback = std::nullopt) {
+  Yanit run(const Mesaj& request, std::optional<SanalYazici> virtual_printer = std::nullopt) {
     Runtime runtime(1);
-    HostContext ctx = platform.context(runtime.io_executor(), std::move(loopback));
+    HostContext ctx = platform.context(runtime.io_executor(), std::move(virtual_printer));
     return runtime.block_on(handle_message(ctx, request));
   }
 
@@ -39,19 +39,19 @@ protected:
 };
 
 const std::string not_management = R"({"hata":"Bu işlem yalnız native yönetim ekranından yapılır.","ok":false})";
-const std::string loopback_list =
+const std::string virtual_list =
     R"x([{"isim":"Sanal ESC/POS (384 nokta)","surucu_adi":"Marnidex / TCP","port_adi":"127.0.0.1:9100",)x"
     R"x("varsayilan_mi":true,"durum":"Sanal test hedefi","baglanti_turu":"Network","bluetooth_kimligi":null}])x";
 const std::string config_choices = "Available config actions: show, reload, test_file_access, save";
 
-// One action without data: its reply and the handler's own settings reads, without a loopback
+// One action without data: its reply and the handler's own settings reads, without a virtual
 // printer and with one.
 struct Route {
   std::string action;
   bool before_gate; // answered before the settings gate
-  std::string without_loopback;
+  std::string without_virtual;
   std::size_t loads_without; // basic settings reads (the basic stage's and the action's own)
-  std::string with_loopback;
+  std::string with_virtual;
   std::size_t loads_with;
 };
 
@@ -76,9 +76,9 @@ const Route routes[] = {
     {"baski_png", false, R"({"belirsiz":false,"hata":"Baskı verisi eksik.","kod":"GECERSIZ_ISTEK","ok":false})", 0,
      R"({"belirsiz":false,"hata":"Baskı verisi eksik.","kod":"GECERSIZ_ISTEK","ok":false})", 0},
     {"config", false, config_choices, 2, testing::default_settings_compact, 1},
-    {"list_printers", false, "[]", 1, loopback_list, 0},
+    {"list_printers", false, "[]", 1, virtual_list, 0},
     {"print_qr", false, "Error: QR data is required", 0, "ERROR: QR verisi eksik", 0},
-    {"list_all_printers", false, "[]", 0, loopback_list, 0},
+    {"list_all_printers", false, "[]", 0, virtual_list, 0},
     {"print_layout_with_qr", false, "Error: Layout data is required", 0, "ERROR: Etiket verisi eksik", 0},
     {"list_bluetooth_printers", false, "[]", 0, "[]", 0},
     {"ping", false, "pong", 1, "pong", 1},
@@ -101,25 +101,25 @@ std::string without_time(const Yanit& reply) {
 
 TEST_F(HandleMessage, EachActionIsAnsweredAtItsStageInBothModes) {
   for (const Route& route : routes) {
-    for (const bool with_loopback : {false, true}) {
-      SCOPED_TRACE(route.action + (with_loopback ? " (loopback printer)" : ""));
+    for (const bool with_virtual : {false, true}) {
+      SCOPED_TRACE(route.action + (with_virtual ? " (virtual printer)" : ""));
       platform.settings = {};
       const Yanit reply =
-          run(Mesaj{route.action, std::nullopt, "m1"}, with_loopback ? std::optional(loopback_9100) : std::nullopt);
-      EXPECT_EQ(without_time(reply), with_loopback ? route.with_loopback : route.without_loopback);
+          run(Mesaj{route.action, std::nullopt, "m1"}, with_virtual ? std::optional(virtual_9100) : std::nullopt);
+      EXPECT_EQ(without_time(reply), with_virtual ? route.with_virtual : route.without_virtual);
       EXPECT_EQ(reply._messageId, "m1");
       EXPECT_EQ(platform.settings.checks, route.before_gate ? 0u : 1u);
-      EXPECT_EQ(platform.settings.loads, with_loopback ? route.loads_with : route.loads_without);
+      EXPECT_EQ(platform.settings.loads, with_virtual ? route.loads_with : route.loads_without);
     }
   }
 }
 
 TEST_F(HandleMessage, TheManagementStatusIsAnsweredBeforeTheGate) {
-  for (const bool with_loopback : {false, true}) {
+  for (const bool with_virtual : {false, true}) {
     platform.settings = {};
     platform.settings.gate = std::unexpected(std::string("okunamadı"));
     const Yanit reply = run(Mesaj{"yonetim_durum", std::nullopt, std::nullopt},
-                            with_loopback ? std::optional(loopback_9100) : std::nullopt);
+                            with_virtual ? std::optional(virtual_9100) : std::nullopt);
     EXPECT_TRUE(reply.result.starts_with(R"({"ok":true,"veri":{"ayar_yolu":")")) << reply.result;
     EXPECT_EQ(platform.settings.checks, 0u);
   }
@@ -127,14 +127,14 @@ TEST_F(HandleMessage, TheManagementStatusIsAnsweredBeforeTheGate) {
 
 TEST_F(HandleMessage, UnreadableSettingsAnswerEverythingButTheFirstStage) {
   for (const Route& route : routes) {
-    for (const bool with_loopback : {false, true}) {
-      SCOPED_TRACE(route.action + (with_loopback ? " (loopback printer)" : ""));
+    for (const bool with_virtual : {false, true}) {
+      SCOPED_TRACE(route.action + (with_virtual ? " (virtual printer)" : ""));
       platform.settings = {};
       platform.settings.gate = std::unexpected(std::string("Ayar kilidi alınamadı: disk"));
       const Yanit reply =
-          run(Mesaj{route.action, std::nullopt, "m2"}, with_loopback ? std::optional(loopback_9100) : std::nullopt);
+          run(Mesaj{route.action, std::nullopt, "m2"}, with_virtual ? std::optional(virtual_9100) : std::nullopt);
       if (route.before_gate) {
-        EXPECT_EQ(reply.result, with_loopback ? route.with_loopback : route.without_loopback);
+        EXPECT_EQ(reply.result, with_virtual ? route.with_virtual : route.without_virtual);
         EXPECT_EQ(platform.settings.checks, 0u);
       } else {
         EXPECT_EQ(reply.result, "ERROR: Ayar kilidi alınamadı: disk");
@@ -159,12 +159,12 @@ TEST_F(HandleMessage, OutdatedActionsAreRefusedBeforeTheSettingsInEveryMode) {
        R"({"hata":"Paketlenmemiş eklenti kurulumu kaldırıldı; eklentiyi mağazadan kurun ve Tarayıcılara Bağla kullanın.","ok":false})"},
   };
   for (const auto& [action, text] : refusals) {
-    for (const bool with_loopback : {false, true}) {
+    for (const bool with_virtual : {false, true}) {
       SCOPED_TRACE(action);
       platform.settings = {};
       platform.settings.gate = std::unexpected(std::string("okunamadı"));
       const Yanit reply =
-          run(Mesaj{action, "x", std::nullopt}, with_loopback ? std::optional(loopback_9100) : std::nullopt);
+          run(Mesaj{action, "x", std::nullopt}, with_virtual ? std::optional(virtual_9100) : std::nullopt);
       EXPECT_EQ(reply.result, text);
       EXPECT_EQ(reply._messageId, std::nullopt);
       EXPECT_EQ(platform.settings.checks, 0u);
@@ -186,7 +186,7 @@ TEST_F(HandleMessage, HandlersGetTheRequestsData) {
   EXPECT_EQ(echoed.echo, "Merhaba");
 }
 
-TEST_F(HandleMessage, TheLoopbackPrinterPrintsTheQrAndTheJobBasedPrints) {
+TEST_F(HandleMessage, TheVirtualPrinterPrintsTheQrAndTheJobBasedPrints) {
   // print_qr of ABC with size 4 and alignment 1: 71 bytes.
   const std::string abc_job =
       std::string("\x1B\x40\x0A\x1B\x61\x01", 6) + std::string("\x1D\x28\x6B\x04\x00\x31\x41\x32\x00", 9) +
@@ -208,7 +208,7 @@ TEST_F(HandleMessage, TheLoopbackPrinterPrintsTheQrAndTheJobBasedPrints) {
   EXPECT_EQ(reply._messageId, "q");
   EXPECT_EQ(received.get_future().get(), abc_job);
 
-  // A test page goes to the loopback printer too, whatever printer the settings select.
+  // A test page goes to the virtual printer too, whatever printer the settings select.
   std::promise<std::string> page;
   {
     testing::LoopbackListener listener([&](asio::ip::tcp::socket& s) { page.set_value(testing::read_all(s)); });
@@ -218,9 +218,9 @@ TEST_F(HandleMessage, TheLoopbackPrinterPrintsTheQrAndTheJobBasedPrints) {
   EXPECT_FALSE(page.get_future().get().empty());
 }
 
-TEST_F(HandleMessage, WhatTheLoopbackPrinterLeavesIsABasicAction) {
+TEST_F(HandleMessage, WhatTheVirtualPrinterLeavesIsABasicAction) {
   platform.settings.path = std::filesystem::path("ayar") / "config.json";
-  const Yanit reply = run(Mesaj{"config", "test_file_access", "9"}, loopback_9100);
+  const Yanit reply = run(Mesaj{"config", "test_file_access", "9"}, virtual_9100);
   EXPECT_EQ(reply.result, "Config path accessible: " + testing::text_of(std::filesystem::path("ayar") / "config.json"));
   EXPECT_EQ(reply.echo, "test_file_access");
   EXPECT_EQ(reply._messageId, "9");
@@ -228,7 +228,7 @@ TEST_F(HandleMessage, WhatTheLoopbackPrinterLeavesIsABasicAction) {
   EXPECT_EQ(platform.settings.path_reads, 1u);
 
   platform.settings = {};
-  EXPECT_EQ(run(Mesaj{"config", "reload", std::nullopt}, loopback_9100).result, testing::default_settings_compact);
+  EXPECT_EQ(run(Mesaj{"config", "reload", std::nullopt}, virtual_9100).result, testing::default_settings_compact);
   EXPECT_EQ(platform.settings.loads, 1u);
 }
 
@@ -238,7 +238,7 @@ TEST_F(HandleMessage, TheDebugLineOnlyForWhatReachesTheBasicStage) {
   struct Case {
     const char* action;
     const char* data;
-    bool with_loopback;
+    bool with_virtual;
     bool line;
   };
   const Case cases[] = {
@@ -249,12 +249,12 @@ TEST_F(HandleMessage, TheDebugLineOnlyForWhatReachesTheBasicStage) {
       {"yazici_durumu", nullptr, false, false}, {"baski_png", nullptr, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.action) + (c.with_loopback ? " (loopback printer)" : ""));
+    SCOPED_TRACE(std::string(c.action) + (c.with_virtual ? " (virtual printer)" : ""));
     platform.settings = {};
     platform.settings.script = {debug};
     platform.diagnostics.lines.clear();
     run(Mesaj{c.action, c.data ? std::optional<std::string>(c.data) : std::nullopt, std::nullopt},
-        c.with_loopback ? std::optional(loopback_9100) : std::nullopt);
+        c.with_virtual ? std::optional(virtual_9100) : std::nullopt);
     if (c.line) {
       ASSERT_EQ(platform.diagnostics.lines.size(), 1u);
       EXPECT_EQ(platform.diagnostics.lines[0], "🐛 Debug - Processing action: " + std::string(c.action) + "\n");
@@ -269,8 +269,8 @@ TEST_F(HandleMessage, TheMessageIdOfTheRequestReplacesWhatTheActionSet) {
        {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("çok/\"özel\"")}) {
     EXPECT_EQ(run(Mesaj{"ping", std::nullopt, id})._messageId, id);
     EXPECT_EQ(run(Mesaj{"yonetim_durum", std::nullopt, id})._messageId, id);
-    EXPECT_EQ(run(Mesaj{"save_config", std::nullopt, id}, loopback_9100)._messageId, id);
-    EXPECT_EQ(run(Mesaj{"list_printers", std::nullopt, id}, loopback_9100)._messageId, id);
+    EXPECT_EQ(run(Mesaj{"save_config", std::nullopt, id}, virtual_9100)._messageId, id);
+    EXPECT_EQ(run(Mesaj{"list_printers", std::nullopt, id}, virtual_9100)._messageId, id);
   }
 }
 

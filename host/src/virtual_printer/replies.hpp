@@ -8,17 +8,17 @@
 
 namespace lumbex {
 
-// The replies of the actions that the loopback printer answers itself when one is set. Its
+// The replies of the actions that the virtual printer answers itself when one is set. Its
 // prints (print_qr, print_layout_with_qr) go through the print route like every other print.
 
 // config with the data absent, "show" or "reload": the settings (the defaults when they cannot
 // be read) as compact JSON. None for any other data, which the basic config answers.
-std::optional<Yanit> loopback_config(SettingsReads& settings, const std::optional<std::string>& data);
+std::optional<Yanit> virtual_config_reply(SettingsReads& settings, const std::optional<std::string>& data);
 
-// list_printers and list_all_printers: the loopback printer as the only printer, compact JSON.
-Yanit loopback_printer_list(const SanalYazici& target);
+// list_printers and list_all_printers: the virtual printer as the only printer, compact JSON.
+Yanit virtual_printer_list_reply(const SanalYazici& target);
 
 // list_bluetooth_printers: no Bluetooth printer, "[]".
-Yanit loopback_bluetooth_printers();
+Yanit virtual_bluetooth_list_reply();
 
 } // namespace lumbex

@@ -20,7 +20,8 @@ enum class Stage {
   // With a virtual printer set, what it answers itself. What it leaves (every request when no
   // virtual printer is set) is a basic action, answered by the same handler at the basic stage.
   virtual_printer,
-  // The printer actions: to the virtual printer when one is set, else to the selected printer.
+  // The QR prints and the printer lists, in every mode: on the virtual printer when one is set,
+  // else on the selected printer and the system's printers.
   printer,
   // Last, once the settings were read for the basic actions and the debug line was written:
   // the basic actions; a name without an action is looked up among the custom reply commands.

@@ -170,4 +170,63 @@ TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
   EXPECT_TRUE(refused.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: "));
 }
 
+lumbex::Transfer transfer(TestPlatform& platform, const lumbex::PrintTarget& target,
+                          const std::optional<lumbex::SanalYazici>& sanal) {
+  asio::io_context io;
+  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
+  std::optional<lumbex::Transfer> out;
+  asio::co_spawn(
+      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::transfer_to_print_target(ctx, target, job); },
+      asio::detached);
+  io.run();
+  return std::move(*out);
+}
+
+using lumbex::BaskiHedefi;
+using lumbex::PrintTarget;
+using lumbex::TransferFailure;
+
+TEST(PlainTextTransfer, AWindowsPrinterGetsTheDocumentWithoutAPreflightAndTheSpoolersText) {
+  TestPlatform platform;
+  platform.spooler.printers = {listed(u"POS", 0x80)}; // offline: a preflight would refuse it
+  EXPECT_EQ(transfer(platform, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
+            lumbex::Transfer(""));
+  EXPECT_EQ(platform.spooler.call_names(),
+            (std::vector<std::string>{"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
+                                      "EndPagePrinter", "EndDocPrinter", "ClosePrinter"}));
+
+  TestPlatform failing;
+  failing.spooler.fail = {{"OpenPrinterW", 1801}};
+  EXPECT_EQ(transfer(failing, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
+            lumbex::Transfer(
+                std::unexpected(TransferFailure{TransferFailure::Step::write, lumbex::platform::os_error_text(1801)})));
+}
+
+TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
+  std::promise<std::string> received;
+  TestPlatform platform;
+  lumbex::Transfer sent;
+  {
+    lumbex::testing::LoopbackListener listener(
+        [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
+    sent = transfer(platform, PrintTarget{BaskiHedefi::sanal, std::nullopt}, lumbex::SanalYazici{listener.endpoint()});
+  }
+  EXPECT_EQ(sent, lumbex::Transfer("Sanal yazıcıya gönderildi: 3 bayt (fiziksel baskı doğrulanmadı)"));
+  EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x0A"));
+
+  const lumbex::Transfer refused = transfer(platform, PrintTarget{BaskiHedefi::sanal, std::nullopt},
+                                            lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().step, TransferFailure::Step::connect);
+  EXPECT_TRUE(refused.error().text.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().text;
+}
+
+TEST(PlainTextTransfer, ABluetoothPrinterWithoutDeviceIdIsRefusedBeforeAnyConnect) {
+  TestPlatform platform;
+  EXPECT_EQ(
+      transfer(platform, PrintTarget{BaskiHedefi::bluetooth, printer("BT", BaglantiTuru::Bluetooth)}, std::nullopt),
+      lumbex::Transfer(std::unexpected(TransferFailure{TransferFailure::Step::device_id, ""})));
+  EXPECT_EQ(platform.ble.count("connect"), 0);
+}
+
 } // namespace

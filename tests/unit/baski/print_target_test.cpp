@@ -170,14 +170,16 @@ TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
   EXPECT_TRUE(refused.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: "));
 }
 
-lumbex::Transfer transfer(TestPlatform& platform, const lumbex::PrintTarget& target,
+// The plain-text transfer on `io`, which must outlive the platform's Bluetooth cache (its lock
+// lives on io's executor once taken).
+lumbex::Transfer transfer(asio::io_context& io, TestPlatform& platform, const lumbex::PrintTarget& target,
                           const std::optional<lumbex::SanalYazici>& sanal) {
-  asio::io_context io;
   lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
   std::optional<lumbex::Transfer> out;
   asio::co_spawn(
       io, [&]() -> asio::awaitable<void> { out = co_await lumbex::transfer_to_print_target(ctx, target, job); },
       asio::detached);
+  io.restart();
   io.run();
   return std::move(*out);
 }
@@ -187,9 +189,10 @@ using lumbex::PrintTarget;
 using lumbex::TransferFailure;
 
 TEST(PlainTextTransfer, AWindowsPrinterGetsTheDocumentWithoutAPreflightAndTheSpoolersText) {
+  asio::io_context io;
   TestPlatform platform;
   platform.spooler.printers = {listed(u"POS", 0x80)}; // offline: a preflight would refuse it
-  EXPECT_EQ(transfer(platform, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
+  EXPECT_EQ(transfer(io, platform, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
             lumbex::Transfer(""));
   EXPECT_EQ(platform.spooler.call_names(),
             (std::vector<std::string>{"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
@@ -197,24 +200,26 @@ TEST(PlainTextTransfer, AWindowsPrinterGetsTheDocumentWithoutAPreflightAndTheSpo
 
   TestPlatform failing;
   failing.spooler.fail = {{"OpenPrinterW", 1801}};
-  EXPECT_EQ(transfer(failing, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
+  EXPECT_EQ(transfer(io, failing, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
             lumbex::Transfer(
                 std::unexpected(TransferFailure{TransferFailure::Step::write, lumbex::platform::os_error_text(1801)})));
 }
 
 TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
   std::promise<std::string> received;
+  asio::io_context io;
   TestPlatform platform;
   lumbex::Transfer sent;
   {
     lumbex::testing::LoopbackListener listener(
         [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
-    sent = transfer(platform, PrintTarget{BaskiHedefi::sanal, std::nullopt}, lumbex::SanalYazici{listener.endpoint()});
+    sent =
+        transfer(io, platform, PrintTarget{BaskiHedefi::sanal, std::nullopt}, lumbex::SanalYazici{listener.endpoint()});
   }
   EXPECT_EQ(sent, lumbex::Transfer("Sanal yazıcıya gönderildi: 3 bayt (fiziksel baskı doğrulanmadı)"));
   EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x0A"));
 
-  const lumbex::Transfer refused = transfer(platform, PrintTarget{BaskiHedefi::sanal, std::nullopt},
+  const lumbex::Transfer refused = transfer(io, platform, PrintTarget{BaskiHedefi::sanal, std::nullopt},
                                             lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().step, TransferFailure::Step::connect);
@@ -222,9 +227,10 @@ TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
 }
 
 TEST(PlainTextTransfer, ABluetoothPrinterWithoutDeviceIdIsRefusedBeforeAnyConnect) {
+  asio::io_context io;
   TestPlatform platform;
   EXPECT_EQ(
-      transfer(platform, PrintTarget{BaskiHedefi::bluetooth, printer("BT", BaglantiTuru::Bluetooth)}, std::nullopt),
+      transfer(io, platform, PrintTarget{BaskiHedefi::bluetooth, printer("BT", BaglantiTuru::Bluetooth)}, std::nullopt),
       lumbex::Transfer(std::unexpected(TransferFailure{TransferFailure::Step::device_id, ""})));
   EXPECT_EQ(platform.ble.count("connect"), 0);
 }

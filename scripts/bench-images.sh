@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of the label imaging: time per reference label (decode, placement, threshold,
 # raster; best of many runs) and the peak memory of one label in a fresh process, including the
-# largest PNGs that a 1 MiB frame can carry. Builds the Linux target first.
+# largest PNGs that a 1 MiB frame can carry; then the two-QR label with middle texts as long as
+# a 1 MiB request can carry, for several kinds of text. Builds the Linux target first.
 # Usage: scripts/bench-images.sh [label folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,3 +19,5 @@ echo "== peak memory, one label per process"
 for png in "$labels"/*.png "$work"/*.png; do
   "$bench" memory "$png"
 done
+echo "== two-QR label, middle texts of 524,000 bytes each"
+"$root/build/linux/bench/bench_label" 524000 3

@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
 """Benchmark of the host's per-connection and per-frame cost.
 
-Usage: bench_host.py HOST [--starts N] [--frames N] [--labels N] [--label PNG]
+Usage: bench_host.py HOST [--starts N] [--frames N] [--labels N] [--label PNG] [--layouts N]
+                    [--layout-pattern TEXT] [--runner COMMAND]
   start-up: N processes, each started with one argument, answering one ping and exiting;
   throughput: one process answering N ping frames sent in one stream;
   labels: one process printing N `baski_png` labels (each its own job) sent in one stream to a
   loopback printer of its own; prints the time per label, the host's peak memory and the
-  SHA-256 of the bytes the printer received for each label (all labels are the same image).
-All use one prepared settings folder (LUMBEX_CONFIG_DIR), as a browser's host would."""
+  SHA-256 of the bytes the printer received for each label (all labels are the same image);
+  two-QR labels: one process answering N `print_layout_with_qr` requests, each as large as a
+  frame may be (upper and lower texts of 524,000 bytes: the pattern repeated), printed to a
+  loopback printer of its own; prints the time from sending a request to its reply.
+All use one prepared settings folder (LUMBEX_CONFIG_DIR), as a browser's host would. With
+--runner (e.g. wine64 for host.exe) the host is started through that command and is handed its
+folders as Z: paths."""
 import argparse
 import base64
 import hashlib
 import json
 import os
 import resource
+import shlex
 import socket
 import statistics
 import struct
@@ -22,6 +29,18 @@ import sys
 import tempfile
 import threading
 import time
+
+
+RUNNER = []  # the command that starts the host (--runner), e.g. wine64
+
+
+def host_command(host):
+    return RUNNER + [host, "chrome-extension://bench/"]
+
+
+def host_path(path):
+    """A folder as the host sees it: under a runner (Wine), the Linux path on drive Z:."""
+    return "Z:" + path.replace("/", "\\") if RUNNER else path
 
 
 def frame(body: bytes) -> bytes:
@@ -60,7 +79,13 @@ class Printer:
         with self.lock:
             self.jobs.append(b"".join(chunks))
 
-    def close(self):
+    def close_after(self, count):
+        """Waits up to two seconds for `count` jobs to arrive, then stops accepting."""
+        for _ in range(200):
+            with self.lock:
+                if len(self.jobs) >= count:
+                    break
+            time.sleep(0.01)
         self.server.close()
 
 
@@ -75,12 +100,12 @@ def bench_labels(host, png_path, count, env, folder) -> int:
     stream = b"".join(frames)
     printer = Printer()
     label_env = dict(env)
-    label_env["LUMBEX_CONFIG_DIR"] = os.path.join(folder, "etiket")
+    label_env["LUMBEX_CONFIG_DIR"] = host_path(os.path.join(folder, "etiket"))
     label_env["LUMBEX_VIRTUAL_PRINTER"] = printer.address
     # The store is made first, outside the measure.
-    subprocess.run([host, "chrome-extension://bench/"], input=frame(b'{"action":"ping","_messageId":"1"}'),
+    subprocess.run(host_command(host), input=frame(b'{"action":"ping","_messageId":"1"}'),
                    stdout=subprocess.PIPE, env=label_env, check=True)
-    process = subprocess.Popen([host, "chrome-extension://bench/"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen(host_command(host), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                env=label_env)
     start = time.perf_counter()
     writer = threading.Thread(target=lambda: (process.stdin.write(stream), process.stdin.flush()))
@@ -102,12 +127,7 @@ def bench_labels(host, png_path, count, env, folder) -> int:
     process.stdin.close()
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
-    for _ in range(200):
-        with printer.lock:
-            if len(printer.jobs) >= count:
-                break
-        time.sleep(0.01)
-    printer.close()
+    printer.close_after(count)
     if len(replies) != count or any(b'\\"ok\\":true' not in r for r in replies):
         print("labels: %d replies of %d; first: %s" % (len(replies), count, replies[:1]), file=sys.stderr)
         return 1
@@ -123,20 +143,70 @@ def bench_labels(host, png_path, count, env, folder) -> int:
     return 0
 
 
+def bench_layouts(host, count, pattern, env, folder) -> int:
+    text = pattern * (524000 // len(pattern.encode()))
+    layout = {"ust_baslik": "LUMBEX", "orta_ust": text, "orta_alt": text, "qr_data_sol": "Test QR Sol",
+              "qr_data_sag": "Test QR Sa\u011f", "alt_telefon": "Tel: 0555 555 55 55"}
+    bodies = [json.dumps({"action": "print_layout_with_qr", "data": json.dumps(layout, ensure_ascii=False),
+                          "_messageId": str(i)}, ensure_ascii=False).encode() for i in range(count)]
+    if len(bodies[0]) > 1048576:
+        print("layouts: a request of %d bytes is over the frame limit" % len(bodies[0]), file=sys.stderr)
+        return 1
+    printer = Printer()
+    layout_env = dict(env)
+    layout_env["LUMBEX_CONFIG_DIR"] = host_path(os.path.join(folder, "iki-qr"))
+    layout_env["LUMBEX_VIRTUAL_PRINTER"] = printer.address
+    subprocess.run(host_command(host), input=frame(b'{"action":"ping","_messageId":"1"}'),
+                   stdout=subprocess.PIPE, env=layout_env, check=True)
+    process = subprocess.Popen(host_command(host), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               env=layout_env)
+    times = []
+    replies = []
+    for body in bodies:
+        start = time.perf_counter()
+        process.stdin.write(frame(body))
+        process.stdin.flush()
+        head = process.stdout.read(4)
+        if len(head) < 4:
+            break
+        (length,) = struct.unpack("<I", head)
+        replies.append(process.stdout.read(length))
+        times.append(time.perf_counter() - start)
+    process.stdin.close()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    printer.close_after(count)
+    if len(replies) != count or any("Sanal yazıcıya gönderildi".encode() not in r for r in replies):
+        print("layouts: %d replies of %d; first: %s" % (len(replies), count, replies[:1]), file=sys.stderr)
+        return 1
+    digests = {hashlib.sha256(job).hexdigest() for job in printer.jobs}
+    print("layouts: %d print_layout_with_qr requests of %d bytes (middle texts of %d characters) to a loopback "
+          "printer: reply after median %.1f ms, max %.1f ms; host CPU %.1f ms per request; each label %d bytes, "
+          "SHA-256 %s"
+          % (count, len(bodies[0]), len(text), statistics.median(times) * 1e3, max(times) * 1e3,
+             (usage.ru_utime + usage.ru_stime) / count * 1e3, len(printer.jobs[0]) if printer.jobs else 0,
+             " ".join(sorted(digests))))
+    return 0
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("host")
     parser.add_argument("--starts", type=int, default=300)
     parser.add_argument("--frames", type=int, default=100000)
     parser.add_argument("--labels", type=int, default=200)
+    parser.add_argument("--layouts", type=int, default=5)
+    parser.add_argument("--layout-pattern", default="a")
+    parser.add_argument("--runner", default="")
     parser.add_argument("--label", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                                         "fixtures", "labels", "label_384x800_rgba.png"))
     args = parser.parse_args()
+    RUNNER.extend(shlex.split(args.runner))
     with tempfile.TemporaryDirectory(prefix="lumbex-bench-") as folder:
         env = {k: v for k, v in os.environ.items() if not k.startswith("LUMBEX_")}
-        env["LUMBEX_CONFIG_DIR"] = os.path.join(folder, "ayar")
+        env["LUMBEX_CONFIG_DIR"] = host_path(os.path.join(folder, "ayar"))
         ping = frame(b'{"action":"ping","_messageId":"1"}')
-        command = [args.host, "chrome-extension://bench/"]
+        command = host_command(args.host)
 
         subprocess.run(command, input=ping, stdout=subprocess.PIPE, env=env, check=True)  # creates the store
         times = []
@@ -184,8 +254,10 @@ def main() -> int:
             return 1
         print("throughput: %d ping frames in %.2f s = %.0f frames/s (%.1f us per frame; CPU %.1f us per frame)"
               % (args.frames, elapsed, args.frames / elapsed, elapsed / args.frames * 1e6, cpu / args.frames * 1e6))
-        if args.labels > 0:
-            return bench_labels(args.host, args.label, args.labels, env, folder)
+        if args.labels > 0 and bench_labels(args.host, args.label, args.labels, env, folder) != 0:
+            return 1
+        if args.layouts > 0:
+            return bench_layouts(args.host, args.layouts, args.layout_pattern, env, folder)
     return 0
 
 

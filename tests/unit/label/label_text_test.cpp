@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
 
 namespace lumbex {
@@ -17,6 +19,30 @@ LabelFont font() {
 RgbGoruntu white(std::uint32_t w, std::uint32_t h) {
   return RgbGoruntu{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
 }
+
+std::string repeat(std::string_view pattern, std::size_t times) {
+  std::string out;
+  out.reserve(pattern.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    out += pattern;
+  return out;
+}
+
+// The window of a wider image whose top-left corner is at (x, y).
+RgbGoruntu window(const RgbGoruntu& image, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
+  RgbGoruntu out = white(w, h);
+  for (std::uint32_t row = 0; row < h; ++row)
+    std::copy_n(image.pikseller.begin() + ((static_cast<std::ptrdiff_t>(row) + y) * image.genislik + x) * 3, w * 3,
+                out.pikseller.begin() + static_cast<std::ptrdiff_t>(row) * w * 3);
+  return out;
+}
+
+// Kerned pairs, spaces, Turkish letters, a character the font lacks (the box glyph), a byte
+// that is not UTF-8 and combining marks that do not move the pen (acute, breve, ring, dot
+// below), some stacked on one letter.
+const std::string mixed_pattern = "AVATAYTo. Hasta Ad\xC4\xB1 \xC4\x9F\xC5\x9F\xC4\xB0 \xE4\xB8\x80\xFF "
+                                  "a\xCC\x81\xCC\x86\xCC\x8A\xCC\xA3\xCC\x81\xCC\x81"
+                                  "e\xCC\x86 ";
 
 TEST(LabelFont, TheEmbeddedFileIsDejaVuSansBold) {
   EXPECT_EQ(label_font_data().size(), 708920u);
@@ -38,6 +64,25 @@ TEST(MeasureText, WidthsOfTheLabelTexts) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(measure_text(f, c.text), c.width) << c.text;
+}
+
+TEST(MeasureText, LongTextsAddEveryAdvanceInTurn) {
+  const LabelFont f = font();
+  // The pen adds advance × 20 / 2384 per character in 32-bit floating point, one character
+  // after the other: spaces (713 units) and a character the font lacks (glyph 0, 1229 units;
+  // the box has no kerning with itself).
+  const float s = 20.0f / 2384.0f;
+  struct Case {
+    std::string_view character;
+    int advance;
+    std::size_t count;
+  };
+  for (const Case c : {Case{" ", 713, 1000000}, Case{"\xE4\xB8\x80", 1229, 300000}}) {
+    float pen = 0.0f;
+    for (std::size_t i = 0; i < c.count; ++i)
+      pen = pen + static_cast<float>(c.advance) * s;
+    EXPECT_EQ(measure_text(f, repeat(c.character, c.count)), static_cast<std::uint32_t>(pen)) << c.advance;
+  }
 }
 
 TEST(LegacyKern, PairsAreLeftThenRight) {
@@ -81,6 +126,82 @@ TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
   draw_text(outside, -500, 3, f, "Hasta Adı");
   draw_text(outside, 3, 400, f, "Hasta Adı");
   EXPECT_EQ(outside.pikseller, white(10, 10).pikseller);
+}
+
+TEST(DrawText, AWindowOfALongLineHoldsWhatTheWholeLineDrawsThere) {
+  // The whole line drawn into an image wide enough for all of it, and the same line drawn
+  // into 384 × 40 windows of that image: each window shows exactly its part of the whole. The
+  // line is long enough that the whole of it has more glyph coverage than drawing keeps.
+  const LabelFont f = font();
+  const std::string text = repeat(mixed_pattern, 40);
+  const std::uint32_t width = measure_text(f, text) + 80;
+  RgbGoruntu whole = white(width, 40);
+  draw_text(whole, 40, 10, f, text);
+  for (const std::uint32_t left :
+       {0u, 1u, 17u, (width - 384) / 2, (width - 384) / 2 + 1, width - 384 - 33, width - 384}) {
+    RgbGoruntu part = white(384, 40);
+    draw_text(part, 40 - static_cast<std::int32_t>(left), 10, f, text);
+    ASSERT_EQ(part.pikseller, window(whole, left, 0, 384, 40).pikseller) << "window at " << left;
+  }
+}
+
+TEST(DrawText, StackedMarksDarkenAsOftenAsTheyAreDrawn) {
+  // Marks that do not move the pen land on one place: a text of them draws as the same marks
+  // drawn one call after the other (each call lays out from a pen of 0 again).
+  const LabelFont f = font();
+  const std::string marks[] = {"\xCC\x81", "\xCC\x86", "\xCC\x8A", "\xCC\xA3", "\xCC\x81"};
+  std::string text;
+  RgbGoruntu one_by_one = white(40, 30);
+  for (int round = 0; round < 200; ++round) {
+    for (const std::string& mark : marks) {
+      text += mark;
+      draw_text(one_by_one, 20, 5, f, mark);
+    }
+  }
+  RgbGoruntu at_once = white(40, 30);
+  draw_text(at_once, 20, 5, f, text);
+  EXPECT_EQ(at_once.pikseller, one_by_one.pikseller);
+  EXPECT_NE(at_once.pikseller, white(40, 30).pikseller);
+}
+
+TEST(DrawText, AVeryLongCentredLineDrawsWhatItsVisiblePartDraws) {
+  // Texts of about half a mebibyte, centred on a 384 × 100 canvas as the label centres them:
+  // the pixels are those of the same text cut after the canvas's right edge, drawn at the same
+  // place. The bound on the time is far above what drawing only the visible glyphs takes.
+  const LabelFont f = font();
+  struct Case {
+    std::string pattern;
+    std::size_t times;
+  };
+  const Case cases[] = {
+      {"a", 524000},
+      {mixed_pattern, 5000},
+      {"\xCC\x81\xCC\x86", 130000}, // marks alone: every glyph on the centre of the canvas
+  };
+  for (const Case& c : cases) {
+    const std::string text = repeat(c.pattern, c.times);
+    const auto start = std::chrono::steady_clock::now();
+    const auto w = static_cast<std::int32_t>(measure_text(f, text));
+    const std::int32_t x = (144 - w) / 2 + 120;
+    RgbGoruntu canvas = white(384, 100);
+    draw_text(canvas, x, 30, f, text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(10)) << c.pattern;
+
+    // Enough whole patterns that the rest starts at least 64 pixels right of the canvas (all
+    // of them when the pattern does not move the pen).
+    const double pattern_width = static_cast<double>(measure_text(f, repeat(c.pattern, 1000))) / 1000;
+    const std::size_t times =
+        pattern_width > 0
+            ? std::min(c.times, static_cast<std::size_t>(std::ceil(1.01 * (-x + 384 + 64) / pattern_width)) + 2)
+            : c.times;
+    const std::string cut = repeat(c.pattern, times);
+    ASSERT_TRUE(times == c.times || static_cast<std::int64_t>(measure_text(f, cut)) + x >= 384 + 64) << c.pattern;
+    RgbGoruntu reference = white(384, 100);
+    draw_text(reference, x, 30, f, cut);
+    EXPECT_EQ(canvas.pikseller, reference.pikseller) << c.pattern;
+    EXPECT_NE(canvas.pikseller, white(384, 100).pikseller) << c.pattern;
+  }
 }
 
 TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {

@@ -1,11 +1,14 @@
 #include "printer/goruntu/two_qr_label.hpp"
 
 #include "platform/sha256.hpp"
+#include "printer/goruntu/label_text.hpp"
 #include "printer/goruntu/qr_symbol.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 namespace lumbex {
@@ -106,6 +109,56 @@ TEST(TwoQrLabel, DefaultLabelBytesAreUnchanged) {
   ASSERT_TRUE(job.has_value());
   EXPECT_EQ(platform::sha256_hex(std::string_view(reinterpret_cast<const char*>(job->data()), job->size())),
             "3fe3c5e6bbe4c633821814e5ab1ad68d2914c22d8b78a3507c28146840be5d57");
+}
+
+TEST(TwoQrLabel, MiddleTextsAsLongAsARequestAllowsDrawOnlyTheirVisiblePart) {
+  // Upper and lower texts of 524,000 bytes each, as one request under the 1 MiB frame limit can
+  // carry: centred at (144 − w) ÷ 2 + 120, both run far past the canvas on either side. The
+  // picture is the label without middle texts with the texts, cut after the canvas's right
+  // edge, drawn where the long ones start. The bound on the time is far above what the label
+  // takes.
+  const auto repeat = [](std::string_view pattern, std::size_t bytes) {
+    std::string out;
+    while (out.size() + pattern.size() <= bytes)
+      out += pattern;
+    return out;
+  };
+  const std::string upper_pattern = "Hasta Ad\xC4\xB1 Soyad\xC4\xB1 ";
+  const std::string lower_pattern = "AVATAYTo. 12345678901 \xC4\x9F\xC5\x9F\xC4\xB0\xE4\xB8\x80 ";
+  TwoQrLabelTexts texts = default_texts;
+  texts.upper = repeat(upper_pattern, 524000);
+  texts.lower = repeat(lower_pattern, 524000);
+  const auto start = std::chrono::steady_clock::now();
+  const auto job = build_two_qr_label_job(texts);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_TRUE(job.has_value());
+  const auto picture = render_two_qr_picture(texts);
+  ASSERT_TRUE(picture.has_value());
+
+  TwoQrLabelTexts without = default_texts;
+  without.upper.clear();
+  without.lower.clear();
+  auto expected = render_two_qr_picture(without);
+  ASSERT_TRUE(expected.has_value());
+  const LabelFont font = parse_label_font().value();
+  struct Line {
+    const std::string& text;
+    const std::string& pattern;
+    std::int32_t y;
+  };
+  for (const Line line : {Line{texts.upper, upper_pattern, 30}, Line{texts.lower, lower_pattern, 55}}) {
+    const auto w = static_cast<std::int32_t>(measure_text(font, line.text));
+    ASSERT_GT(w, 1000000);
+    const std::int32_t x = (144 - w) / 2 + 120;
+    const double pattern_width =
+        static_cast<double>(measure_text(font, repeat(line.pattern, 1000 * line.pattern.size()))) / 1000;
+    const auto times = static_cast<std::size_t>(std::ceil(1.01 * (-x + 384 + 64) / pattern_width)) + 2;
+    const std::string cut = repeat(line.pattern, times * line.pattern.size());
+    ASSERT_GE(static_cast<std::int64_t>(measure_text(font, cut)) + x, 384 + 64);
+    draw_text(*expected, x, line.y, font, cut);
+  }
+  EXPECT_EQ(picture->pikseller, expected->pikseller);
+  EXPECT_NE(picture->pikseller, render_two_qr_picture(without)->pikseller);
 }
 
 TEST(TwoQrLabel, RenderErrors) {

@@ -44,7 +44,8 @@ std::uint32_t measure_text(const LabelFont& font, std::string_view text);
 
 // Draws a line of text in black into the image, the line box's top-left corner at (x, y):
 // each pixel is darkened by the exact area of it that the glyph outlines cover. Pixels
-// outside the image are skipped.
+// outside the image are skipped. Only glyphs that reach the image are rasterised, so a line
+// far longer than the image costs about as much as measuring it.
 void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text);
 
 // The glyph the font's character map gives a character; 0 when the font lacks it.

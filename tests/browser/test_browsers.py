@@ -239,9 +239,11 @@ def process_gone(pid):
     """True once the process has exited (gone, or a zombie its parent has not reaped yet)."""
     try:
         with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
+            fields = f.read().rsplit(")", 1)
+    except (FileNotFoundError, ProcessLookupError):
         return True
+    # Reaped between the open and the read: the read gives nothing.
+    return len(fields) < 2 or fields[1].split()[:1] in ([], ["Z"])
 
 
 def wait_gone(pid, limit):

@@ -3,9 +3,11 @@
 #include "context/host_context.hpp"
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/fake_child_processes.hpp"
+#include "fakes/fake_diagnostics.hpp"
 #include "fakes/fake_dialogs.hpp"
 #include "fakes/fake_gdi.hpp"
 #include "fakes/fake_registry.hpp"
+#include "fakes/fake_settings_reads.hpp"
 #include "fakes/fake_spooler.hpp"
 #include "fakes/virtual_wait_clock.hpp"
 
@@ -13,8 +15,9 @@
 
 namespace lumbex::testing {
 
-// A fake of every platform object the host context lends, for tests that build a context:
-// script the fakes the test is about and leave the others untouched.
+// A fake of every object the host context lends (the platform objects, the settings reads
+// and the diagnostic lines), for tests that build a context: script the fakes the test is
+// about and leave the others untouched.
 struct TestPlatform {
   VirtualWaitClock clock;
   FakeBleStack ble{clock};
@@ -24,6 +27,8 @@ struct TestPlatform {
   BluetoothConnectionCache bluetooth_cache;
   FakeRegistry registry;
   FakeDialogs dialogs;
+  FakeSettingsReads settings;
+  FakeDiagnostics diagnostics;
 
   // A host context on `io` that lends these fakes.
   HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal = std::nullopt) {
@@ -36,7 +41,9 @@ struct TestPlatform {
                        .children = children,
                        .bluetooth_cache = bluetooth_cache,
                        .registry = registry,
-                       .dialogs = dialogs};
+                       .dialogs = dialogs,
+                       .settings = settings,
+                       .diagnostics = diagnostics};
   }
 };
 

@@ -34,4 +34,18 @@ asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(HostContex
   co_return co_await print_via_bluetooth(bt, printer, bytes);
 }
 
+asio::awaitable<Transfer> write_over_cached_connection(BluetoothContext& bt, const YaziciBilgi& printer,
+                                                       std::vector<std::span<const std::uint8_t>> buffers) {
+  AsyncLock cache_lock = co_await bt.cache.lock();
+  if (!printer.bluetooth_kimligi || printer.bluetooth_kimligi->empty())
+    co_return std::unexpected(TransferFailure{TransferFailure::Step::device_id, std::string()});
+  auto acquired = co_await acquire_bluetooth_connection(bt, cache_lock, *printer.bluetooth_kimligi, std::nullopt);
+  if (!acquired)
+    co_return std::unexpected(TransferFailure{TransferFailure::Step::connect, std::move(acquired).error().hata.mesaj});
+  auto written = co_await bluetooth::write_bluetooth_job(bt.clock, acquired->yazici(), std::move(buffers));
+  acquired->lock.release();
+  if (!written) co_return std::unexpected(TransferFailure{TransferFailure::Step::write, written.error().mesaj});
+  co_return std::string();
+}
+
 } // namespace lumbex

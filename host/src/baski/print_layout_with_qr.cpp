@@ -2,41 +2,72 @@
 
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
-#include "context/bluetooth_context.hpp"
 #include "baski/layout_parameters.hpp"
+#include "baski/print_target.hpp"
 #include "baski/qr_bluetooth.hpp"
+#include "baski/qr_print_request.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/std_streams.hpp"
-#include "printer/print_raw.hpp"
 
 #include <string>
 
-namespace lumbex {
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-asio::awaitable<Yanit> print_layout_with_qr(HostContext& ctx, std::optional<std::string> data) {
+namespace lumbex {
+namespace {
+
+// print_layout_with_qr on the virtual printer: the strict reading of the label and its own
+// checks, then the label with a three-line feed and a partial cut; the transfer's text is the
+// reply, a failure's with "ERROR: " before it.
+asio::awaitable<Yanit> print_label_to_virtual_printer(HostContext& ctx, const std::optional<std::string>& data) {
+  if (!data) co_return make_reply("ERROR: Etiket verisi eksik");
+  auto layout = deserialize_layout_parameters(*data);
+  if (!layout) co_return make_reply("ERROR: " + layout.error());
+  if (is_blank_qr_content(layout->qr_data_sol) || is_blank_qr_content(layout->qr_data_sag))
+    co_return make_reply("ERROR: İki QR düzeninde iki kod da gerekli");
+  auto label = build_two_qr_label_job(two_qr_label_texts(*layout));
+  if (!label) co_return make_reply("ERROR: " + label.error());
+  for (std::uint8_t b : {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01})
+    label->push_back(b);
+  const PrintTarget target{BaskiHedefi::sanal, std::nullopt};
+  auto sent = co_await transfer_to_print_target(ctx, target, *label);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().text);
+  co_return make_reply(*sent);
+}
+
+} // namespace
+
+asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext& ctx, const Mesaj& request,
+                                                                    const StageInput&) {
+  // The virtual printer takes the label without the settings, after checks of its own.
+  if (ctx.sanal_yazici) co_return co_await print_label_to_virtual_printer(ctx, request.data);
   auto settings = read_current_settings();
   if (!settings) co_return make_reply(settings.error());
-  if (!data) co_return make_required_error_reply("Layout data");
+  if (!request.data) co_return make_required_error_reply("Layout data");
+  const std::string& data = *request.data;
   const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;
-  if (!printer) co_return make_no_printer_reply(*data);
+  if (!printer) co_return make_no_printer_reply(data);
 
-  const LayoutParameters layout = parse_label_layout(*data);
+  const LayoutParameters layout = parse_label_layout(data);
   platform::write_standard_error(std::string("📄 Layout ile QR yazdırma: ") + layout.qr_data_sol + " | " +
                                  layout.qr_data_sag + " -> " + printer->isim + "\n");
   const auto label = build_two_qr_label_job(two_qr_label_texts(layout));
   if (!label) co_return make_render_error_reply(label.error(), layout.qr_data_sol);
 
-  switch (printer->baglanti_turu) {
-  case BaglantiTuru::Network:
+  switch (print_target_kind(ctx, printer)) {
+  case BaskiHedefi::sanal:
+  case BaskiHedefi::unselected:
+  case BaskiHedefi::network:
     break;
-  case BaglantiTuru::Bluetooth: {
-    BluetoothContext bt = bluetooth_context(ctx);
-    co_return co_await print_label_over_bluetooth(bt, layout.qr_data_sol, layout.qr_data_sag, *label, *printer);
-  }
-  case BaglantiTuru::USB: {
-    if (auto printed = print_raw(ctx.spooler, printer->isim, *label); !printed)
-      co_return make_reply(std::string("USB yazıcı hatası: ") + printed.error().display() +
-                               " (yazıcı: " + printer->isim + ")",
+  case BaskiHedefi::bluetooth:
+    co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label, *printer);
+  case BaskiHedefi::windows: {
+    const PrintTarget target{BaskiHedefi::windows, printer};
+    auto sent = co_await transfer_to_print_target(ctx, target, *label);
+    if (!sent)
+      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().text + " (yazıcı: " + printer->isim + ")",
                            layout.qr_data_sol);
     co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
                                        " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",

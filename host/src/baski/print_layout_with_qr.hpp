@@ -1,17 +1,13 @@
 #pragma once
-#include "context/host_context.hpp"
-#include "messaging/yanit.hpp"
+#include "messaging/action.hpp"
 
-#include <asio/awaitable.hpp>
+namespace lumbex::actions {
 
-#include <optional>
-#include <string>
+// print_layout_with_qr: renders the two-QR label of the request's data and prints it. With a
+// virtual printer set, the label read strictly and printed there with a feed and cut
+// ("ERROR: {}" on a failure); else reads the settings itself and prints on the selected
+// printer. Answers with a plain message text.
+asio::awaitable<std::optional<Yanit>> print_layout_with_qr(HostContext& ctx, const Mesaj& request,
+                                                           const StageInput& input);
 
-namespace lumbex {
-
-// The print_layout_with_qr print path without a virtual printer: reads the settings itself,
-// renders the two-QR label and sends it to the selected printer; answers with a plain message
-// text.
-asio::awaitable<Yanit> print_layout_with_qr(HostContext& ctx, std::optional<std::string> data);
-
-} // namespace lumbex
+} // namespace lumbex::actions

@@ -1,23 +1,23 @@
 #pragma once
 #include "ayarlar/records.hpp"
 #include "context/host_context.hpp"
+#include "messaging/action.hpp"
 #include "messaging/yanit.hpp"
-#include "platform/spooler.hpp"
 
-#include <asio/awaitable.hpp>
-
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace lumbex {
 
-// The print_qr print path without a virtual printer: reads the settings itself and answers with
-// a plain message text.
-asio::awaitable<Yanit> print_qr(HostContext& ctx, std::optional<std::string> data);
+// print_qr to a Windows printer: the QR job as a RAW document through the print route, without
+// a preflight, with progress lines on standard error. Content too long for the store command is
+// refused before anything is sent.
+asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const YaziciBilgi& printer);
 
-// print_qr to a Windows printer: the QR job as a RAW document, with progress lines on
-// standard error. Content too long for the store command is refused before anything is sent.
-Yanit print_qr_to_windows_printer(platform::Spooler& spooler, std::string_view data, const YaziciBilgi& printer);
+namespace actions {
+// print_qr: with a virtual printer set, the QR job printed there ("ERROR: {}" on a failure);
+// else reads the settings itself and prints on the selected printer. Answers with a plain
+// message text.
+asio::awaitable<std::optional<Yanit>> print_qr(HostContext& ctx, const Mesaj& request, const StageInput& input);
+} // namespace actions
 
 } // namespace lumbex

@@ -3,6 +3,8 @@
 #include "text/utf.hpp"
 #include "json/reader.hpp"
 
+#include <algorithm>
+
 namespace lumbex {
 namespace {
 
@@ -31,6 +33,14 @@ QrPrintRequest parse_qr_print_request(std::string_view text) {
     if (!letters.empty()) request.error_correction = letters.front();
   }
   return request;
+}
+
+bool is_blank_qr_content(std::string_view content) {
+  const std::u32string chars = utf8_to_utf32(content);
+  return std::all_of(chars.begin(), chars.end(), [](char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  });
 }
 
 } // namespace lumbex

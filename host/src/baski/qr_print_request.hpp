@@ -28,6 +28,10 @@ struct QrPrintRequest {
 // eight bits).
 QrPrintRequest parse_qr_print_request(std::string_view text);
 
+// True when a QR content is empty or holds only Unicode white space (the virtual printer's
+// QR prints refuse such content).
+bool is_blank_qr_content(std::string_view content);
+
 // The content as the bytes that go into the store command.
 inline std::span<const std::uint8_t> qr_content_bytes(const std::string& content) {
   return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};

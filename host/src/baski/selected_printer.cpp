@@ -10,9 +10,8 @@ std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer() {
   return std::move(settings->ayarlar.selected_printer);
 }
 
-std::optional<std::string> on_baski_key(const std::optional<YaziciBilgi>& secili,
-                                        const std::optional<SanalYazici>& sanal) {
-  if (sanal) return "sanal";
+std::optional<std::string> on_baski_key(const HostContext& ctx, const std::optional<YaziciBilgi>& secili) {
+  if (ctx.sanal_yazici) return "sanal";
   if (secili) return secili->isim;
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "ayarlar/records.hpp"
 #include "baski/sonuc.hpp"
-#include "context/sanal_yazici.hpp"
+#include "context/host_context.hpp"
 
 #include <expected>
 #include <optional>
@@ -13,9 +13,8 @@ namespace lumbex {
 // once; the rest of the settings is dropped. A failure is AYAR_OKUNAMADI with the store's message.
 std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer();
 
-// The pre-print key of a print's target: "sanal" when a virtual printer is configured, else the
-// selected printer's name, else none.
-std::optional<std::string> on_baski_key(const std::optional<YaziciBilgi>& secili,
-                                        const std::optional<SanalYazici>& sanal);
+// The pre-print key of a print's target: "sanal" when the context has a virtual printer, else
+// the selected printer's name, else none.
+std::optional<std::string> on_baski_key(const HostContext& ctx, const std::optional<YaziciBilgi>& secili);
 
 } // namespace lumbex

@@ -1,5 +1,7 @@
 #pragma once
+#include "context/diagnostics.hpp"
 #include "context/sanal_yazici.hpp"
+#include "context/settings_reads.hpp"
 
 #include <asio/any_io_executor.hpp>
 
@@ -19,14 +21,16 @@ class WaitClock;
 
 class BluetoothConnectionCache;
 
-// What the request handler and the services it calls share for the life of the process:
-// the runtime's worker executor, the platform objects and the optional virtual printer.
+// What the request handler and the actions it runs share for the life of the process: the
+// runtime's worker executor, the platform objects, the optional virtual printer, the settings
+// reads of the request handler and where its diagnostic lines go.
 // Start-up (run_main) builds every object named here once and lends it; nothing below
 // start-up makes a platform object of its own. Tests lend fakes.
 struct HostContext {
   // Executor of the runtime's workers: sockets, timers and child processes live on it.
   asio::any_io_executor io;
-  // The virtual printer read at start-up; never changed afterwards.
+  // The virtual printer read at start-up; never changed afterwards. The actions that print or
+  // list printers read it here.
   std::optional<SanalYazici> sanal_yazici;
 
   // The clock of timed waits.
@@ -44,6 +48,10 @@ struct HostContext {
   platform::Registry& registry;
   // The setup wizard's message boxes.
   platform::Dialogs& dialogs;
+  // The settings gate and the basic actions' settings reads.
+  SettingsReads& settings;
+  // The request handler's diagnostic lines.
+  Diagnostics& diagnostics;
 };
 
 } // namespace lumbex

@@ -3,7 +3,6 @@
 #include "ayarlar/store.hpp"
 #include "baski/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
-#include "main/host_services.hpp"
 #include "main/runtime.hpp"
 #include "messaging/byte_stream.hpp"
 #include "messaging/handle_message.hpp"
@@ -59,16 +58,13 @@ void run_host(Runtime& runtime, HostContext& ctx) {
     return;
   }
   ctx.sanal_yazici = std::move(*sanal);
-  HostServices services(ctx);
   StandardInput input;
   StandardOutput output;
   BufferedInput in(input);
   BufferedOutput out(output);
-  const MessageLoopSteps steps{.max_message_size = [] { return load_settings_or_default().max_message_size; },
-                               .handle =
-                                   [&](const Mesaj& request, std::string_view raw) {
-                                     return runtime.block_on(handle_message(services, request, raw, ctx.sanal_yazici));
-                                   }};
+  const MessageLoopSteps steps{
+      .max_message_size = [&] { return ctx.settings.load_or_default().max_message_size; },
+      .handle = [&](const Mesaj& request) { return runtime.block_on(handle_message(ctx, request)); }};
   run_message_loop(in, out, steps);
 }
 
@@ -102,6 +98,8 @@ int run_main() {
   const std::unique_ptr<platform::Registry> registry = platform::make_registry();
   const std::unique_ptr<platform::Dialogs> dialogs = platform::make_dialogs();
   BluetoothConnectionCache bluetooth_cache;
+  StoreSettingsReads settings;
+  StandardErrorDiagnostics diagnostics;
   const StopWorkersOnExit workers_stopped(*runtime);
 
   HostContext ctx{.io = runtime->io_executor(),
@@ -113,7 +111,9 @@ int run_main() {
                   .children = *children,
                   .bluetooth_cache = bluetooth_cache,
                   .registry = *registry,
-                  .dialogs = *dialogs};
+                  .dialogs = *dialogs,
+                  .settings = settings,
+                  .diagnostics = diagnostics};
 
   auto arguments = platform::command_line_arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());

@@ -1,5 +1,7 @@
 #include "messaging/custom_command.hpp"
 
+#include "messaging/yanit_builders.hpp"
+
 namespace lumbex {
 namespace {
 
@@ -17,12 +19,29 @@ std::string replace_all(std::string_view text, std::string_view placeholder, std
   return out;
 }
 
+const OzelKomut* find_enabled_command(const Ayarlar& settings, std::string_view action) {
+  for (const auto& command : settings.custom_commands) {
+    if (command.enabled && command.name == action) return &command;
+  }
+  return nullptr;
+}
+
 } // namespace
 
 std::string fill_response_template(std::string_view response_template, const std::optional<std::string>& data,
                                    std::uint64_t now) {
   std::string text = data ? replace_all(response_template, "{user_input}", *data) : std::string(response_template);
   return replace_all(text, "{timestamp}", std::to_string(now));
+}
+
+Yanit reply_custom_command(HostContext& ctx, const Ayarlar& at_start, const Mesaj& request) {
+  if (find_enabled_command(at_start, request.action) == nullptr) return make_reply("Unknown action: " + request.action);
+  const Ayarlar again = ctx.settings.load_or_default();
+  const OzelKomut* command = find_enabled_command(again, request.action);
+  if (command == nullptr)
+    return make_reply("Custom command '" + request.action + "' not found or disabled", request.data);
+  std::string text = fill_response_template(command->response_template, request.data, unix_timestamp_now());
+  return make_reply(text, request.data);
 }
 
 } // namespace lumbex

@@ -1,76 +1,57 @@
 #include "messaging/handle_message.hpp"
 
+#include "messaging/action_table.hpp"
+#include "messaging/custom_command.hpp"
 #include "messaging/yanit_builders.hpp"
 
 #include <utility>
 
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace lumbex {
 namespace {
 
-// The actions taken before the settings gate; none when the action is not one of them.
-asio::awaitable<std::optional<Yanit>> first_stage(RequestServices& services, const Mesaj& request,
-                                                  const std::optional<SanalYazici>& sanal) {
-  const std::string& action = request.action;
-  const bool sanal_var = sanal.has_value();
-  std::optional<IslemSonucu> outcome;
-  if (action == "host_kur")
-    outcome = services.host_kur(request.data);
-  else if (action == "magaza_kur")
-    outcome = services.magaza_kur();
-  else if (action == "yonetim_durum")
-    outcome = services.yonetim_durum();
-  else if (action == "yonetim_yedek")
-    outcome = services.yonetim_yedek(request.data);
-  else if (action == "kurulum_esitle")
-    outcome = services.kurulum_esitle();
-  else if (action == "yonetim_kaydet")
-    outcome = co_await services.yonetim_kaydet(request.data, sanal);
-  else if (action == "yazici_durumu")
-    outcome = services.yazici_durumu(sanal_var);
-  else if (action == "surucu_ayari")
-    outcome = co_await services.surucu_ayari(sanal_var);
-  else if (action == "surucu_ayari_yaz")
-    outcome = co_await services.surucu_ayari_yaz(request.data, sanal_var);
-  else if (action == "save_config" || action == "select_printer" || action == "select_printer_v2")
-    outcome = std::unexpected(std::string(eski_ayar_komutu_metni));
-  else if (action == "eklenti_hazirla" || action == "tarayici_hazirla")
-    outcome = std::unexpected(std::string(paketlenmemis_eklenti_metni));
-  if (!outcome) co_return std::nullopt;
-  co_return make_islem_reply(*outcome);
+// Runs the action's handler when the action belongs to the stage; none when it does not, or
+// when its handler leaves the request to the later stages.
+asio::awaitable<std::optional<Yanit>> run_at(Stage stage, const Action* action, HostContext& ctx,
+                                             const Mesaj& request) {
+  if (action == nullptr || action->stage != stage) co_return std::nullopt;
+  const StageInput input{stage};
+  co_return co_await action->handler(ctx, request, input);
 }
 
-// The actions left after the gate.
-asio::awaitable<Yanit> second_stage(RequestServices& services, const Mesaj& request, std::string_view raw_request,
-                                    const std::optional<SanalYazici>& sanal) {
-  const std::string& action = request.action;
-  if (action == "yetenek_testi") co_return co_await services.yetenek_testi(request.data, sanal);
-  if (action == "baski_yerel") co_return co_await services.baski_yerel(request.data, sanal);
-  if (action == "baski_png") co_return co_await services.baski_png(request.data, sanal);
-  if (sanal) {
-    if (auto reply = co_await services.virtual_action(*sanal, request)) co_return std::move(*reply);
-    co_return services.basic_action(raw_request);
+// The basic stage: the settings read for it and the debug line, then the basic action (or the
+// virtual printer action the virtual printer left), else the custom reply commands.
+asio::awaitable<Yanit> basic_stage(const Action* action, HostContext& ctx, const Mesaj& request) {
+  const Ayarlar at_start = ctx.settings.load_or_default();
+  if (at_start.debug_mode) ctx.diagnostics.write("🐛 Debug - Processing action: " + request.action + "\n");
+  if (action != nullptr && (action->stage == Stage::basic || action->stage == Stage::virtual_printer)) {
+    const StageInput input{Stage::basic};
+    if (auto reply = co_await action->handler(ctx, request, input)) co_return std::move(*reply);
   }
-  if (action == "print_qr") co_return co_await services.print_qr(request.data);
-  if (action == "list_all_printers") co_return co_await services.list_all_printers();
-  if (action == "print_layout_with_qr") co_return co_await services.print_layout_with_qr(request.data);
-  if (action == "list_bluetooth_printers") co_return co_await services.list_bluetooth_printers();
-  co_return services.basic_action(raw_request);
+  co_return reply_custom_command(ctx, at_start, request);
+}
+
+asio::awaitable<Yanit> run_stages(HostContext& ctx, const Mesaj& request) {
+  const Action* action = find_action(request.action);
+  if (auto reply = co_await run_at(Stage::before_gate, action, ctx, request)) co_return std::move(*reply);
+  if (auto gate = ctx.settings.check(); !gate) co_return make_reply_from_string("ERROR: " + gate.error());
+  if (auto reply = co_await run_at(Stage::print_job, action, ctx, request)) co_return std::move(*reply);
+  if (ctx.sanal_yazici) {
+    if (auto reply = co_await run_at(Stage::virtual_printer, action, ctx, request)) co_return std::move(*reply);
+  }
+  if (auto reply = co_await run_at(Stage::printer, action, ctx, request)) co_return std::move(*reply);
+  co_return co_await basic_stage(action, ctx, request);
 }
 
 } // namespace
 
-asio::awaitable<Yanit> handle_message(RequestServices& services, const Mesaj& request, std::string_view raw_request,
-                                      const std::optional<SanalYazici>& sanal) {
-  std::optional<Yanit> reply = co_await first_stage(services, request, sanal);
-  if (!reply) {
-    if (auto gate = services.read_settings_gate(); !gate) {
-      reply = make_reply_from_string("ERROR: " + gate.error());
-    } else {
-      reply = co_await second_stage(services, request, raw_request, sanal);
-    }
-  }
-  reply->_messageId = request._messageId;
-  co_return std::move(*reply);
+asio::awaitable<Yanit> handle_message(HostContext& ctx, const Mesaj& request) {
+  Yanit reply = co_await run_stages(ctx, request);
+  reply._messageId = request._messageId;
+  co_return reply;
 }
 
 } // namespace lumbex

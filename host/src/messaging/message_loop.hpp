@@ -5,15 +5,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 namespace lumbex {
 
 // The two steps of the loop that reach outside the framing: the settings read that gives the
-// frame limit, and the request handler, which runs a request to its end and returns its reply.
+// frame limit, and the request handler, which runs a request (read once from its frame) to its
+// end and returns its reply.
 struct MessageLoopSteps {
   std::function<std::uint64_t()> max_message_size;
-  std::function<Yanit(const Mesaj&, std::string_view)> handle;
+  std::function<Yanit(const Mesaj&)> handle;
 };
 
 // Serves one browser connection: read a frame, parse it, handle it, write the reply, one

@@ -1,13 +1,12 @@
 #pragma once
-#include "context/host_context.hpp"
-#include "messaging/yanit.hpp"
+#include "messaging/action.hpp"
 
-#include <asio/awaitable.hpp>
+namespace lumbex::actions {
 
-namespace lumbex {
+// list_all_printers: with a virtual printer set, it alone (compact JSON); else the Windows
+// printers and then the Bluetooth LE printers of a scan, as pretty JSON text, or a failure
+// message.
+asio::awaitable<std::optional<Yanit>> list_all_printers(HostContext& ctx, const Mesaj& request,
+                                                        const StageInput& input);
 
-// list_all_printers without a virtual printer: the Windows printers and then the Bluetooth
-// LE printers of a scan, as pretty JSON text, or a failure message.
-asio::awaitable<Yanit> list_all_printers(HostContext& ctx);
-
-} // namespace lumbex
+} // namespace lumbex::actions

@@ -2,10 +2,10 @@
 
 #include "text/path_utf8.hpp"
 #include "text/utf.hpp"
-#include "yonetim/management_status.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/same_path.hpp"
 #include "yonetim/tarayici.hpp"
+#include "yonetim/yonetim_durum.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 
 namespace lumbex {
 
-std::expected<YaziciBilgi, std::string> selected_windows_printer(bool sanal_var) {
-  if (sanal_var) return std::unexpected(std::string("Sanal yazıcıda sürücü ayarı yoktur."));
+std::expected<YaziciBilgi, std::string> selected_windows_printer(const HostContext& ctx) {
+  if (ctx.sanal_yazici) return std::unexpected(std::string("Sanal yazıcıda sürücü ayarı yoktur."));
   auto read = read_current_settings();
   if (!read) return std::unexpected(std::move(read).error());
   std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;

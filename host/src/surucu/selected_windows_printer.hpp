@@ -1,5 +1,6 @@
 #pragma once
 #include "ayarlar/records.hpp"
+#include "context/host_context.hpp"
 
 #include <expected>
 #include <string>
@@ -7,7 +8,8 @@
 namespace lumbex {
 
 // The selected printer when it is a Windows printer whose driver options can be read, else
-// the message why not (virtual printer, settings unreadable, none selected, not a Windows printer).
-std::expected<YaziciBilgi, std::string> selected_windows_printer(bool sanal_var);
+// the message why not (a virtual printer set, settings unreadable, none selected, not a
+// Windows printer).
+std::expected<YaziciBilgi, std::string> selected_windows_printer(const HostContext& ctx);
 
 } // namespace lumbex

@@ -31,7 +31,7 @@ Outcome send(TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
   lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
   std::optional<Outcome> out;
   asio::co_spawn(
-      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::send_escpos_to_target(ctx, job, selected, sanal); },
+      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::send_escpos_to_target(ctx, job, selected); },
       asio::detached);
   io.run();
   return std::move(*out);
@@ -168,6 +168,71 @@ TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
   EXPECT_EQ(refused.error().kod, "BASKI_BASLAMADI");
   EXPECT_FALSE(refused.error().belirsiz);
   EXPECT_TRUE(refused.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: "));
+}
+
+// The plain-text transfer on `io`, which must outlive the platform's Bluetooth cache (its lock
+// lives on io's executor once taken).
+lumbex::Transfer transfer(asio::io_context& io, TestPlatform& platform, const lumbex::PrintTarget& target,
+                          const std::optional<lumbex::SanalYazici>& sanal) {
+  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
+  std::optional<lumbex::Transfer> out;
+  asio::co_spawn(
+      io, [&]() -> asio::awaitable<void> { out = co_await lumbex::transfer_to_print_target(ctx, target, job); },
+      asio::detached);
+  io.restart();
+  io.run();
+  return std::move(*out);
+}
+
+using lumbex::BaskiHedefi;
+using lumbex::PrintTarget;
+using lumbex::TransferFailure;
+
+TEST(PlainTextTransfer, AWindowsPrinterGetsTheDocumentWithoutAPreflightAndTheSpoolersText) {
+  asio::io_context io;
+  TestPlatform platform;
+  platform.spooler.printers = {listed(u"POS", 0x80)}; // offline: a preflight would refuse it
+  EXPECT_EQ(transfer(io, platform, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
+            lumbex::Transfer(""));
+  EXPECT_EQ(platform.spooler.call_names(),
+            (std::vector<std::string>{"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
+                                      "EndPagePrinter", "EndDocPrinter", "ClosePrinter"}));
+
+  TestPlatform failing;
+  failing.spooler.fail = {{"OpenPrinterW", 1801}};
+  EXPECT_EQ(transfer(io, failing, PrintTarget{BaskiHedefi::windows, printer("POS", BaglantiTuru::USB)}, std::nullopt),
+            lumbex::Transfer(
+                std::unexpected(TransferFailure{TransferFailure::Step::write, lumbex::platform::os_error_text(1801)})));
+}
+
+TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
+  std::promise<std::string> received;
+  asio::io_context io;
+  TestPlatform platform;
+  lumbex::Transfer sent;
+  {
+    lumbex::testing::LoopbackListener listener(
+        [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
+    sent =
+        transfer(io, platform, PrintTarget{BaskiHedefi::sanal, std::nullopt}, lumbex::SanalYazici{listener.endpoint()});
+  }
+  EXPECT_EQ(sent, lumbex::Transfer("Sanal yazıcıya gönderildi: 3 bayt (fiziksel baskı doğrulanmadı)"));
+  EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x0A"));
+
+  const lumbex::Transfer refused = transfer(io, platform, PrintTarget{BaskiHedefi::sanal, std::nullopt},
+                                            lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().step, TransferFailure::Step::connect);
+  EXPECT_TRUE(refused.error().text.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().text;
+}
+
+TEST(PlainTextTransfer, ABluetoothPrinterWithoutDeviceIdIsRefusedBeforeAnyConnect) {
+  asio::io_context io;
+  TestPlatform platform;
+  EXPECT_EQ(
+      transfer(io, platform, PrintTarget{BaskiHedefi::bluetooth, printer("BT", BaglantiTuru::Bluetooth)}, std::nullopt),
+      lumbex::Transfer(std::unexpected(TransferFailure{TransferFailure::Step::device_id, ""})));
+  EXPECT_EQ(platform.ble.count("connect"), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "baski/bluetooth_print.hpp"
 #include "baski/qr_bluetooth.hpp"
+#include "support/test_platform.hpp"
 #include "unit/bluetooth/fixture.hpp"
 
 namespace lumbex::testing {
@@ -25,6 +26,19 @@ protected:
   }
   BluetoothConnectionCache cache;
   BluetoothContext bt{stack, clock, cache};
+  TestPlatform unused; // the platform objects a Bluetooth print does not touch
+  HostContext host{.io = ctx.get_executor(),
+                   .sanal_yazici = std::nullopt,
+                   .clock = clock,
+                   .ble = stack,
+                   .spooler = unused.spooler,
+                   .gdi = unused.gdi,
+                   .children = unused.children,
+                   .bluetooth_cache = cache,
+                   .registry = unused.registry,
+                   .dialogs = unused.dialogs,
+                   .settings = unused.settings,
+                   .diagnostics = unused.diagnostics};
 };
 
 TEST_F(QrBranchesTest, PrintQrWaitsForASlowConnectWithoutTheSixtySecondLimit) {
@@ -34,7 +48,7 @@ TEST_F(QrBranchesTest, PrintQrWaitsForASlowConnectWithoutTheSixtySecondLimit) {
   stack.start_scan_step.delay = 9s;
   auto& d = add_device(kPrinterId, "BTYaz", 37s);
   d.lookup.delay = 25s;
-  const Yanit reply = run(print_qr_over_bluetooth(bt, "ABC", bt_printer(kPrinterId)));
+  const Yanit reply = run(print_qr_over_bluetooth(host, "ABC", bt_printer(kPrinterId)));
   EXPECT_EQ(reply.result, "QR kod başarıyla yazdırıldı: ABC (Bluetooth yazıcı: BTYaz P58)");
   EXPECT_EQ(reply.echo, "ABC");
   EXPECT_GT(elapsed(), 60s);
@@ -45,13 +59,13 @@ TEST_F(QrBranchesTest, AFailedWriteKeepsTheConnectionUntilAJobBasedPrintFails) {
   add_device(kPrinterId, "BTYaz", 1s);
   stack.devices[0].writes[1] = {.error = "yazma zaman aşımı"}; // the block, then its smaller retry
   stack.devices[0].writes[2] = {.error = "yazma zaman aşımı"};
-  const Yanit failed = run(print_qr_over_bluetooth(bt, "ABC", bt_printer(kPrinterId)));
+  const Yanit failed = run(print_qr_over_bluetooth(host, "ABC", bt_printer(kPrinterId)));
   EXPECT_EQ(failed.result, "Bluetooth QR yazdırma hatası: yazma zaman aşımı");
   EXPECT_EQ(failed.echo, "ABC");
   ASSERT_TRUE(cache.entry);
 
   const Bytes label = {0x1B, 0x40, 'x', 0x0A};
-  const Yanit printed = run(print_label_over_bluetooth(bt, "sol", "sağ", label, bt_printer(kPrinterId)));
+  const Yanit printed = run(print_label_over_bluetooth(host, "sol", "sağ", label, bt_printer(kPrinterId)));
   EXPECT_EQ(printed.result, "Layout ile QR kod başarıyla yazdırıldı: sol | sağ (Bluetooth yazıcı: BTYaz P58)");
   EXPECT_EQ(printed.echo, "sol");
   EXPECT_EQ(stack.count("connect"), 1);
@@ -64,16 +78,16 @@ TEST_F(QrBranchesTest, AFailedWriteKeepsTheConnectionUntilAJobBasedPrintFails) {
 
 TEST_F(QrBranchesTest, MissingDeviceIdAndConnectFailure) {
   for (std::optional<std::string> id : {std::optional<std::string>(), std::optional<std::string>("")}) {
-    const Yanit qr = run(print_qr_over_bluetooth(bt, "ABC", bt_printer(id)));
+    const Yanit qr = run(print_qr_over_bluetooth(host, "ABC", bt_printer(id)));
     EXPECT_EQ(qr.result, "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.");
     EXPECT_EQ(qr.echo, std::nullopt);
-    const Yanit label = run(print_label_over_bluetooth(bt, "sol", "sağ", Bytes{1}, bt_printer(id)));
+    const Yanit label = run(print_label_over_bluetooth(host, "sol", "sağ", Bytes{1}, bt_printer(id)));
     EXPECT_EQ(label.result, "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.");
     EXPECT_EQ(label.echo, std::nullopt);
   }
   EXPECT_EQ(stack.count("connect"), 0);
 
-  const Yanit qr = run(print_qr_over_bluetooth(bt, R"({"data":"ABC"})", bt_printer(kPrinterId)));
+  const Yanit qr = run(print_qr_over_bluetooth(host, R"({"data":"ABC"})", bt_printer(kPrinterId)));
   EXPECT_EQ(qr.result, "Bluetooth yazıcıya bağlanılamadı: Bilinen ID ile cihaz 5 saniye içinde bulunamadı");
   EXPECT_EQ(qr.echo, "ABC");
   EXPECT_TRUE(received().empty());

@@ -1,13 +1,14 @@
-// The basic actions and the custom reply commands, answered from the raw request text with
-// scripted settings reads.
-#include "fakes/fake_request_services.hpp"
+// The basic actions and the custom reply commands, answered through the request handler from
+// the request as the message loop reads it, with scripted settings reads.
+#include "main/runtime.hpp"
 #include "messaging/basic_replies.hpp"
 #include "messaging/custom_command.hpp"
-#include "messaging/handle_basic_action.hpp"
+#include "messaging/handle_message.hpp"
+#include "messaging/list_printers.hpp"
 #include "messaging/parse_message.hpp"
-#include "messaging/reply_list_printers.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/process_info.hpp"
+#include "support/test_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,21 @@
 namespace lumbex {
 namespace {
 
-using testing::FakeRequestServices;
+using testing::TestPlatform;
+
+// The fakes of one request and the request handler that answers it.
+struct Basic {
+  TestPlatform platform;
+  // The reply to the request read from `text`.
+  Yanit handle(std::string_view text) {
+    auto request = parse_message(text);
+    EXPECT_TRUE(request.has_value()) << text;
+    if (!request) return {};
+    Runtime runtime(1);
+    HostContext ctx = platform.context(runtime.io_executor());
+    return runtime.block_on(handle_message(ctx, *request));
+  }
+};
 
 OzelKomut command(std::string name, std::string response_template, bool enabled = true) {
   return OzelKomut{std::move(name), "", std::move(response_template), enabled};
@@ -59,8 +74,8 @@ TEST(BasicActions, FixedActions) {
   };
   for (const Expect& c : cases) {
     SCOPED_TRACE(c.request);
-    FakeRequestServices services;
-    const Yanit reply = handle_basic_action(services, c.request);
+    Basic basic;
+    const Yanit reply = basic.handle(c.request);
     EXPECT_EQ(reply.result, c.result);
     EXPECT_EQ(reply.echo, c.echo);
     EXPECT_EQ(reply.system, std::nullopt);
@@ -69,15 +84,15 @@ TEST(BasicActions, FixedActions) {
 }
 
 TEST(BasicActions, MessageIdOfTheRequest) {
-  FakeRequestServices services;
-  EXPECT_EQ(handle_basic_action(services, R"({"action":"ping","_messageId":"m"})")._messageId, "m");
-  EXPECT_EQ(handle_basic_action(services, R"({"action":"nope","_messageId":""})")._messageId, "");
-  EXPECT_EQ(handle_basic_action(services, R"(["time",null,null])")._messageId, std::nullopt);
+  Basic basic;
+  EXPECT_EQ(basic.handle(R"({"action":"ping","_messageId":"m"})")._messageId, "m");
+  EXPECT_EQ(basic.handle(R"({"action":"nope","_messageId":""})")._messageId, "");
+  EXPECT_EQ(basic.handle(R"(["time",null,null])")._messageId, std::nullopt);
 }
 
 TEST(BasicActions, TimeReportsTheStampOfItsReply) {
-  FakeRequestServices services;
-  const Yanit reply = handle_basic_action(services, R"({"action":"time"})");
+  Basic basic;
+  const Yanit reply = basic.handle(R"({"action":"time"})");
   EXPECT_EQ(reply.result, "Unix timestamp: " + std::to_string(reply.timestamp));
   EXPECT_EQ(reply.echo, std::nullopt);
 }
@@ -90,35 +105,35 @@ TEST(BasicActions, ConfigShowsTheSettingsOfEachRead) {
   Ayarlar third = default_settings();
   third.timeout_seconds = 33;
   {
-    FakeRequestServices services;
-    services.settings_script = {first, second, third};
-    const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"show"})");
+    Basic basic;
+    basic.platform.settings.script = {first, second, third};
+    const Yanit reply = basic.handle(R"({"action":"config","data":"show"})");
     EXPECT_EQ(reply.result, serialize_ayarlar_pretty(second)); // read when config began
     EXPECT_EQ(reply.echo, "show");
   }
   {
-    FakeRequestServices services;
-    services.settings_script = {first, second, third};
-    const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"reload"})");
+    Basic basic;
+    basic.platform.settings.script = {first, second, third};
+    const Yanit reply = basic.handle(R"({"action":"config","data":"reload"})");
     EXPECT_EQ(reply.result, serialize_ayarlar_pretty(third)); // read yet again
-    EXPECT_EQ(services.settings_loads, 3u);
+    EXPECT_EQ(basic.platform.settings.loads, 3u);
   }
 }
 
 TEST(BasicActions, ConfigTestFileAccess) {
-  FakeRequestServices services;
-  services.config_path = std::filesystem::path("ayar") / "config.json";
-  EXPECT_EQ(handle_basic_action(services, R"({"action":"config","data":"test_file_access"})").result,
-            "Config path accessible: " + path_display_text(*services.config_path));
-  services.config_path = std::unexpected(std::string("APPDATA environment variable bulunamadı"));
-  const Yanit reply = handle_basic_action(services, R"({"action":"config","data":"test_file_access"})");
+  Basic basic;
+  basic.platform.settings.path = std::filesystem::path("ayar") / "config.json";
+  EXPECT_EQ(basic.handle(R"({"action":"config","data":"test_file_access"})").result,
+            "Config path accessible: " + path_display_text(*basic.platform.settings.path));
+  basic.platform.settings.path = std::unexpected(std::string("APPDATA environment variable bulunamadı"));
+  const Yanit reply = basic.handle(R"({"action":"config","data":"test_file_access"})");
   EXPECT_EQ(reply.result, "File access error: APPDATA environment variable bulunamadı");
   EXPECT_EQ(reply.echo, "test_file_access");
 }
 
 TEST(BasicActions, SystemInformation) {
-  FakeRequestServices services;
-  const Yanit info = handle_basic_action(services, R"({"action":"system_info"})");
+  Basic basic;
+  const Yanit info = basic.handle(R"({"action":"system_info"})");
   ASSERT_TRUE(info.system.has_value());
   EXPECT_EQ(info.result, std::string(platform::target_os_name()) + " on " + std::string(platform::target_arch_name()));
   EXPECT_EQ(info.system->os, platform::target_os_name());
@@ -126,18 +141,18 @@ TEST(BasicActions, SystemInformation) {
   EXPECT_NE(info.system->working_directory, "unknown");
   EXPECT_NE(info.system->executable_path, "unknown");
 
-  const Yanit where = handle_basic_action(services, R"({"action":"working_directory"})");
+  const Yanit where = basic.handle(R"({"action":"working_directory"})");
   ASSERT_TRUE(where.system.has_value());
   EXPECT_EQ(where.result,
             "Working Dir: " + where.system->working_directory + "\nExecutable: " + where.system->executable_path);
 }
 
 TEST(BasicActions, ListPrintersComesFromTheListing) {
-  FakeRequestServices services;
-  services.printers_reply = make_reply("[]");
-  const Yanit reply = handle_basic_action(services, R"({"action":"list_printers","_messageId":"3"})");
-  EXPECT_EQ(reply.result, "[]");
+  Basic basic;
+  const Yanit reply = basic.handle(R"({"action":"list_printers","_messageId":"3"})");
+  EXPECT_EQ(reply.result, "[]"); // the spooler lists no printer
   EXPECT_EQ(reply._messageId, "3");
+  EXPECT_EQ(basic.platform.spooler.call_names().front(), "EnumPrintersW");
 
   EXPECT_EQ(reply_from_printer_list(std::vector<YaziciBilgi>{}).result, "[]");
   const Yanit failed = reply_from_printer_list(std::unexpected(std::string("Geçersiz yazıcı sayısı")));
@@ -236,10 +251,10 @@ TEST(BasicActions, CustomCommands) {
   };
   for (const CustomCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeRequestServices services;
-    services.settings_script.assign(c.reads.begin(), c.reads.end());
+    Basic basic;
+    basic.platform.settings.script.assign(c.reads.begin(), c.reads.end());
     const auto before = unix_timestamp_now();
-    const Yanit reply = handle_basic_action(services, c.request);
+    const Yanit reply = basic.handle(c.request);
     const auto after = unix_timestamp_now();
     bool matched = false;
     for (auto t = before; t <= after && !matched; ++t) {
@@ -263,23 +278,16 @@ TEST(BasicActions, FillResponseTemplate) {
 
 TEST(BasicActions, DebugLineForEveryActionThatArrives) {
   for (const char* request : {R"({"action":"ping"})", R"({"action":"bilinmeyen"})", R"({"action":"greeting"})"}) {
-    FakeRequestServices services;
-    services.settings_script = {with_commands({command("greeting", "x")}, true)};
-    handle_basic_action(services, request);
-    ASSERT_EQ(services.diagnostics.size(), 1u);
-    EXPECT_EQ(services.diagnostics[0], "🐛 Debug - Processing action: " + parse_message(request)->action + "\n");
+    Basic basic;
+    basic.platform.settings.script = {with_commands({command("greeting", "x")}, true)};
+    basic.handle(request);
+    ASSERT_EQ(basic.platform.diagnostics.lines.size(), 1u);
+    EXPECT_EQ(basic.platform.diagnostics.lines[0],
+              "🐛 Debug - Processing action: " + parse_message(request)->action + "\n");
   }
-  FakeRequestServices quiet;
-  handle_basic_action(quiet, R"({"action":"ping"})");
-  EXPECT_TRUE(quiet.diagnostics.empty());
-}
-
-TEST(BasicActions, UnreadableRawTextIsAnsweredInBand) {
-  FakeRequestServices services;
-  const Yanit reply = handle_basic_action(services, "{");
-  EXPECT_EQ(reply.result.rfind("ERROR: JSON parse error: ", 0), 0u) << reply.result;
-  EXPECT_EQ(reply._messageId, std::nullopt);
-  EXPECT_EQ(services.settings_loads, 0u);
+  Basic quiet;
+  quiet.handle(R"({"action":"ping"})");
+  EXPECT_TRUE(quiet.platform.diagnostics.lines.empty());
 }
 
 } // namespace

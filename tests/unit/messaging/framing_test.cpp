@@ -152,7 +152,8 @@ TEST(WriteMessage, LengthThenBytesThenFlush) {
   EXPECT_FALSE(write_message(failing, "x").has_value());
 }
 
-// The loop with a handler that answers with the action and counts its calls.
+// The loop with a handler that answers with the action and the data it was handed, and counts
+// its calls.
 struct LoopRun {
   std::string output;
   std::size_t handled = 0;
@@ -173,11 +174,11 @@ LoopRun run_loop(const std::string& input, std::uint64_t max_message_size = 1048
                                      return max_message_size;
                                    },
                                .handle =
-                                   [&](const Mesaj& request, std::string_view raw) {
+                                   [&](const Mesaj& request) {
                                      ++run.handled;
                                      Yanit reply;
                                      reply.result = result_size ? std::string(result_size, 'r')
-                                                                : request.action + "|" + std::string(raw);
+                                                                : request.action + "|" + request.data.value_or("-");
                                      reply.timestamp = 1700000000;
                                      reply._messageId = request._messageId;
                                      return reply;
@@ -193,21 +194,26 @@ std::string reply_frame(const std::string& result, const std::string& id = "null
 }
 
 TEST(MessageLoop, AnswersEveryFrameInOrderUntilTheInputEnds) {
-  const LoopRun run = run_loop(frame(R"({"action":"a","_messageId":"1"})") + frame(R"(["b",null,"2"])"));
-  EXPECT_EQ(run.output, reply_frame(R"(a|{\"action\":\"a\",\"_messageId\":\"1\"})", "\"1\"") +
-                            reply_frame(R"(b|[\"b\",null,\"2\"])", "\"2\""));
+  const LoopRun run = run_loop(frame(R"({"action":"a","data":"x","_messageId":"1"})") + frame(R"(["b",null,"2"])"));
+  EXPECT_EQ(run.output, reply_frame("a|x", "\"1\"") + reply_frame("b|-", "\"2\""));
   EXPECT_EQ(run.settings_reads, 3u); // before each frame and before the end of input
 }
 
 TEST(MessageLoop, TextThatIsNoRequestGetsTheFixedReplyAndTheLoopGoesOn) {
   const LoopRun run =
-      run_loop(frame(R"({"data":"x","_messageId":"5"})") + frame("not json") + frame(R"({"action":"c"})"));
-  EXPECT_EQ(run.handled, 1u);
+      run_loop(frame(R"({"data":"x","_messageId":"5"})") + frame("not json") + frame("{") + frame(R"({"action":"c"})"));
+  EXPECT_EQ(run.handled, 1u); // the handler (and with it every action) sees only the request that reads
+  EXPECT_EQ(run.settings_reads, 5u);
   const std::string head = run.output.substr(0, 4);
   const std::string first = run.output.substr(4, static_cast<unsigned char>(head[0]));
   EXPECT_EQ(first.substr(0, 40), R"({"result":"ERROR: Geçersiz mesaj","time)");
   EXPECT_TRUE(first.ends_with(R"(,"echo":null,"system":null,"_messageId":null})")) << first;
-  EXPECT_NE(run.output.find(R"({"result":"c|)"), std::string::npos);
+  EXPECT_NE(run.output.find(R"({"result":"c|-")"), std::string::npos);
+  std::size_t fixed = 0;
+  for (auto at = run.output.find("ERROR: Geçersiz mesaj"); at != std::string::npos;
+       at = run.output.find("ERROR: Geçersiz mesaj", at + 1))
+    ++fixed;
+  EXPECT_EQ(fixed, 3u);
 }
 
 TEST(MessageLoop, FramingFailuresEndTheLoopWithoutAReply) {

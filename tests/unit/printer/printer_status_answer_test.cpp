@@ -1,5 +1,5 @@
 // The status words of yazici_durumu for the Windows status words.
-#include "printer/handle_printer_status.hpp"
+#include "printer/yazici_durumu.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/special_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
-#include "yonetim/backup_settings_db.hpp"
+#include "yonetim/yonetim_yedek.hpp"
 #include "yonetim/backup_target.hpp"
 
 #include <gtest/gtest.h>

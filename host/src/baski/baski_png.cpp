@@ -1,0 +1,121 @@
+#include "baski/baski_png.hpp"
+
+#include "ayarlar/store.hpp"
+#include "baski/selected_printer.hpp"
+#include "baski/on_baski.hpp"
+#include "baski/png_istegi.hpp"
+#include "baski/print_target.hpp"
+#include "baski/son_isler.hpp"
+#include "baski/sonuc_yaniti.hpp"
+#include "messaging/yanit_builders.hpp"
+#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/raster.hpp"
+#include "printer/print_image_gdi.hpp"
+#include "printer/same_printer.hpp"
+
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace lumbex {
+namespace {
+
+// One baski_png job after its request was registered: what it prints with and what it leaves.
+struct PngJob {
+  const DecodedPngIstegi& decoded;
+  const std::optional<YaziciBilgi>& secili;
+  BaskiOlcusu measures;
+  SabitUstKisim header;
+  std::uint32_t printed_ahead = 0; // header rows of the next label printed ahead
+};
+
+// The label's ESC/POS bytes for a target that takes them. A placement the emitters cannot
+// make sends nothing and is reported as a print that did not start.
+std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngJob& job) {
+  const PngIstegi& request = job.decoded.request;
+  const GriGoruntu& image = job.decoded.image;
+  std::expected<EscPosBaytlari, std::string> bytes;
+  if (request.baski_yontemi == BaskiYontemi::resim) {
+    bytes = emit_feed_raster_job(image, job.measures);
+  } else if (request.hizli) {
+    const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes, true};
+    bytes = emit_fast_raster(image, job.measures, bottom, request.qr_kutulari);
+  } else {
+    const bool bluetooth = job.secili && job.secili->baglanti_turu == BaglantiTuru::Bluetooth;
+    const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes, bluetooth};
+    auto label = emit_label_raster(image, job.measures, bottom, job.header);
+    if (!label) return std::unexpected(baski_baslamadi(label.error()));
+    job.printed_ahead = label->printed_ahead;
+    return std::move(label->bytes);
+  }
+  if (!bytes) return std::unexpected(baski_baslamadi(bytes.error()));
+  return std::move(*bytes);
+}
+
+// Chooses and checks the target, then prints on it: a Windows printer asked for an image
+// gets a GDI page, every other target the rendered ESC/POS bytes.
+asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngJob& job) {
+  auto target = choose_print_target(ctx, job.secili);
+  if (!target) co_return std::unexpected(std::move(target).error());
+
+  if (target->kind == BaskiHedefi::windows && job.decoded.request.baski_yontemi == BaskiYontemi::resim) {
+    const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, job.decoded.image, job.measures);
+    switch (page.kind) {
+    case GdiSonucu::Kind::Tamam:
+      co_return BaskiDurumu::aktarildi;
+    case GdiSonucu::Kind::Baslamadi:
+      co_return std::unexpected(baski_baslamadi(page.mesaj));
+    case GdiSonucu::Kind::Belirsiz:
+      co_return std::unexpected(sonuc_belirsiz(page.mesaj));
+    }
+  }
+
+  auto bytes = render_png_job(job);
+  if (!bytes) co_return std::unexpected(std::move(bytes).error());
+  auto sent = co_await send_to_print_target(ctx, *target, *bytes);
+  if (!sent) co_return std::unexpected(std::move(sent).error());
+  co_return BaskiDurumu::aktarildi;
+}
+
+asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data) {
+  auto selected = read_selected_printer();
+  if (!selected) co_return std::unexpected(std::move(selected).error());
+  const std::optional<YaziciBilgi> secili = std::move(*selected);
+
+  auto parsed = parse_png_request(data);
+  if (!parsed) co_return std::unexpected(std::move(parsed).error());
+  data.reset();
+  const PngIstegi& request = parsed->request;
+
+  if (request.hedef_yazici && (!secili || !same_printer(*secili, *request.hedef_yazici)))
+    co_return std::unexpected(yazici_degisti());
+
+  auto registered = register_recent_job(request.is_kimligi, parsed->ozet);
+  if (!registered) co_return std::unexpected(std::move(registered).error());
+  if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
+
+  const std::optional<std::string> preprint_key = on_baski_key(ctx, secili);
+  const std::uint32_t printed_rows = preprint_key ? rows_already_printed(*preprint_key, request.sabit_imza) : 0;
+  PngJob job{*parsed, secili, BaskiOlcusu{request.css_genislik, request.olcek, request.sol_bosluk, request.ust_bosluk},
+             SabitUstKisim{request.sabit_ust_px, printed_rows, request.on_baski}, 0};
+
+  BaskiSonucu sonuc = co_await print_to_target(ctx, job);
+
+  if (preprint_key) {
+    if (sonuc)
+      update_on_baski(*preprint_key, job.printed_ahead, request.sabit_imza);
+    else if (sonuc.error().belirsiz)
+      update_on_baski(*preprint_key, 0, "");
+  }
+  if (!sonuc && !sonuc.error().belirsiz) forget_recent_job(request.is_kimligi);
+  co_return sonuc;
+}
+
+} // namespace
+
+asio::awaitable<std::optional<Yanit>> actions::baski_png(HostContext& ctx, const Mesaj& request, const StageInput&) {
+  const BaskiSonucu sonuc = co_await run_png_job(ctx, request.data);
+  co_return make_reply_from_string(build_print_reply(sonuc));
+}
+
+} // namespace lumbex

@@ -1,0 +1,75 @@
+#include "baski/baski_yerel.hpp"
+
+#include "baski/on_baski.hpp"
+#include "baski/png_istegi.hpp"
+#include "baski/print_target.hpp"
+#include "baski/render_local_job.hpp"
+#include "baski/selected_printer.hpp"
+#include "baski/son_isler.hpp"
+#include "baski/sonuc_yaniti.hpp"
+#include "baski/yerel_istek.hpp"
+#include "messaging/yanit_builders.hpp"
+#include "platform/sha256.hpp"
+#include "printer/same_printer.hpp"
+
+#include <cmath>
+
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace lumbex {
+namespace {
+
+bool in_range(float value, float low, float high) {
+  return std::isfinite(value) && value >= low && value <= high;
+}
+
+asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::string> data) {
+  auto selected = read_selected_printer();
+  if (!selected) co_return std::unexpected(std::move(selected).error());
+  const std::optional<YaziciBilgi> secili = std::move(*selected);
+
+  if (!data) co_return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
+  auto read = deserialize_yerel_istek(*data);
+  if (!read) co_return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
+  data.reset();
+  const YerelIstek& request = *read;
+
+  if (!valid_job_id(request.is_kimligi)) co_return std::unexpected(gecersiz_istek("İş kimliği geçersiz."));
+  if (!in_range(request.alt_bosluk_mm, 0, 10) || !in_range(request.alt_ilerletme_mm, 0, 20))
+    co_return std::unexpected(gecersiz_istek("Alt boşluk veya kesme payı geçersiz."));
+
+  // Rendering comes before the printer check: a bad label is reported as such whatever the printer.
+  auto bytes = render_local_job(request);
+  if (!bytes) co_return std::unexpected(std::move(bytes).error());
+
+  if (request.hedef_yazici && (!secili || !same_printer(*secili, *request.hedef_yazici)))
+    co_return std::unexpected(yazici_degisti());
+
+  const IcerikOzeti ozet = platform::sha256(serialize_yerel_istek(request));
+  auto registered = register_recent_job(request.is_kimligi, ozet);
+  if (!registered) co_return std::unexpected(std::move(registered).error());
+  if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
+
+  auto sent = co_await send_escpos_to_target(ctx, *bytes, secili);
+
+  // A label printed in text mode leaves no header printed ahead; a failure that sent nothing
+  // leaves the paper as it was and lets the same job be sent again.
+  if (sent || sent.error().belirsiz) {
+    if (const auto key = on_baski_key(ctx, secili)) update_on_baski(*key, 0, "");
+  } else {
+    forget_recent_job(request.is_kimligi);
+  }
+  if (!sent) co_return std::unexpected(std::move(sent).error());
+  co_return BaskiDurumu::aktarildi;
+}
+
+} // namespace
+
+asio::awaitable<std::optional<Yanit>> actions::baski_yerel(HostContext& ctx, const Mesaj& request, const StageInput&) {
+  const BaskiSonucu sonuc = co_await run_local_job(ctx, request.data);
+  co_return make_reply_from_string(build_print_reply(sonuc));
+}
+
+} // namespace lumbex

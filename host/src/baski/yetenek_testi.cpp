@@ -1,0 +1,65 @@
+#include "baski/yetenek_testi.hpp"
+
+#include "baski/on_baski.hpp"
+#include "baski/print_target.hpp"
+#include "baski/selected_printer.hpp"
+#include "baski/sonuc_yaniti.hpp"
+#include "messaging/yanit_builders.hpp"
+#include "printer/commands/test_pages.hpp"
+#include "json/reader.hpp"
+
+// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
+// delete; both are Asio's own frame operators, so the report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace lumbex {
+namespace {
+
+// The page a request names under "tur"; empty when `data` is missing, not JSON, not an object,
+// or its "tur" is missing or not a string. Other keys are ignored.
+std::string page_name(const std::optional<std::string>& data) {
+  if (!data) return {};
+  auto value = json::parse_value(*data);
+  if (!value || !value->is_object()) return {};
+  const auto kind = value->find("tur");
+  if (kind == value->end() || !kind->is_string()) return {};
+  return kind->get<std::string>();
+}
+
+std::optional<EscPosBaytlari> build_page(std::string_view name) {
+  if (name == "serit") return build_capability_test_page();
+  if (name == "turkce_font") return build_font_test_page();
+  if (name == "turkce") return build_code_table_test_page();
+  if (name == "bilgi") return build_selftest_page();
+  return std::nullopt;
+}
+
+asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx,
+                                                                const std::optional<std::string>& data) {
+  // The name decides before anything else, the settings included.
+  const auto page = build_page(page_name(data));
+  if (!page) co_return std::unexpected(gecersiz_istek("Test türü geçersiz."));
+
+  auto secili = read_selected_printer();
+  if (!secili) co_return std::unexpected(std::move(secili).error());
+
+  auto sent = co_await send_escpos_to_target(ctx, *page, *secili);
+
+  // The page leaves the paper unlike a label header printed ahead: forget that header whenever
+  // the page may have printed.
+  if (sent || sent.error().belirsiz) {
+    if (const auto key = on_baski_key(ctx, *secili)) update_on_baski(*key, 0, "");
+  }
+  co_return sent;
+}
+
+} // namespace
+
+asio::awaitable<std::optional<Yanit>> actions::yetenek_testi(HostContext& ctx, const Mesaj& request,
+                                                             const StageInput&) {
+  const auto sent = co_await run_test_page(ctx, request.data);
+  const BaskiSonucu sonuc = sent ? BaskiSonucu(BaskiDurumu::aktarildi) : BaskiSonucu(std::unexpected(sent.error()));
+  co_return make_reply_from_string(build_print_reply(sonuc));
+}
+
+} // namespace lumbex

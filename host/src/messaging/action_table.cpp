@@ -1,0 +1,104 @@
+#include "messaging/action_table.hpp"
+
+#include "baski/baski_png.hpp"
+#include "baski/baski_yerel.hpp"
+#include "baski/print_layout_with_qr.hpp"
+#include "baski/print_qr.hpp"
+#include "baski/yetenek_testi.hpp"
+#include "messaging/basic_actions.hpp"
+#include "messaging/config.hpp"
+#include "messaging/list_printers.hpp"
+#include "messaging/outdated_actions.hpp"
+#include "printer/list_all_printers.hpp"
+#include "printer/list_bluetooth_printers.hpp"
+#include "printer/yazici_durumu.hpp"
+#include "surucu/surucu_ayari.hpp"
+#include "surucu/surucu_ayari_yaz.hpp"
+#include "yonetim/host_kur.hpp"
+#include "yonetim/kurulum_esitle.hpp"
+#include "yonetim/magaza_kur.hpp"
+#include "yonetim/yonetim_durum.hpp"
+#include "yonetim/yonetim_kaydet.hpp"
+#include "yonetim/yonetim_yedek.hpp"
+
+#include <algorithm>
+
+namespace lumbex {
+namespace {
+
+// Every action of the protocol: its name, its stage and its handler. The comment above a group
+// of rows names the file of their handlers, <name> standing for the action's name.
+constexpr Action actions_by_stage[] = {
+    // yonetim/<name>.cpp
+    {"host_kur", Stage::before_gate, actions::host_kur},
+    {"magaza_kur", Stage::before_gate, actions::magaza_kur},
+    {"yonetim_durum", Stage::before_gate, actions::yonetim_durum},
+    {"yonetim_yedek", Stage::before_gate, actions::yonetim_yedek},
+    {"kurulum_esitle", Stage::before_gate, actions::kurulum_esitle},
+    {"yonetim_kaydet", Stage::before_gate, actions::yonetim_kaydet},
+    // printer/<name>.cpp
+    {"yazici_durumu", Stage::before_gate, actions::yazici_durumu},
+    // surucu/<name>.cpp
+    {"surucu_ayari", Stage::before_gate, actions::surucu_ayari},
+    {"surucu_ayari_yaz", Stage::before_gate, actions::surucu_ayari_yaz},
+    // messaging/outdated_actions.cpp: the refusals of outdated names
+    {"save_config", Stage::before_gate, actions::refuse_settings_write},
+    {"select_printer", Stage::before_gate, actions::refuse_settings_write},
+    {"select_printer_v2", Stage::before_gate, actions::refuse_settings_write},
+    {"eklenti_hazirla", Stage::before_gate, actions::refuse_unpacked_extension},
+    {"tarayici_hazirla", Stage::before_gate, actions::refuse_unpacked_extension},
+
+    // baski/<name>.cpp
+    {"yetenek_testi", Stage::print_job, actions::yetenek_testi},
+    {"baski_yerel", Stage::print_job, actions::baski_yerel},
+    {"baski_png", Stage::print_job, actions::baski_png},
+
+    // messaging/<name>.cpp
+    {"config", Stage::virtual_printer, actions::config},
+    {"list_printers", Stage::virtual_printer, actions::list_printers},
+
+    // baski/<name>.cpp
+    {"print_qr", Stage::printer, actions::print_qr},
+    {"print_layout_with_qr", Stage::printer, actions::print_layout_with_qr},
+    // printer/<name>.cpp
+    {"list_all_printers", Stage::printer, actions::list_all_printers},
+    {"list_bluetooth_printers", Stage::printer, actions::list_bluetooth_printers},
+
+    // messaging/basic_actions.cpp
+    {"ping", Stage::basic, actions::ping},
+    {"echo", Stage::basic, actions::echo},
+    {"time", Stage::basic, actions::time},
+    {"test", Stage::basic, actions::test},
+    {"system_info", Stage::basic, actions::system_info},
+    {"working_directory", Stage::basic, actions::working_directory},
+};
+
+// True when no name is in two rows.
+consteval bool names_are_unique(std::span<const Action> table) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (table[i].name == table[j].name) return false;
+  return true;
+}
+static_assert(names_are_unique(actions_by_stage), "an action name is in more than one row");
+
+// True when the rows of each stage stand together, in the order the stages run.
+consteval bool rows_follow_the_stages(std::span<const Action> table) {
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (table[i].stage < table[i - 1].stage) return false;
+  return true;
+}
+static_assert(rows_follow_the_stages(actions_by_stage), "the rows are not in the order of the stages");
+
+} // namespace
+
+std::span<const Action> action_table() {
+  return actions_by_stage;
+}
+
+const Action* find_action(std::string_view name) {
+  const auto found = std::ranges::find(actions_by_stage, name, &Action::name);
+  return found == std::end(actions_by_stage) ? nullptr : &*found;
+}
+
+} // namespace lumbex

@@ -1,0 +1,29 @@
+#include "messaging/config.hpp"
+
+#include "messaging/basic_replies.hpp"
+#include "messaging/yanit_builders.hpp"
+#include "virtual_printer/replies.hpp"
+
+namespace lumbex {
+
+asio::awaitable<std::optional<Yanit>> actions::config(HostContext& ctx, const Mesaj& request, const StageInput& input) {
+  if (input.stage == Stage::virtual_printer) co_return virtual_config_reply(ctx.settings, request.data);
+  const std::optional<std::string>& data = request.data;
+  const Ayarlar at_start = ctx.settings.load_or_default();
+  std::string result;
+  if (data == "show") {
+    result = serialize_ayarlar_pretty(at_start);
+  } else if (data == "reload") {
+    result = serialize_ayarlar_pretty(ctx.settings.load_or_default());
+  } else if (data == "test_file_access") {
+    auto path = ctx.settings.config_path();
+    result = path ? "Config path accessible: " + path_display_text(*path) : "File access error: " + path.error();
+  } else {
+    result = "Available config actions: show, reload, test_file_access, save";
+  }
+  Yanit reply = make_reply(result);
+  reply.echo = data;
+  co_return reply;
+}
+
+} // namespace lumbex

@@ -1,0 +1,23 @@
+#include "messaging/list_printers.hpp"
+
+#include "messaging/yanit_builders.hpp"
+#include "printer/list_windows_printers.hpp"
+#include "virtual_printer/replies.hpp"
+
+namespace lumbex {
+
+Yanit reply_from_printer_list(const std::expected<std::vector<YaziciBilgi>, std::string>& printers) {
+  if (!printers) return make_reply("Windows yazıcıları alınamadı: " + printers.error());
+  return make_reply(serialize_yazici_bilgi_list_pretty(*printers));
+}
+
+Yanit reply_list_printers(HostContext& ctx) {
+  return reply_from_printer_list(list_windows_printers(ctx));
+}
+
+asio::awaitable<std::optional<Yanit>> actions::list_printers(HostContext& ctx, const Mesaj&, const StageInput& input) {
+  if (input.stage == Stage::virtual_printer) co_return virtual_printer_list_reply(*ctx.sanal_yazici);
+  co_return reply_list_printers(ctx);
+}
+
+} // namespace lumbex

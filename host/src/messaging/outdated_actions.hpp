@@ -1,0 +1,23 @@
+#pragma once
+#include "messaging/action.hpp"
+
+#include <string_view>
+
+namespace lumbex {
+
+// Refusal texts of the outdated actions.
+inline constexpr std::string_view eski_ayar_komutu_metni =
+    "Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin.";
+inline constexpr std::string_view paketlenmemis_eklenti_metni =
+    "Paketlenmemiş eklenti kurulumu kaldırıldı; eklentiyi mağazadan kurun ve Tarayıcılara Bağla kullanın.";
+
+namespace actions {
+// save_config, select_printer, select_printer_v2: refused in the reply envelope; nothing runs.
+asio::awaitable<std::optional<Yanit>> refuse_settings_write(HostContext& ctx, const Mesaj& request,
+                                                            const StageInput& input);
+// eklenti_hazirla, tarayici_hazirla: refused in the reply envelope; nothing runs.
+asio::awaitable<std::optional<Yanit>> refuse_unpacked_extension(HostContext& ctx, const Mesaj& request,
+                                                                const StageInput& input);
+} // namespace actions
+
+} // namespace lumbex

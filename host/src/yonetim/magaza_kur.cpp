@@ -1,0 +1,19 @@
+#include "yonetim/magaza_kur.hpp"
+
+#include "yonetim/management_guards.hpp"
+#include "yonetim/registration.hpp"
+#include "yonetim/yonetim_durum.hpp"
+
+namespace lumbex {
+
+IslemSonucu handle_store_install(platform::Registry& registry) {
+  if (auto allowed = require_normal_management(); !allowed) return std::unexpected(allowed.error());
+  if (auto done = register_store_extensions(registry); !done) return std::unexpected(done.error());
+  return management_status(registry);
+}
+
+asio::awaitable<std::optional<Yanit>> actions::magaza_kur(HostContext& ctx, const Mesaj&, const StageInput&) {
+  co_return make_islem_reply(handle_store_install(ctx.registry));
+}
+
+} // namespace lumbex

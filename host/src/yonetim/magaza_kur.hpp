@@ -1,0 +1,17 @@
+#pragma once
+#include "messaging/action.hpp"
+#include "messaging/islem_yaniti.hpp"
+#include "platform/registry.hpp"
+
+namespace lumbex {
+
+// magaza_kur: in the normal management process, registers chrome, edge and firefox for the
+// store extensions; the management status.
+IslemSonucu handle_store_install(platform::Registry& registry);
+
+namespace actions {
+// magaza_kur: handle_store_install in the reply envelope.
+asio::awaitable<std::optional<Yanit>> magaza_kur(HostContext& ctx, const Mesaj& request, const StageInput& input);
+} // namespace actions
+
+} // namespace lumbex

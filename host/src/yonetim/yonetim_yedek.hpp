@@ -1,0 +1,27 @@
+#pragma once
+#include "messaging/action.hpp"
+#include "messaging/islem_yaniti.hpp"
+#include "platform/file_system.hpp"
+
+#include <optional>
+#include <string>
+
+namespace lumbex {
+
+// yonetim_yedek: in the management process, copies zizodu.db with VACUUM INTO to the new file
+// named by `hedef` in `data`, under the settings lock, and proves the copy with quick_check;
+// {"yedek_yolu": hedef} on success.
+IslemSonucu backup_settings_db(std::optional<std::string> data);
+
+// The backup to a target already read from the request, past the management-process check:
+// the target file is made by the given file operations (tests act at that moment), exclusively
+// and as an empty regular file, and only that file is handed to SQLite. A failure before the
+// copy is whole removes the file made, when its name still holds it; nothing else is removed.
+IslemSonucu backup_settings_to(const std::string& target, platform::FileSystem& fs);
+
+namespace actions {
+// yonetim_yedek: backup_settings_db with the request's data, in the reply envelope.
+asio::awaitable<std::optional<Yanit>> yonetim_yedek(HostContext& ctx, const Mesaj& request, const StageInput& input);
+} // namespace actions
+
+} // namespace lumbex

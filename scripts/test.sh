@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds both targets and runs every test: the Linux suite natively and
+# Checks the formatting and the include order, builds both targets and runs every test: the Linux suite natively and
 # on a sanitizer build, then the Windows build's suite under Wine. Fails on the first failing step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,6 +9,8 @@ bash scripts/setup.sh
 
 echo "== Formatting"
 bash scripts/check-format.sh
+echo "== Include order"
+bash scripts/check-includes.sh
 
 echo "== Linux build"
 bash scripts/build.sh linux

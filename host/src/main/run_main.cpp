@@ -1,5 +1,6 @@
 #include "main/run_main.hpp"
 
+#include "actions/action_table.hpp"
 #include "ayarlar/store.hpp"
 #include "baski/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
@@ -64,7 +65,7 @@ void run_host(Runtime& runtime, HostContext& ctx) {
   BufferedOutput out(output);
   const MessageLoopSteps steps{
       .max_message_size = [&] { return ctx.settings.load_or_default().max_message_size; },
-      .handle = [&](const Mesaj& request) { return runtime.block_on(handle_message(ctx, request)); }};
+      .handle = [&](const Mesaj& request) { return runtime.block_on(handle_message(ctx, action_table(), request)); }};
   run_message_loop(in, out, steps);
 }
 

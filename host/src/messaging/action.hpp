@@ -6,11 +6,13 @@
 #include <asio/awaitable.hpp>
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace lumbex {
 
 // The stages of the request handler, in the order it runs them. The table of actions
-// (messaging/action_table.cpp) gives every action one stage.
+// (actions/action_table.cpp) gives every action one stage.
 enum class Stage {
   // Before the settings gate, in every mode: management, printer status, driver settings and
   // the refusal of outdated names.
@@ -39,5 +41,15 @@ struct StageInput {
 // request's _messageId into the reply afterwards.
 using ActionHandler = asio::awaitable<std::optional<Yanit>> (*)(HostContext& ctx, const Mesaj& request,
                                                                 const StageInput& input);
+
+// One protocol action: its name, compared byte for byte, the stage that runs it and its handler.
+struct Action {
+  std::string_view name;
+  Stage stage;
+  ActionHandler handler;
+};
+
+// The action of that exact name in the table; none for a name no action has.
+const Action* find_action(std::span<const Action> table, std::string_view name);
 
 } // namespace lumbex

@@ -1,6 +1,5 @@
 #include "messaging/handle_message.hpp"
 
-#include "messaging/action_table.hpp"
 #include "messaging/custom_command.hpp"
 #include "messaging/yanit_builders.hpp"
 
@@ -34,8 +33,8 @@ asio::awaitable<Yanit> basic_stage(const Action* action, HostContext& ctx, const
   co_return reply_custom_command(ctx, at_start, request);
 }
 
-asio::awaitable<Yanit> run_stages(HostContext& ctx, const Mesaj& request) {
-  const Action* action = find_action(request.action);
+asio::awaitable<Yanit> run_stages(HostContext& ctx, std::span<const Action> actions, const Mesaj& request) {
+  const Action* action = find_action(actions, request.action);
   if (auto reply = co_await run_at(Stage::before_gate, action, ctx, request)) co_return std::move(*reply);
   if (auto gate = ctx.settings.check(); !gate) co_return make_reply_from_string("ERROR: " + gate.error());
   if (auto reply = co_await run_at(Stage::print_job, action, ctx, request)) co_return std::move(*reply);
@@ -48,8 +47,8 @@ asio::awaitable<Yanit> run_stages(HostContext& ctx, const Mesaj& request) {
 
 } // namespace
 
-asio::awaitable<Yanit> handle_message(HostContext& ctx, const Mesaj& request) {
-  Yanit reply = co_await run_stages(ctx, request);
+asio::awaitable<Yanit> handle_message(HostContext& ctx, std::span<const Action> actions, const Mesaj& request) {
+  Yanit reply = co_await run_stages(ctx, actions, request);
   reply._messageId = request._messageId;
   co_return reply;
 }

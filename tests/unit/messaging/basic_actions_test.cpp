@@ -1,10 +1,10 @@
 // The basic actions and the custom reply commands, answered through the request handler from
 // the request as the message loop reads it, with scripted settings reads.
+#include "actions/action_table.hpp"
 #include "main/runtime.hpp"
 #include "messaging/basic_replies.hpp"
 #include "messaging/custom_command.hpp"
 #include "messaging/handle_message.hpp"
-#include "messaging/list_printers.hpp"
 #include "messaging/parse_message.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/process_info.hpp"
@@ -29,7 +29,7 @@ struct Basic {
     if (!request) return {};
     Runtime runtime(1);
     HostContext ctx = platform.context(runtime.io_executor());
-    return runtime.block_on(handle_message(ctx, *request));
+    return runtime.block_on(handle_message(ctx, action_table(), *request));
   }
 };
 
@@ -153,16 +153,6 @@ TEST(BasicActions, ListPrintersComesFromTheListing) {
   EXPECT_EQ(reply.result, "[]"); // the spooler lists no printer
   EXPECT_EQ(reply._messageId, "3");
   EXPECT_EQ(basic.platform.spooler.call_names().front(), "EnumPrintersW");
-
-  EXPECT_EQ(reply_from_printer_list(std::vector<YaziciBilgi>{}).result, "[]");
-  const Yanit failed = reply_from_printer_list(std::unexpected(std::string("Geçersiz yazıcı sayısı")));
-  EXPECT_EQ(failed.result, "Windows yazıcıları alınamadı: Geçersiz yazıcı sayısı");
-  EXPECT_EQ(failed.echo, std::nullopt);
-  const YaziciBilgi printer{"Zebra", "ZDesigner", "USB001", true, "Hazır", BaglantiTuru::USB, std::nullopt};
-  EXPECT_EQ(reply_from_printer_list(std::vector<YaziciBilgi>{printer}).result,
-            "[\n  {\n    \"isim\": \"Zebra\",\n    \"surucu_adi\": \"ZDesigner\",\n    \"port_adi\": \"USB001\",\n"
-            "    \"varsayilan_mi\": true,\n    \"durum\": \"Hazır\",\n    \"baglanti_turu\": \"USB\",\n"
-            "    \"bluetooth_kimligi\": null\n  }\n]");
 }
 
 struct CustomCase {

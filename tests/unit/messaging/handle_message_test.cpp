@@ -3,6 +3,7 @@
 // handlers, and the message id on the way out. The context lends fakes (the settings gate and
 // the basic actions' reads among them); the actions that read the settings store themselves
 // read it in a scratch profile.
+#include "actions/action_table.hpp"
 #include "main/runtime.hpp"
 #include "messaging/handle_message.hpp"
 #include "support/default_settings_text.hpp"
@@ -31,7 +32,7 @@ protected:
   Yanit run(const Mesaj& request, std::optional<SanalYazici> virtual_printer = std::nullopt) {
     Runtime runtime(1);
     HostContext ctx = platform.context(runtime.io_executor(), std::move(virtual_printer));
-    return runtime.block_on(handle_message(ctx, request));
+    return runtime.block_on(handle_message(ctx, action_table(), request));
   }
 
   ScratchProfile profile;

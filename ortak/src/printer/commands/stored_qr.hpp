@@ -1,5 +1,5 @@
 #pragma once
-#include "printer/goruntu/goruntu.hpp"
+#include "printer/commands/print_data.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -5,10 +5,10 @@
 #include "baski/print_layout_with_qr.hpp"
 #include "baski/print_qr.hpp"
 #include "baski/yetenek_testi.hpp"
-#include "messaging/action_table.hpp"
+#include "actions/action_table.hpp"
 #include "messaging/basic_actions.hpp"
-#include "messaging/config.hpp"
-#include "messaging/list_printers.hpp"
+#include "actions/config.hpp"
+#include "printer/list_printers.hpp"
 #include "messaging/outdated_actions.hpp"
 #include "printer/list_all_printers.hpp"
 #include "printer/list_bluetooth_printers.hpp"
@@ -64,7 +64,7 @@ const Action expected[] = {
 TEST(ActionTable, EveryActionWithItsStageAndHandler) {
   for (const Action& want : expected) {
     SCOPED_TRACE(want.name);
-    const Action* found = find_action(want.name);
+    const Action* found = find_action(action_table(), want.name);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->name, want.name);
     EXPECT_EQ(found->stage, want.stage);
@@ -82,9 +82,9 @@ TEST(ActionTable, EachNameOnce) {
 TEST(ActionTable, NamesAreComparedExactly) {
   for (const char* name : {"", "Save_config", " save_config", "save_config ", "BASKI_PNG", "yonetim_durum ", "PING",
                            "greeting", "list_printer", "print_qr\n"}) {
-    EXPECT_EQ(find_action(name), nullptr) << name;
+    EXPECT_EQ(find_action(action_table(), name), nullptr) << name;
   }
-  EXPECT_EQ(find_action(std::string_view("ping\0", 5)), nullptr);
+  EXPECT_EQ(find_action(action_table(), std::string_view("ping\0", 5)), nullptr);
 }
 
 } // namespace

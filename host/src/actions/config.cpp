@@ -1,4 +1,4 @@
-#include "messaging/config.hpp"
+#include "actions/config.hpp"
 
 #include "messaging/basic_replies.hpp"
 #include "messaging/yanit_builders.hpp"

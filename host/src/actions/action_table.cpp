@@ -1,16 +1,16 @@
-#include "messaging/action_table.hpp"
+#include "actions/action_table.hpp"
 
+#include "actions/config.hpp"
 #include "baski/baski_png.hpp"
 #include "baski/baski_yerel.hpp"
 #include "baski/print_layout_with_qr.hpp"
 #include "baski/print_qr.hpp"
 #include "baski/yetenek_testi.hpp"
 #include "messaging/basic_actions.hpp"
-#include "messaging/config.hpp"
-#include "messaging/list_printers.hpp"
 #include "messaging/outdated_actions.hpp"
 #include "printer/list_all_printers.hpp"
 #include "printer/list_bluetooth_printers.hpp"
+#include "printer/list_printers.hpp"
 #include "printer/yazici_durumu.hpp"
 #include "surucu/surucu_ayari.hpp"
 #include "surucu/surucu_ayari_yaz.hpp"
@@ -20,8 +20,6 @@
 #include "yonetim/yonetim_durum.hpp"
 #include "yonetim/yonetim_kaydet.hpp"
 #include "yonetim/yonetim_yedek.hpp"
-
-#include <algorithm>
 
 namespace lumbex {
 namespace {
@@ -53,8 +51,9 @@ constexpr Action actions_by_stage[] = {
     {"baski_yerel", Stage::print_job, actions::baski_yerel},
     {"baski_png", Stage::print_job, actions::baski_png},
 
-    // messaging/<name>.cpp
+    // actions/config.cpp
     {"config", Stage::virtual_printer, actions::config},
+    // printer/list_printers.cpp
     {"list_printers", Stage::virtual_printer, actions::list_printers},
 
     // baski/<name>.cpp
@@ -94,11 +93,6 @@ static_assert(rows_follow_the_stages(actions_by_stage), "the rows are not in the
 
 std::span<const Action> action_table() {
   return actions_by_stage;
-}
-
-const Action* find_action(std::string_view name) {
-  const auto found = std::ranges::find(actions_by_stage, name, &Action::name);
-  return found == std::end(actions_by_stage) ? nullptr : &*found;
 }
 
 } // namespace lumbex

@@ -1,4 +1,4 @@
-#include "messaging/list_printers.hpp"
+#include "printer/list_printers.hpp"
 
 #include "messaging/yanit_builders.hpp"
 #include "printer/list_windows_printers.hpp"

@@ -78,7 +78,7 @@ asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is) {
 }
 
 asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data) {
-  auto selected = read_selected_printer();
+  auto selected = read_selected_printer(ctx.settings);
   if (!selected) co_return std::unexpected(std::move(selected).error());
   const std::optional<YaziciBilgi> secili = std::move(*selected);
 
@@ -90,12 +90,12 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   if (istek.hedef_yazici && (!secili || !same_printer(*secili, *istek.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  auto registered = register_recent_job(istek.is_kimligi, parsed->ozet);
+  auto registered = ctx.recent_jobs.add(istek.is_kimligi, parsed->ozet);
   if (!registered) co_return std::unexpected(std::move(registered).error());
-  if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
+  if (*registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
   const std::optional<std::string> anahtar = on_baski_key(ctx, secili);
-  const std::uint32_t basili = anahtar ? rows_already_printed(*anahtar, istek.sabit_imza) : 0;
+  const std::uint32_t basili = anahtar ? ctx.pre_print.rows_already_printed(*anahtar, istek.sabit_imza) : 0;
   PngIsi is{*parsed, secili, BaskiOlcusu{istek.css_genislik, istek.olcek, istek.sol_bosluk, istek.ust_bosluk},
             SabitUstKisim{istek.sabit_ust_px, basili, istek.on_baski}, 0};
 
@@ -103,11 +103,11 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
 
   if (anahtar) {
     if (sonuc)
-      update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
+      ctx.pre_print.update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
     else if (sonuc.error().belirsiz)
-      update_on_baski(*anahtar, 0, "");
+      ctx.pre_print.update_on_baski(*anahtar, 0, "");
   }
-  if (!sonuc && !sonuc.error().belirsiz) forget_recent_job(istek.is_kimligi);
+  if (!sonuc && !sonuc.error().belirsiz) ctx.recent_jobs.forget(istek.is_kimligi);
   co_return sonuc;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "context/diagnostics.hpp"
 #include "context/sanal_yazici.hpp"
-#include "context/settings_reads.hpp"
 
 #include <asio/any_io_executor.hpp>
 
@@ -13,6 +13,7 @@ namespace platform {
 class BleStack;
 class ChildProcesses;
 class Dialogs;
+class FileSystem;
 class Gdi;
 class Registry;
 class Spooler;
@@ -20,10 +21,13 @@ class WaitClock;
 } // namespace platform
 
 class BluetoothConnectionCache;
+class PrePrintState;
+class RecentJobs;
 
 // What the request handler and the actions it runs share for the life of the process: the
 // runtime's worker executor, the platform objects, the optional virtual printer, the settings
-// reads of the request handler and where its diagnostic lines go.
+// store, the print jobs' recent-job registry and pre-print state, and where the request
+// handler's diagnostic lines go.
 // Start-up (run_main) builds every object named here once and lends it; nothing below
 // start-up makes a platform object of its own. Tests lend fakes.
 struct HostContext {
@@ -48,8 +52,14 @@ struct HostContext {
   platform::Registry& registry;
   // The setup wizard's message boxes.
   platform::Dialogs& dialogs;
-  // The settings gate and the basic actions' settings reads.
-  SettingsReads& settings;
+  // The file operations of atomic and new files and of the settings database's first creation.
+  platform::FileSystem& files;
+  // The settings store: the settings folder, its lock, reads and guarded changes.
+  SettingsStore& settings;
+  // The identifiers of the jobs printed lately.
+  RecentJobs& recent_jobs;
+  // The header rows already printed ahead on each printer.
+  PrePrintState& pre_print;
   // The request handler's diagnostic lines.
   Diagnostics& diagnostics;
 };

@@ -1,3 +1,4 @@
+#include "context/host_context.hpp"
 #include "yonetim/host_kur.hpp"
 
 #include "yonetim/allowed_list.hpp"
@@ -8,7 +9,7 @@
 
 namespace lumbex {
 
-IslemSonucu handle_host_install(platform::Registry& registry, std::optional<std::string> data) {
+IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data) {
   if (auto allowed = require_normal_management(); !allowed) return std::unexpected(allowed.error());
   if (!data) return std::unexpected(std::string("Kurulum verisi eksik"));
   auto request = json::parse_value(*data);
@@ -25,12 +26,13 @@ IslemSonucu handle_host_install(platform::Registry& registry, std::optional<std:
   // The id is checked before anything is written; the list itself is made again by the registration.
   const std::vector<std::string> ids{*id};
   if (auto checked = allowed_list(*browser, nullptr, ids); !checked) return std::unexpected(checked.error());
-  if (auto done = register_host(registry, *browser, ids); !done) return std::unexpected(done.error());
-  return management_status(registry);
+  if (auto done = register_host(ctx.settings, ctx.files, ctx.registry, *browser, ids); !done)
+    return std::unexpected(done.error());
+  return management_status(ctx.settings, ctx.registry);
 }
 
 asio::awaitable<std::optional<Yanit>> actions::host_kur(HostContext& ctx, const Mesaj& request, const StageInput&) {
-  co_return make_islem_reply(handle_host_install(ctx.registry, request.data));
+  co_return make_islem_reply(handle_host_install(ctx, request.data));
 }
 
 } // namespace lumbex

@@ -53,13 +53,13 @@ bool holds_registration_record(const std::filesystem::path& path) {
 }
 
 // Step 2: the settings must read; the lock is released right after the read.
-std::expected<void, std::string> check_settings_readable() {
-  auto config = resolve_config_path();
+std::expected<void, std::string> check_settings_readable(SettingsStore& settings) {
+  auto config = settings.config_path();
   if (!config) return std::unexpected(config.error());
-  auto lock = lock_settings(*config);
+  auto lock = settings.lock(*config);
   if (!lock) return std::unexpected(lock.error());
-  auto settings = read_settings(*config, *lock);
-  if (!settings) return std::unexpected(settings.error());
+  auto read = settings.read(*config, *lock);
+  if (!read) return std::unexpected(read.error());
   return {};
 }
 
@@ -90,8 +90,8 @@ std::expected<std::filesystem::path, std::string> install_path() {
   return std::move(copy->path);
 }
 
-std::expected<std::filesystem::path, std::string> manifest_dir() {
-  auto config = resolve_config_path();
+std::expected<std::filesystem::path, std::string> manifest_dir(SettingsStore& settings) {
+  auto config = settings.config_path();
   if (!config) return std::unexpected(config.error());
   return config->parent_path() / "NativeMessaging";
 }
@@ -136,14 +136,15 @@ std::optional<std::string> keep_foreign_registration(const std::optional<std::st
   return previous;
 }
 
-std::expected<void, std::string> register_host(platform::Registry& registry, std::string_view browser,
+std::expected<void, std::string> register_host(SettingsStore& settings, platform::FileSystem& files,
+                                               platform::Registry& registry, std::string_view browser,
                                                const std::vector<std::string>& ids) {
   // 1. The browser's key.
   auto key_path = native_host_key_path(browser);
   if (!key_path) return std::unexpected(key_path.error());
   const auto tarayici = find_browser(browser);
   // 2. The settings must be readable before anything is written.
-  if (auto readable = check_settings_readable(); !readable) return readable;
+  if (auto readable = check_settings_readable(settings); !readable) return readable;
   // 3. The program's bytes are read once: the same bytes name the copy's folder and fill it.
   auto copy = read_host_copy();
   if (!copy) return std::unexpected(copy.error());
@@ -154,10 +155,10 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   if (!regular_file_at(copy->path)) {
     if (auto made = platform::create_directories(copy->path.parent_path()); !made)
       return std::unexpected(made.error().text());
-    if (auto written = write_file_atomically(copy->path, copy->bytes); !written) return written;
+    if (auto written = write_file_atomically(copy->path, copy->bytes, files); !written) return written;
   }
   // 5. The manifest folder.
-  auto folder = manifest_dir();
+  auto folder = manifest_dir(settings);
   if (!folder) return std::unexpected(folder.error());
   const auto manifest_path = *folder / (std::string(browser) + ".json");
   // The registry value names the manifest by this text.
@@ -186,15 +187,17 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
     const auto record_path = *folder / previous_registration_file(browser);
     json::Value record = json::Value::object();
     record["manifest"] = *kept;
-    if (auto written = write_new_file(record_path, json::write_compact(record), holds_registration_record); !written)
+    if (auto written = write_new_file(record_path, json::write_compact(record), holds_registration_record, files);
+        !written)
       return written;
   }
   // 12. A copy of our manifest as it was before this registration.
   if (auto old = platform::read_regular_file(manifest_path, max_named_file_bytes)) {
-    if (auto written = write_file_atomically(*folder / previous_manifest_file(browser), *old); !written) return written;
+    if (auto written = write_file_atomically(*folder / previous_manifest_file(browser), *old, files); !written)
+      return written;
   }
   // 13. The new manifest.
-  if (auto written = write_file_atomically(manifest_path, manifest_text(*manifest)); !written) return written;
+  if (auto written = write_file_atomically(manifest_path, manifest_text(*manifest), files); !written) return written;
   // 14. The key names it.
   if (auto set = set_string_value(registry, created->key, "", *manifest_path_text); !set)
     return std::unexpected(set.error().text());
@@ -202,13 +205,14 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   return {};
 }
 
-std::expected<void, std::string> register_store_extensions(platform::Registry& registry) {
+std::expected<void, std::string> register_store_extensions(SettingsStore& settings, platform::FileSystem& files,
+                                                           platform::Registry& registry) {
   if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
     return std::unexpected("Host kurulumu yalıtılmış geliştirme ayarlarıyla yapılamaz.");
   for (const auto& browser : all_browsers()) {
     auto ids = default_extension_ids(browser.name);
     if (!ids) return std::unexpected(ids.error());
-    if (auto registered = register_host(registry, browser.name, *ids); !registered) return registered;
+    if (auto registered = register_host(settings, files, registry, browser.name, *ids); !registered) return registered;
   }
   return {};
 }

@@ -6,6 +6,8 @@
 #include <asio/any_io_executor.hpp>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lumbex {
 
@@ -36,6 +38,9 @@ struct HostContext {
   // The virtual printer read at start-up; never changed afterwards. The actions that print or
   // list printers read it here.
   std::optional<SanalYazici> sanal_yazici;
+  // The program's command line as start-up read it, the program first; the management actions
+  // look for their marker in it.
+  std::vector<std::string> command_line;
 
   // The clock of timed waits.
   platform::WaitClock& clock;

@@ -125,7 +125,8 @@ int run_main() {
                   .pre_print = pre_print,
                   .diagnostics = diagnostics};
 
-  auto arguments = platform::command_line_arguments();
+  ctx.command_line = platform::command_line_arguments();
+  auto arguments = ctx.command_line;
   if (!arguments.empty()) arguments.erase(arguments.begin());
   switch (choose_start_mode(arguments)) {
   case StartMode::install:

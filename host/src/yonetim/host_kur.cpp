@@ -10,7 +10,7 @@
 namespace lumbex {
 
 IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data) {
-  if (auto allowed = require_normal_management(); !allowed) return std::unexpected(allowed.error());
+  if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (!data) return std::unexpected(std::string("Kurulum verisi eksik"));
   auto request = json::parse_value(*data);
   if (!request) return std::unexpected(request.error().to_string());

@@ -48,7 +48,7 @@ std::expected<void, std::string> sync_browser(HostContext& ctx, const Tarayici& 
 } // namespace
 
 IslemSonucu sync_registrations(HostContext& ctx) {
-  if (auto allowed = require_management_process(); !allowed) return std::unexpected(allowed.error());
+  if (auto allowed = require_management_process(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
     return management_status(ctx.settings, ctx.registry);
   auto kurulum = registration_status(ctx.registry);

@@ -8,7 +8,7 @@
 namespace lumbex {
 
 IslemSonucu handle_store_install(HostContext& ctx) {
-  if (auto allowed = require_normal_management(); !allowed) return std::unexpected(allowed.error());
+  if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (auto done = register_store_extensions(ctx.settings, ctx.files, ctx.registry); !done)
     return std::unexpected(done.error());
   return management_status(ctx.settings, ctx.registry);

@@ -71,15 +71,16 @@ private:
 
 } // namespace
 
-IslemSonucu backup_settings_db(SettingsStore& settings, platform::FileSystem& fs, std::optional<std::string> data) {
+IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data) {
   // The marker alone decides; a backup of an isolated settings folder is allowed.
-  if (!require_management_process()) return std::unexpected("Yedek yalnız uygulamanın yönetim sürecinden alınır.");
+  if (!require_management_process(ctx.command_line))
+    return std::unexpected("Yedek yalnız uygulamanın yönetim sürecinden alınır.");
   if (!data) return std::unexpected("Yedek hedefi eksik");
   auto request = json::parse_value(*data);
   if (!request) return std::unexpected(request.error().to_string());
   if (!request->is_object() || !request->contains("hedef") || !(*request)["hedef"].is_string())
     return std::unexpected("Yedek yolu eksik");
-  return backup_settings_to(settings, (*request)["hedef"].get<std::string>(), fs);
+  return backup_settings_to(ctx.settings, (*request)["hedef"].get<std::string>(), ctx.files);
 }
 
 IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs) {
@@ -141,7 +142,7 @@ IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& targe
 
 asio::awaitable<std::optional<Yanit>> actions::yonetim_yedek(HostContext& ctx, const Mesaj& request,
                                                              const StageInput&) {
-  co_return make_islem_reply(backup_settings_db(ctx.settings, ctx.files, request.data));
+  co_return make_islem_reply(backup_settings_db(ctx, request.data));
 }
 
 } // namespace lumbex

@@ -11,9 +11,9 @@ namespace lumbex {
 
 // yonetim_yedek: in the management process, copies zizodu.db with VACUUM INTO to the new file
 // named by `hedef` in `data`, under the settings lock, and proves the copy with quick_check;
-// {"yedek_yolu": hedef} on success. The settings come from `settings`; the target file is made
-// through `fs`.
-IslemSonucu backup_settings_db(SettingsStore& settings, platform::FileSystem& fs, std::optional<std::string> data);
+// {"yedek_yolu": hedef} on success. The settings store and the file operations (the target
+// file is made through them) are the context's.
+IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data);
 
 // The backup to a target already read from the request, past the management-process check:
 // the target file is made by the given file operations (tests act at that moment), exclusively

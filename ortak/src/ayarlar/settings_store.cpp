@@ -51,8 +51,8 @@ std::expected<OkunanAyarlar, std::string> FolderSettingsStore::update(const std:
   return update_settings(config_path, degisiklik, files_);
 }
 
-std::expected<SqliteConnection, std::string> FolderSettingsStore::open_database(const std::filesystem::path& config_path,
-                                                                                const AyarKilidi& lock) {
+std::expected<SqliteConnection, std::string>
+FolderSettingsStore::open_database(const std::filesystem::path& config_path, const AyarKilidi& lock) {
   return open_settings_db(config_path, lock, files_);
 }
 

@@ -78,7 +78,7 @@ TEST(RecentJobs, CallsFromManyThreadsAreSerialised) {
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&jobs, t] {
       for (int i = 0; i < 100; ++i)
-        (void)jobs.add("t" + std::to_string(t) + "-" + std::to_string(i), ozet(static_cast<std::uint8_t>(t)));
+        (void)jobs.add(std::to_string(t * 1000 + i), ozet(static_cast<std::uint8_t>(t)));
     });
   for (auto& thread : threads)
     thread.join();

@@ -34,9 +34,9 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
 }
 
 // The label width of the extension: 182 CSS pixels, 384 dots.
-const BaskiOlcusu OLCU{182, 100, 0, 0};
-const AltKisim ALT{0, 10, true, false};
-const SabitUstKisim SABIT{40, 0, true};
+const BaskiOlcusu LAYOUT{182, 100, 0, 0};
+const AltKisim BOTTOM{0, 10, true, false};
+const SabitUstKisim HEADER{40, 0, true};
 
 // Peak resident memory of this process in KiB (Linux), or -1.
 long peak_kib() {
@@ -75,15 +75,15 @@ int time_labels(const std::filesystem::path& dir) {
       std::fprintf(stderr, "%s: %s\n", name, grey.error().c_str());
       return 1;
     }
-    const int runs = grey->genislik > 400 ? 30 : 300;
+    const int runs = grey->width > 400 ? 30 : 300;
     std::size_t bytes = 0;
     const double decode = best_of(runs, [&] { (void)decode_png_to_gray(png); });
-    const double label = best_of(runs, [&] { bytes = emit_label_raster(*grey, OLCU, ALT, SABIT)->baytlar.size(); });
-    const double fast = best_of(runs, [&] { (void)emit_fast_raster(*grey, OLCU, ALT, {}); });
-    const double feed = best_of(runs, [&] { (void)emit_feed_raster_job(*grey, OLCU); });
+    const double label = best_of(runs, [&] { bytes = emit_label_raster(*grey, LAYOUT, BOTTOM, HEADER)->bytes.size(); });
+    const double fast = best_of(runs, [&] { (void)emit_fast_raster(*grey, LAYOUT, BOTTOM, {}); });
+    const double feed = best_of(runs, [&] { (void)emit_feed_raster_job(*grey, LAYOUT); });
     std::printf("%-26s %4ux%-4u  decode %7.3f ms  label raster %6.3f ms  decode+label %7.3f ms  "
                 "(fast %6.3f ms, image method %6.3f ms; %zu bytes)\n",
-                name, grey->genislik, grey->yukseklik, decode, label, decode + label, fast, feed, bytes);
+                name, grey->width, grey->height, decode, label, decode + label, fast, feed, bytes);
   }
   return 0;
 }
@@ -97,12 +97,12 @@ int memory_of(const std::filesystem::path& file) {
     std::printf("%s: %s\n", file.filename().c_str(), grey.error().c_str());
     return 0;
   }
-  const auto label = emit_label_raster(*grey, OLCU, ALT, SABIT);
+  const auto label = emit_label_raster(*grey, LAYOUT, BOTTOM, HEADER);
   const double took = ms_since(start);
   std::printf("%-34s %8zu bytes %4ux%-4u -> %s; %8.1f ms; peak %6.1f MiB (process at start %4.1f MiB)\n",
-              file.filename().c_str(), png.size(), grey->genislik, grey->yukseklik,
-              label ? (std::to_string(label->baytlar.size()) + " bytes of raster").c_str() : label.error().c_str(),
-              took, static_cast<double>(peak_kib()) / 1024.0, static_cast<double>(before) / 1024.0);
+              file.filename().c_str(), png.size(), grey->width, grey->height,
+              label ? (std::to_string(label->bytes.size()) + " bytes of raster").c_str() : label.error().c_str(), took,
+              static_cast<double>(peak_kib()) / 1024.0, static_cast<double>(before) / 1024.0);
   return 0;
 }
 

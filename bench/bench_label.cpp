@@ -77,8 +77,7 @@ std::string zero_width_ink(const LabelFont& font) {
     if (measure_text(font, one) != 0) continue;
     RgbGoruntu image{40, 40, std::vector<std::uint8_t>(40u * 40u * 3u, 255)};
     draw_text(image, 20, 10, font, one);
-    if (std::any_of(image.pikseller.begin(), image.pikseller.end(), [](std::uint8_t v) { return v != 255; }))
-      out += one;
+    if (std::any_of(image.pixels.begin(), image.pixels.end(), [](std::uint8_t v) { return v != 255; })) out += one;
   }
   return out;
 }

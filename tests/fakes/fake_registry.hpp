@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/registry_tree.hpp"
+#include "platform/stand_ins/registry_tree.hpp"
 
 namespace lumbex::testing {
 

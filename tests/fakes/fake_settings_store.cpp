@@ -20,13 +20,13 @@ std::expected<AyarKilidi, std::string> FakeSettingsStore::lock(const std::filesy
   return AyarKilidi(platform::File());
 }
 
-std::expected<OkunanAyarlar, std::string> FakeSettingsStore::read(const std::filesystem::path&, const AyarKilidi&) {
+std::expected<StoredSettings, std::string> FakeSettingsStore::read(const std::filesystem::path&, const AyarKilidi&) {
   ++reads;
   if (read_failure) return std::unexpected(*read_failure);
-  return OkunanAyarlar{next_settings(), revision};
+  return StoredSettings{next_settings(), revision};
 }
 
-std::expected<OkunanAyarlar, std::string> FakeSettingsStore::read_current() {
+std::expected<StoredSettings, std::string> FakeSettingsStore::read_current() {
   auto folder = config_path();
   if (!folder) return std::unexpected(folder.error());
   auto held = lock(*folder);
@@ -50,11 +50,11 @@ std::expected<void, std::string> FakeSettingsStore::save(const Ayarlar& ayarlar)
   return {};
 }
 
-std::expected<OkunanAyarlar, std::string> FakeSettingsStore::update(const std::filesystem::path&,
-                                                                    const AyarDegisikligi& degisiklik) {
-  updates.push_back(degisiklik);
+std::expected<StoredSettings, std::string> FakeSettingsStore::update(const std::filesystem::path&,
+                                                                    const AyarDegisikligi& change) {
+  updates.push_back(change);
   if (update_failure) return std::unexpected(*update_failure);
-  return OkunanAyarlar{next_settings(), revision};
+  return StoredSettings{next_settings(), revision};
 }
 
 std::expected<SqliteConnection, std::string> FakeSettingsStore::open_database(const std::filesystem::path&,

@@ -21,32 +21,32 @@ namespace lumbex {
 namespace {
 
 // One baski_png job after its request was registered: what it prints with and what it leaves.
-struct PngIsi {
-  const CozulenPngIstegi& istek;
+struct PngJob {
+  const DecodedPngIstegi& decoded;
   const std::optional<YaziciBilgi>& secili;
-  BaskiOlcusu olcu;
-  SabitUstKisim sabit;
-  std::uint32_t on_basilan = 0; // header rows of the next label printed ahead
+  BaskiOlcusu measures;
+  SabitUstKisim header;
+  std::uint32_t printed_ahead = 0; // header rows of the next label printed ahead
 };
 
 // The label's ESC/POS bytes for a target that takes them. A placement the emitters cannot
 // make sends nothing and is reported as a print that did not start.
-std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngIsi& is) {
-  const PngIstegi& istek = is.istek.istek;
-  const GriGoruntu& goruntu = is.istek.goruntu;
+std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngJob& job) {
+  const PngIstegi& request = job.decoded.request;
+  const GriGoruntu& image = job.decoded.image;
   std::expected<EscPosBaytlari, std::string> bytes;
-  if (istek.baski_yontemi == BaskiYontemi::resim) {
-    bytes = emit_feed_raster_job(goruntu, is.olcu);
-  } else if (istek.hizli) {
-    const AltKisim alt{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, true};
-    bytes = emit_fast_raster(goruntu, is.olcu, alt, istek.qr_kutulari);
+  if (request.baski_yontemi == BaskiYontemi::resim) {
+    bytes = emit_feed_raster_job(image, job.measures);
+  } else if (request.hizli) {
+    const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes, true};
+    bytes = emit_fast_raster(image, job.measures, bottom, request.qr_kutulari);
   } else {
-    const bool bluetooth = is.secili && is.secili->baglanti_turu == BaglantiTuru::Bluetooth;
-    const AltKisim alt{istek.alt_bosluk_mm, istek.alt_ilerletme_mm, istek.kagidi_kes, bluetooth};
-    auto label = emit_label_raster(goruntu, is.olcu, alt, is.sabit);
+    const bool bluetooth = job.secili && job.secili->baglanti_turu == BaglantiTuru::Bluetooth;
+    const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes, bluetooth};
+    auto label = emit_label_raster(image, job.measures, bottom, job.header);
     if (!label) return std::unexpected(baski_baslamadi(label.error()));
-    is.on_basilan = label->on_basilan;
-    return std::move(label->baytlar);
+    job.printed_ahead = label->printed_ahead;
+    return std::move(label->bytes);
   }
   if (!bytes) return std::unexpected(baski_baslamadi(bytes.error()));
   return std::move(*bytes);
@@ -54,23 +54,23 @@ std::expected<EscPosBaytlari, BaskiHatasi> render_png_job(PngIsi& is) {
 
 // Chooses and checks the target, then prints on it: a Windows printer asked for an image
 // gets a GDI page, every other target the rendered ESC/POS bytes.
-asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngIsi& is) {
-  auto target = choose_print_target(ctx, is.secili);
+asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngJob& job) {
+  auto target = choose_print_target(ctx, job.secili);
   if (!target) co_return std::unexpected(std::move(target).error());
 
-  if (target->hedef == BaskiHedefi::windows && is.istek.istek.baski_yontemi == BaskiYontemi::resim) {
-    const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, is.istek.goruntu, is.olcu);
-    switch (page.tur) {
-    case GdiSonucu::Tur::Tamam:
+  if (target->kind == BaskiHedefi::windows && job.decoded.request.baski_yontemi == BaskiYontemi::resim) {
+    const GdiSonucu page = print_image_gdi(ctx.gdi, target->yazici->isim, job.decoded.image, job.measures);
+    switch (page.kind) {
+    case GdiSonucu::Kind::Tamam:
       co_return BaskiDurumu::aktarildi;
-    case GdiSonucu::Tur::Baslamadi:
+    case GdiSonucu::Kind::Baslamadi:
       co_return std::unexpected(baski_baslamadi(page.mesaj));
-    case GdiSonucu::Tur::Belirsiz:
+    case GdiSonucu::Kind::Belirsiz:
       co_return std::unexpected(sonuc_belirsiz(page.mesaj));
     }
   }
 
-  auto bytes = render_png_job(is);
+  auto bytes = render_png_job(job);
   if (!bytes) co_return std::unexpected(std::move(bytes).error());
   auto sent = co_await send_to_print_target(ctx, *target, *bytes);
   if (!sent) co_return std::unexpected(std::move(sent).error());
@@ -85,29 +85,29 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   auto parsed = parse_png_request(data);
   if (!parsed) co_return std::unexpected(std::move(parsed).error());
   data.reset();
-  const PngIstegi& istek = parsed->istek;
+  const PngIstegi& request = parsed->request;
 
-  if (istek.hedef_yazici && (!secili || !same_printer(*secili, *istek.hedef_yazici)))
+  if (request.hedef_yazici && (!secili || !same_printer(*secili, *request.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  auto registered = ctx.recent_jobs.add(istek.is_kimligi, parsed->ozet);
+  auto registered = ctx.recent_jobs.add(request.is_kimligi, parsed->ozet);
   if (!registered) co_return std::unexpected(std::move(registered).error());
   if (*registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
-  const std::optional<std::string> anahtar = on_baski_key(ctx, secili);
-  const std::uint32_t basili = anahtar ? ctx.pre_print.rows_already_printed(*anahtar, istek.sabit_imza) : 0;
-  PngIsi is{*parsed, secili, BaskiOlcusu{istek.css_genislik, istek.olcek, istek.sol_bosluk, istek.ust_bosluk},
-            SabitUstKisim{istek.sabit_ust_px, basili, istek.on_baski}, 0};
+  const std::optional<std::string> preprint_key = on_baski_key(ctx, secili);
+  const std::uint32_t printed_rows = preprint_key ? ctx.pre_print.rows_already_printed(*preprint_key, request.sabit_imza) : 0;
+  PngJob job{*parsed, secili, BaskiOlcusu{request.css_genislik, request.olcek, request.sol_bosluk, request.ust_bosluk},
+             SabitUstKisim{request.sabit_ust_px, printed_rows, request.on_baski}, 0};
 
-  BaskiSonucu sonuc = co_await print_to_target(ctx, is);
+  BaskiSonucu sonuc = co_await print_to_target(ctx, job);
 
-  if (anahtar) {
+  if (preprint_key) {
     if (sonuc)
-      ctx.pre_print.update_on_baski(*anahtar, is.on_basilan, istek.sabit_imza);
+      ctx.pre_print.update_on_baski(*preprint_key, job.printed_ahead, request.sabit_imza);
     else if (sonuc.error().belirsiz)
-      ctx.pre_print.update_on_baski(*anahtar, 0, "");
+      ctx.pre_print.update_on_baski(*preprint_key, 0, "");
   }
-  if (!sonuc && !sonuc.error().belirsiz) ctx.recent_jobs.forget(istek.is_kimligi);
+  if (!sonuc && !sonuc.error().belirsiz) ctx.recent_jobs.forget(request.is_kimligi);
   co_return sonuc;
 }
 

@@ -34,21 +34,21 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
   auto read = deserialize_yerel_istek(*data);
   if (!read) co_return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
   data.reset();
-  const YerelIstek& istek = *read;
+  const YerelIstek& request = *read;
 
-  if (!valid_job_id(istek.is_kimligi)) co_return std::unexpected(gecersiz_istek("İş kimliği geçersiz."));
-  if (!in_range(istek.alt_bosluk_mm, 0, 10) || !in_range(istek.alt_ilerletme_mm, 0, 20))
+  if (!valid_job_id(request.is_kimligi)) co_return std::unexpected(gecersiz_istek("İş kimliği geçersiz."));
+  if (!in_range(request.alt_bosluk_mm, 0, 10) || !in_range(request.alt_ilerletme_mm, 0, 20))
     co_return std::unexpected(gecersiz_istek("Alt boşluk veya kesme payı geçersiz."));
 
   // Rendering comes before the printer check: a bad label is reported as such whatever the printer.
-  auto bytes = render_local_job(istek);
+  auto bytes = render_local_job(request);
   if (!bytes) co_return std::unexpected(std::move(bytes).error());
 
-  if (istek.hedef_yazici && (!secili || !same_printer(*secili, *istek.hedef_yazici)))
+  if (request.hedef_yazici && (!secili || !same_printer(*secili, *request.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  const IcerikOzeti ozet = platform::sha256(serialize_yerel_istek(istek));
-  auto registered = ctx.recent_jobs.add(istek.is_kimligi, ozet);
+  const IcerikOzeti ozet = platform::sha256(serialize_yerel_istek(request));
+  auto registered = ctx.recent_jobs.add(request.is_kimligi, ozet);
   if (!registered) co_return std::unexpected(std::move(registered).error());
   if (*registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
@@ -59,7 +59,7 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
   if (sent || sent.error().belirsiz) {
     if (const auto key = on_baski_key(ctx, secili)) ctx.pre_print.update_on_baski(*key, 0, "");
   } else {
-    ctx.recent_jobs.forget(istek.is_kimligi);
+    ctx.recent_jobs.forget(request.is_kimligi);
   }
   if (!sent) co_return std::unexpected(std::move(sent).error());
   co_return BaskiDurumu::aktarildi;

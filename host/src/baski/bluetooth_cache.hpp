@@ -9,6 +9,7 @@
 #include <asio/awaitable.hpp>
 
 #include "async/async_mutex.hpp"
+#include "context/bluetooth_context.hpp"
 #include "device/bluetooth/connect.hpp"
 #include "platform/ble.hpp"
 #include "platform/wait_clock.hpp"
@@ -39,13 +40,6 @@ private:
   std::unique_ptr<AsyncMutex> mutex_;
 };
 
-// What the Bluetooth print paths work with: the stack, the clock of their waits and the cache.
-struct BluetoothContext {
-  platform::BleStack& stack;
-  platform::WaitClock& clock;
-  BluetoothConnectionCache& cache;
-};
-
 // A connection taken from the cache, with its connection lock held.
 struct AcquiredBluetoothConnection {
   std::shared_ptr<CachedBluetoothConnection> entry;
@@ -56,7 +50,7 @@ struct AcquiredBluetoothConnection {
 // Why no connection could be acquired: the connect limit passed, or connect failed.
 struct AcquireFailure {
   bool timed_out = false;
-  bluetooth::BluetoothHatasi hata;
+  bluetooth::BluetoothError hata;
 };
 
 // Limit of the whole connect in the job-based print path.

@@ -1,6 +1,6 @@
 #include "baski/bluetooth_print.hpp"
 
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 #include "device/bluetooth/write.hpp"
 
 namespace lumbex {
@@ -8,14 +8,14 @@ namespace lumbex {
 asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothContext& bt, const YaziciBilgi& printer,
                                                                       std::span<const std::uint8_t> bytes) {
   if (!printer.bluetooth_kimligi || printer.bluetooth_kimligi->empty())
-    co_return std::unexpected(bluetooth_kimligi_eksik());
+    co_return std::unexpected(bluetooth_id_missing());
   const std::string id = *printer.bluetooth_kimligi;
 
   AsyncLock cache_lock = co_await bt.cache.lock();
   auto acquired = co_await acquire_bluetooth_connection(bt, cache_lock, id, print_connect_limit);
   if (!acquired) {
-    if (acquired.error().timed_out) co_return std::unexpected(bluetooth_yanit_vermedi());
-    co_return std::unexpected(bluetooth_baglanamadi(acquired.error().hata.mesaj));
+    if (acquired.error().timed_out) co_return std::unexpected(bluetooth_no_answer());
+    co_return std::unexpected(bluetooth_connect_failed(acquired.error().hata.mesaj));
   }
   std::vector<std::span<const std::uint8_t>> job;
   job.push_back(bytes);
@@ -23,7 +23,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> print_via_bluetooth(BluetoothC
   acquired->lock.release();
   if (!written) {
     bt.cache.entry.reset(); // dropped without a disconnect request; the next print connects anew
-    co_return std::unexpected(bluetooth_aktarimi_yarida_kaldi(written.error().mesaj));
+    co_return std::unexpected(bluetooth_transfer_broken(written.error().mesaj));
   }
   co_return std::expected<void, BaskiHatasi>{};
 }

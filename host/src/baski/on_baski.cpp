@@ -1,7 +1,7 @@
 #include "baski/on_baski.hpp"
 
-#include "ayarlar/atomic_file.hpp"
 #include "ayarlar/settings_store.hpp"
+#include "platform/atomic_file.hpp"
 #include "json/record.hpp"
 #include "platform/file.hpp"
 

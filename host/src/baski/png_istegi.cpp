@@ -10,7 +10,7 @@
 namespace lumbex {
 namespace {
 
-constexpr std::string_view yontemler[] = {"resim", "escpos"};
+constexpr std::string_view method_names[] = {"resim", "escpos"};
 
 constexpr auto qr_alani_record =
     json::record<QrAlani>("QrAlani", json::field("x", &QrAlani::x), json::field("y", &QrAlani::y),
@@ -23,7 +23,7 @@ constexpr auto png_istegi_record =
         "PngIstegi", json::field("is_kimligi", &PngIstegi::is_kimligi), json::field("png", &PngIstegi::png),
         json::field("css_genislik", &PngIstegi::css_genislik), json::field("olcek", &PngIstegi::olcek),
         json::field("sol_bosluk", &PngIstegi::sol_bosluk), json::field("ust_bosluk", &PngIstegi::ust_bosluk),
-        json::field("baski_yontemi", &PngIstegi::baski_yontemi, json::enumeration<BaskiYontemi>(yontemler))
+        json::field("baski_yontemi", &PngIstegi::baski_yontemi, json::enumeration<BaskiYontemi>(method_names))
             .or_default(),
         json::field("alt_ilerletme_mm", &PngIstegi::alt_ilerletme_mm).or_default(),
         json::field("kagidi_kes", &PngIstegi::kagidi_kes).or_default(),
@@ -52,16 +52,16 @@ bool valid_signature(std::string_view signature) {
 }
 
 // The first failing check's message, in the fixed order of the checks before decoding.
-std::optional<std::string_view> check_fields(const PngIstegi& istek) {
-  if (!valid_job_id(istek.is_kimligi)) return "İş kimliği geçersiz.";
-  if (!in_range(istek.css_genislik, 20, 2000) || !in_range(istek.olcek, 10, 300) ||
-      !in_range(istek.sol_bosluk, 0, 200) || !in_range(istek.ust_bosluk, 0, 200))
+std::optional<std::string_view> check_fields(const PngIstegi& request) {
+  if (!valid_job_id(request.is_kimligi)) return "İş kimliği geçersiz.";
+  if (!in_range(request.css_genislik, 20, 2000) || !in_range(request.olcek, 10, 300) ||
+      !in_range(request.sol_bosluk, 0, 200) || !in_range(request.ust_bosluk, 0, 200))
     return "Baskı ölçüsü geçersiz.";
-  if (!in_range(istek.alt_ilerletme_mm, 0, 20)) return "Alt ilerletme 0–20 mm arasında olmalı.";
-  if (!in_range(istek.alt_bosluk_mm, 0, 10)) return "Alt boşluk 0–10 mm arasında olmalı.";
-  if (!valid_signature(istek.sabit_imza)) return "Sabit kısım özeti geçersiz.";
-  if (!in_range(istek.sabit_ust_px, 0, 2000)) return "Sabit üst kısım geçersiz.";
-  if (istek.qr_kutulari.size() > 8 || !validate_qr_boxes(istek.qr_kutulari)) return "QR alanı geçersiz.";
+  if (!in_range(request.alt_ilerletme_mm, 0, 20)) return "Alt ilerletme 0–20 mm arasında olmalı.";
+  if (!in_range(request.alt_bosluk_mm, 0, 10)) return "Alt boşluk 0–10 mm arasında olmalı.";
+  if (!valid_signature(request.sabit_imza)) return "Sabit kısım özeti geçersiz.";
+  if (!in_range(request.sabit_ust_px, 0, 2000)) return "Sabit üst kısım geçersiz.";
+  if (request.qr_kutulari.size() > 8 || !validate_qr_boxes(request.qr_kutulari)) return "QR alanı geçersiz.";
   return std::nullopt;
 }
 
@@ -78,8 +78,8 @@ json::Result<PngIstegi> read_png_istegi(json::Reader& reader) {
   return png_istegi_record.read(reader);
 }
 
-bool validate_qr_boxes(const std::vector<QrAlani>& kutular) {
-  for (const QrAlani& alan : kutular) {
+bool validate_qr_boxes(const std::vector<QrAlani>& boxes) {
+  for (const QrAlani& alan : boxes) {
     if (!in_range(alan.x, 0, 5000) || !in_range(alan.y, 0, 5000) || !in_range(alan.boy, 0, 5000)) return false;
     const std::size_t rows = alan.moduller.size();
     if (rows < 21 || rows > 177) return false;
@@ -92,25 +92,25 @@ bool validate_qr_boxes(const std::vector<QrAlani>& kutular) {
   return true;
 }
 
-std::string serialize_png_request_for_digest(const PngIstegi& istek) {
-  return json::compact_text(png_istegi_record, istek);
+std::string serialize_png_request_for_digest(const PngIstegi& request) {
+  return json::compact_text(png_istegi_record, request);
 }
 
-std::expected<CozulenPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data) {
+std::expected<DecodedPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data) {
   if (!data) return std::unexpected(gecersiz_istek("Baskı verisi eksik."));
   auto read = json::read_text(*data, read_png_istegi);
   if (!read) return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
-  CozulenPngIstegi sonuc;
-  sonuc.istek = std::move(*read);
-  if (auto message = check_fields(sonuc.istek)) return std::unexpected(gecersiz_istek(*message));
+  DecodedPngIstegi sonuc;
+  sonuc.request = std::move(*read);
+  if (auto message = check_fields(sonuc.request)) return std::unexpected(gecersiz_istek(*message));
 
-  auto bytes = decode_base64_image(sonuc.istek.png);
+  auto bytes = decode_base64_image(sonuc.request.png);
   if (!bytes) return std::unexpected(gecersiz_istek(bytes.error()));
-  auto goruntu = decode_png_to_gray(*bytes);
-  if (!goruntu) return std::unexpected(gecersiz_istek(goruntu.error()));
-  sonuc.goruntu = std::move(*goruntu);
+  auto image = decode_png_to_gray(*bytes);
+  if (!image) return std::unexpected(gecersiz_istek(image.error()));
+  sonuc.image = std::move(*image);
 
-  sonuc.ozet = platform::sha256(serialize_png_request_for_digest(sonuc.istek));
+  sonuc.ozet = platform::sha256(serialize_png_request_for_digest(sonuc.request));
   return sonuc;
 }
 

@@ -41,9 +41,9 @@ struct PngIstegi {
 };
 
 // A checked request with its image decoded once and its content digest.
-struct CozulenPngIstegi {
-  PngIstegi istek;
-  GriGoruntu goruntu;
+struct DecodedPngIstegi {
+  PngIstegi request;
+  GriGoruntu image;
   IcerikOzeti ozet{};
 };
 
@@ -56,12 +56,12 @@ json::Result<PngIstegi> read_png_istegi(json::Reader& reader);
 
 // Reads, checks field by field in a fixed order, decodes the image and computes the digest;
 // every failure is GECERSIZ_ISTEK with the message of the first failing check.
-std::expected<CozulenPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data);
+std::expected<DecodedPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data);
 
 // Whether every QR area lies in range and holds a square matrix of '0' and '1' of 21 to 177 rows.
-bool validate_qr_boxes(const std::vector<QrAlani>& kutular);
+bool validate_qr_boxes(const std::vector<QrAlani>& boxes);
 
 // The digest input: the whole request as compact JSON in declaration order, defaults included.
-std::string serialize_png_request_for_digest(const PngIstegi& istek);
+std::string serialize_png_request_for_digest(const PngIstegi& request);
 
 } // namespace lumbex

@@ -59,8 +59,8 @@ asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext&
 
   switch (print_target_kind(ctx, printer)) {
   case BaskiHedefi::sanal:
-  case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag:
+  case BaskiHedefi::unselected:
+  case BaskiHedefi::network:
     break;
   case BaskiHedefi::bluetooth:
     co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label, *printer);

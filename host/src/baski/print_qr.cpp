@@ -70,8 +70,8 @@ asio::awaitable<std::optional<Yanit>> actions::print_qr(HostContext& ctx, const 
   case BaskiHedefi::bluetooth:
     co_return co_await print_qr_over_bluetooth(ctx, data, *printer);
   case BaskiHedefi::sanal:
-  case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag:
+  case BaskiHedefi::unselected:
+  case BaskiHedefi::network:
     break;
   }
   co_return make_reply("Ağ yazıcısı bu host kipinde desteklenmiyor");

@@ -1,6 +1,6 @@
 #include "baski/print_target.hpp"
 
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 #include "baski/bluetooth_print.hpp"
 #include "printer/print_raw.hpp"
 #include "printer/windows_printers.hpp"
@@ -19,7 +19,7 @@ std::span<const std::uint8_t> one_stream(const std::vector<std::span<const std::
 }
 
 asio::awaitable<Transfer> transfer_to_virtual_printer(const SanalYazici& target, std::span<const std::uint8_t> bytes) {
-  auto sent = co_await send_to_virtual_printer(target.adres, bytes);
+  auto sent = co_await send_to_virtual_printer(target.address, bytes);
   if (!sent) {
     const auto step = sent.error().belirsiz ? TransferFailure::Step::write : TransferFailure::Step::connect;
     co_return std::unexpected(TransferFailure{step, std::move(sent).error().mesaj});
@@ -38,7 +38,7 @@ Transfer transfer_to_windows_printer(platform::Spooler& spooler, std::string_vie
 
 BaskiHedefi print_target_kind(const HostContext& ctx, const std::optional<YaziciBilgi>& secili) {
   if (ctx.sanal_yazici) return BaskiHedefi::sanal;
-  if (!secili) return BaskiHedefi::secilmedi;
+  if (!secili) return BaskiHedefi::unselected;
   switch (secili->baglanti_turu) {
   case BaglantiTuru::USB:
     return BaskiHedefi::windows;
@@ -47,7 +47,7 @@ BaskiHedefi print_target_kind(const HostContext& ctx, const std::optional<Yazici
   case BaglantiTuru::Network:
     break;
   }
-  return BaskiHedefi::ag;
+  return BaskiHedefi::network;
 }
 
 std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx,
@@ -61,9 +61,9 @@ std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx,
     return PrintTarget{BaskiHedefi::windows, secili};
   case BaskiHedefi::bluetooth:
     return PrintTarget{BaskiHedefi::bluetooth, secili};
-  case BaskiHedefi::ag:
+  case BaskiHedefi::network:
     return std::unexpected(desteklenmeyen_baglanti());
-  case BaskiHedefi::secilmedi:
+  case BaskiHedefi::unselected:
     break;
   }
   return std::unexpected(yazici_secilmedi());
@@ -71,7 +71,7 @@ std::expected<PrintTarget, BaskiHatasi> choose_print_target(HostContext& ctx,
 
 asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostContext& ctx, const PrintTarget& target,
                                                                        std::span<const std::uint8_t> bytes) {
-  switch (target.hedef) {
+  switch (target.kind) {
   case BaskiHedefi::sanal: {
     auto sent = co_await transfer_to_virtual_printer(*ctx.sanal_yazici, bytes);
     if (sent) co_return std::expected<void, BaskiHatasi>{};
@@ -80,13 +80,13 @@ asio::awaitable<std::expected<void, BaskiHatasi>> send_to_print_target(HostConte
   }
   case BaskiHedefi::windows: {
     auto sent = transfer_to_windows_printer(ctx.spooler, target.yazici->isim, bytes);
-    if (!sent) co_return std::unexpected(escpos_aktarimi_tamamlanamadi(sent.error().text));
+    if (!sent) co_return std::unexpected(escpos_transfer_incomplete(sent.error().text));
     co_return std::expected<void, BaskiHatasi>{};
   }
   case BaskiHedefi::bluetooth:
     co_return co_await print_via_bluetooth(ctx, *target.yazici, bytes);
-  case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag:
+  case BaskiHedefi::unselected:
+  case BaskiHedefi::network:
     break;
   }
   co_return std::unexpected(yazici_secilmedi());
@@ -110,7 +110,7 @@ send_escpos_to_target(HostContext& ctx, std::span<const std::uint8_t> bytes, con
 asio::awaitable<Transfer> transfer_to_print_target(HostContext& ctx, const PrintTarget& target,
                                                    std::vector<std::span<const std::uint8_t>> buffers) {
   std::vector<std::uint8_t> joined;
-  switch (target.hedef) {
+  switch (target.kind) {
   case BaskiHedefi::sanal:
     co_return co_await transfer_to_virtual_printer(*ctx.sanal_yazici, one_stream(buffers, joined));
   case BaskiHedefi::windows:
@@ -119,8 +119,8 @@ asio::awaitable<Transfer> transfer_to_print_target(HostContext& ctx, const Print
     BluetoothContext bt = bluetooth_context(ctx);
     co_return co_await write_over_cached_connection(bt, *target.yazici, std::move(buffers));
   }
-  case BaskiHedefi::secilmedi:
-  case BaskiHedefi::ag:
+  case BaskiHedefi::unselected:
+  case BaskiHedefi::network:
     break;
   }
   co_return std::unexpected(TransferFailure{TransferFailure::Step::connect, std::string()});

@@ -18,12 +18,12 @@ namespace lumbex {
 
 // Where finished bytes go: the virtual printer when the context has one, else the selected
 // printer by its connection kind; none when no printer is selected.
-enum class BaskiHedefi { sanal, secilmedi, windows, bluetooth, ag };
+enum class BaskiHedefi { sanal, unselected, windows, bluetooth, network };
 
 // A target that takes bytes: the virtual printer (the context's), a Windows printer or a
 // Bluetooth LE printer.
 struct PrintTarget {
-  BaskiHedefi hedef;                 // sanal, windows or bluetooth
+  BaskiHedefi kind;                  // sanal, windows or bluetooth
   std::optional<YaziciBilgi> yazici; // the selected printer, set for windows and bluetooth
 };
 

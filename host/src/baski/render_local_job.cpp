@@ -12,11 +12,11 @@
 namespace lumbex {
 namespace {
 
-constexpr std::string_view satir_sayisi_gecersiz = "Satır sayısı geçersiz.";
-constexpr std::string_view kodlama_uyumsuz = "Kodlama ve tablo numarası uyumsuz.";
-constexpr std::string_view tek_qr_gerekir = "Yerel baskıda tek QR ve desteklenen kod sayfası gerekir.";
-constexpr std::string_view qr_verisi_gecersiz = "QR verisi geçersiz.";
-constexpr std::string_view satir_gecersiz = "Satır geçersiz.";
+constexpr std::string_view invalid_line_count_text = "Satır sayısı geçersiz.";
+constexpr std::string_view encoding_mismatch_text = "Kodlama ve tablo numarası uyumsuz.";
+constexpr std::string_view one_qr_required_text = "Yerel baskıda tek QR ve desteklenen kod sayfası gerekir.";
+constexpr std::string_view invalid_qr_text = "QR verisi geçersiz.";
+constexpr std::string_view invalid_line_text = "Satır geçersiz.";
 
 constexpr std::size_t max_elements = 200;
 constexpr std::size_t max_runs = 100;
@@ -34,16 +34,16 @@ template <std::size_t N> bool one_of(std::uint8_t value, const std::array<std::u
 }
 
 // The encoding and table a request asks for, or none when the pairing is not supported.
-std::optional<CodePage> choose_code_page(const YerelIstek& istek) {
+std::optional<CodePage> choose_code_page(const YerelIstek& request) {
   static constexpr std::array<std::uint8_t, 5> pc857_tables{3, 8, 13, 61, 102};
   static constexpr std::array<std::uint8_t, 3> windows1254_tables{12, 48, 79};
-  const auto& table = istek.kod_sayfasi;
-  if (!istek.karakter_kodlamasi) {
+  const auto& table = request.kod_sayfasi;
+  if (!request.karakter_kodlamasi) {
     if (!table) return CodePage{};
     if (*table == 13) return CodePage{"pc857", table, false};
     return std::nullopt;
   }
-  const std::string& name = *istek.karakter_kodlamasi;
+  const std::string& name = *request.karakter_kodlamasi;
   if (name == "pc857" && table && one_of(*table, pc857_tables)) return CodePage{"pc857", table, true};
   if (name == "windows1254" && table && one_of(*table, windows1254_tables)) return CodePage{"windows1254", table, true};
   return std::nullopt;
@@ -89,44 +89,44 @@ void append_line(EscPosBaytlari& out, const yerel_oge::Metin& line, std::optiona
 
 } // namespace
 
-std::expected<EscPosBaytlari, BaskiHatasi> render_local_job(const YerelIstek& istek) {
-  if (istek.ogeler.empty() || istek.ogeler.size() > max_elements)
-    return std::unexpected(gecersiz_istek(satir_sayisi_gecersiz));
-  const auto code_page = choose_code_page(istek);
-  if (!code_page) return std::unexpected(gecersiz_istek(kodlama_uyumsuz));
-  const auto qr_count = std::count_if(istek.ogeler.begin(), istek.ogeler.end(),
-                                      [](const YerelOge& oge) { return std::holds_alternative<yerel_oge::Qr>(oge); });
-  if (qr_count != 1) return std::unexpected(gecersiz_istek(tek_qr_gerekir));
+std::expected<EscPosBaytlari, BaskiHatasi> render_local_job(const YerelIstek& request) {
+  if (request.ogeler.empty() || request.ogeler.size() > max_elements)
+    return std::unexpected(gecersiz_istek(invalid_line_count_text));
+  const auto code_page = choose_code_page(request);
+  if (!code_page) return std::unexpected(gecersiz_istek(encoding_mismatch_text));
+  const auto qr_count = std::count_if(request.ogeler.begin(), request.ogeler.end(),
+                                      [](const YerelOge& item) { return std::holds_alternative<yerel_oge::Qr>(item); });
+  if (qr_count != 1) return std::unexpected(gecersiz_istek(one_qr_required_text));
 
   EscPosBaytlari out;
   // Initialise, print area 384 dots wide, no extra character spacing.
   append_bytes(out, {0x1B, 0x40, 0x1D, 0x57, 0x80, 0x01, 0x1B, 0x20, 0x00});
   if (code_page->cancel_kanji) append_bytes(out, {0x1C, 0x2E});
   if (code_page->table) append_bytes(out, {0x1B, 0x74, *code_page->table});
-  if (istek.satir_araligi_nokta > 0) append_bytes(out, {0x1B, 0x33, istek.satir_araligi_nokta});
+  if (request.satir_araligi_nokta > 0) append_bytes(out, {0x1B, 0x33, request.satir_araligi_nokta});
 
-  for (const YerelOge& oge : istek.ogeler) {
-    if (const auto* qr = std::get_if<yerel_oge::Qr>(&oge)) {
-      if (!valid_qr(*qr)) return std::unexpected(gecersiz_istek(qr_verisi_gecersiz));
+  for (const YerelOge& item : request.ogeler) {
+    if (const auto* qr = std::get_if<yerel_oge::Qr>(&item)) {
+      if (!valid_qr(*qr)) return std::unexpected(gecersiz_istek(invalid_qr_text));
       append_bytes(out, {0x1B, 0x61, 0x01});
       append_qr_commands(out, qr->veri, qr->modul);
     } else {
-      const auto& line = std::get<yerel_oge::Metin>(oge);
-      if (!valid_line(line)) return std::unexpected(gecersiz_istek(satir_gecersiz));
+      const auto& line = std::get<yerel_oge::Metin>(item);
+      if (!valid_line(line)) return std::unexpected(gecersiz_istek(invalid_line_text));
       append_line(out, line, code_page->encoding);
     }
   }
 
   append_bytes(out, {0x1B, 0x61, 0x00});
   // The paper advance as line-spacing steps, then the default spacing back even without a step.
-  std::uint64_t advance = std::uint64_t{mm_to_dots(istek.alt_bosluk_mm)} + mm_to_dots(istek.alt_ilerletme_mm);
+  std::uint64_t advance = std::uint64_t{mm_to_dots(request.alt_bosluk_mm)} + mm_to_dots(request.alt_ilerletme_mm);
   while (advance > 0) {
     const auto step = static_cast<std::uint8_t>(std::min<std::uint64_t>(advance, 255));
     append_bytes(out, {0x1B, 0x33, step, 0x0A});
     advance -= step;
   }
   append_bytes(out, {0x1B, 0x32});
-  if (istek.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
+  if (request.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
   return out;
 }
 

@@ -4,81 +4,82 @@ namespace lumbex {
 
 namespace {
 
-BaskiHatasi hata(std::string_view kod, std::string_view mesaj, bool belirsiz) {
+BaskiHatasi failure(std::string_view kod, std::string_view mesaj, bool belirsiz) {
   return BaskiHatasi{std::string(kod), std::string(mesaj), belirsiz};
 }
 
-std::string ekli(std::string_view onek, std::string_view hata_metni) {
-  std::string metin(onek);
-  metin.append(hata_metni);
-  return metin;
+std::string with_prefix(std::string_view prefix, std::string_view error_text) {
+  std::string text(prefix);
+  text.append(error_text);
+  return text;
 }
 
 } // namespace
 
 BaskiHatasi new_print_error(std::string_view kod, std::string_view mesaj) {
-  return hata(kod, mesaj, false);
+  return failure(kod, mesaj, false);
 }
 
 BaskiHatasi gecersiz_istek(std::string_view mesaj) {
-  return hata(baski_kodu::GECERSIZ_ISTEK, mesaj, false);
+  return failure(result_code::GECERSIZ_ISTEK, mesaj, false);
 }
 
 BaskiHatasi ayar_okunamadi(std::string_view mesaj) {
-  return hata(baski_kodu::AYAR_OKUNAMADI, mesaj, false);
+  return failure(result_code::AYAR_OKUNAMADI, mesaj, false);
 }
 
 BaskiHatasi yazici_degisti() {
-  return hata(baski_kodu::YAZICI_DEGISTI, "Seçili yazıcı değişti; ayarları yenileyin. Baskı gönderilmedi.", false);
+  return failure(result_code::YAZICI_DEGISTI, "Seçili yazıcı değişti; ayarları yenileyin. Baskı gönderilmedi.", false);
 }
 
 BaskiHatasi ayni_kimlik() {
-  return hata(baski_kodu::AYNI_KIMLIK, "Aynı iş kimliği farklı içerikle geldi.", false);
+  return failure(result_code::AYNI_KIMLIK, "Aynı iş kimliği farklı içerikle geldi.", false);
 }
 
 BaskiHatasi yazici_secilmedi() {
-  return hata(baski_kodu::YAZICI_SECILMEDI, "Termal yazıcı seçilmedi.", false);
+  return failure(result_code::YAZICI_SECILMEDI, "Termal yazıcı seçilmedi.", false);
 }
 
-BaskiHatasi bluetooth_kimligi_eksik() {
-  return hata(baski_kodu::YAZICI_SECILMEDI, "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.", false);
+BaskiHatasi bluetooth_id_missing() {
+  return failure(result_code::YAZICI_SECILMEDI, "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.", false);
 }
 
 BaskiHatasi desteklenmeyen_baglanti() {
-  return hata(baski_kodu::DESTEKLENMEYEN_BAGLANTI, "Ağ yazıcısı bu sürümde desteklenmiyor.", false);
+  return failure(result_code::DESTEKLENMEYEN_BAGLANTI, "Ağ yazıcısı bu sürümde desteklenmiyor.", false);
 }
 
 BaskiHatasi yazici_bulunamadi() {
-  return hata(baski_kodu::YAZICI_BULUNAMADI, "Seçili yazıcı Windows'ta bulunamadı; yazıcıyı yeniden seçin.", false);
+  return failure(result_code::YAZICI_BULUNAMADI, "Seçili yazıcı Windows'ta bulunamadı; yazıcıyı yeniden seçin.", false);
 }
 
 BaskiHatasi yazici_bagli_degil() {
-  return hata(baski_kodu::YAZICI_BAGLI_DEGIL, "Yazıcı bağlı değil (USB kablosu veya güç). Baskı gönderilmedi.", false);
+  return failure(result_code::YAZICI_BAGLI_DEGIL, "Yazıcı bağlı değil (USB kablosu veya güç). Baskı gönderilmedi.",
+                 false);
 }
 
 BaskiHatasi baski_baslamadi(std::string_view mesaj) {
-  return hata(baski_kodu::BASKI_BASLAMADI, mesaj, false);
+  return failure(result_code::BASKI_BASLAMADI, mesaj, false);
 }
 
-BaskiHatasi bluetooth_baglanamadi(std::string_view hata_metni) {
-  return hata(baski_kodu::BASKI_BASLAMADI, ekli("Bluetooth yazıcıya bağlanılamadı: ", hata_metni), false);
+BaskiHatasi bluetooth_connect_failed(std::string_view error_text) {
+  return failure(result_code::BASKI_BASLAMADI, with_prefix("Bluetooth yazıcıya bağlanılamadı: ", error_text), false);
 }
 
-BaskiHatasi bluetooth_yanit_vermedi() {
-  return hata(baski_kodu::BASKI_BASLAMADI,
-              "Bluetooth yazıcı yanıt vermedi. Yazıcının açık olduğunu ve Bluetooth iznini kontrol edin.", false);
+BaskiHatasi bluetooth_no_answer() {
+  return failure(result_code::BASKI_BASLAMADI,
+                 "Bluetooth yazıcı yanıt vermedi. Yazıcının açık olduğunu ve Bluetooth iznini kontrol edin.", false);
 }
 
 BaskiHatasi sonuc_belirsiz(std::string_view mesaj) {
-  return hata(baski_kodu::SONUC_BELIRSIZ, mesaj, true);
+  return failure(result_code::SONUC_BELIRSIZ, mesaj, true);
 }
 
-BaskiHatasi escpos_aktarimi_tamamlanamadi(std::string_view hata_metni) {
-  return hata(baski_kodu::SONUC_BELIRSIZ, ekli("ESC/POS aktarımı tamamlanamadı: ", hata_metni), true);
+BaskiHatasi escpos_transfer_incomplete(std::string_view error_text) {
+  return failure(result_code::SONUC_BELIRSIZ, with_prefix("ESC/POS aktarımı tamamlanamadı: ", error_text), true);
 }
 
-BaskiHatasi bluetooth_aktarimi_yarida_kaldi(std::string_view hata_metni) {
-  return hata(baski_kodu::SONUC_BELIRSIZ, ekli("Bluetooth aktarımı yarıda kaldı: ", hata_metni), true);
+BaskiHatasi bluetooth_transfer_broken(std::string_view error_text) {
+  return failure(result_code::SONUC_BELIRSIZ, with_prefix("Bluetooth aktarımı yarıda kaldı: ", error_text), true);
 }
 
 } // namespace lumbex

@@ -6,7 +6,7 @@
 namespace lumbex {
 
 // The fixed result codes of the job-based print actions.
-namespace baski_kodu {
+namespace result_code {
 inline constexpr std::string_view GECERSIZ_ISTEK = "GECERSIZ_ISTEK";
 inline constexpr std::string_view AYAR_OKUNAMADI = "AYAR_OKUNAMADI";
 inline constexpr std::string_view YAZICI_DEGISTI = "YAZICI_DEGISTI";
@@ -17,7 +17,7 @@ inline constexpr std::string_view YAZICI_BULUNAMADI = "YAZICI_BULUNAMADI";
 inline constexpr std::string_view YAZICI_BAGLI_DEGIL = "YAZICI_BAGLI_DEGIL";
 inline constexpr std::string_view BASKI_BASLAMADI = "BASKI_BASLAMADI";
 inline constexpr std::string_view SONUC_BELIRSIZ = "SONUC_BELIRSIZ";
-} // namespace baski_kodu
+} // namespace result_code
 
 // A print failure: its result code, its Turkish message, and whether bytes may have reached
 // the printer (only SONUC_BELIRSIZ sets it).
@@ -44,21 +44,21 @@ BaskiHatasi ayar_okunamadi(std::string_view mesaj);
 BaskiHatasi yazici_degisti();
 BaskiHatasi ayni_kimlik();
 BaskiHatasi yazici_secilmedi();
-BaskiHatasi bluetooth_kimligi_eksik();
+BaskiHatasi bluetooth_id_missing();
 BaskiHatasi desteklenmeyen_baglanti();
 BaskiHatasi yazici_bulunamadi();
 BaskiHatasi yazici_bagli_degil();
 // BASKI_BASLAMADI with a message given by the target (virtual printer, GDI page).
 BaskiHatasi baski_baslamadi(std::string_view mesaj);
 // BASKI_BASLAMADI: "Bluetooth yazıcıya bağlanılamadı: {}".
-BaskiHatasi bluetooth_baglanamadi(std::string_view hata);
+BaskiHatasi bluetooth_connect_failed(std::string_view hata);
 // BASKI_BASLAMADI: the Bluetooth printer did not answer.
-BaskiHatasi bluetooth_yanit_vermedi();
+BaskiHatasi bluetooth_no_answer();
 // SONUC_BELIRSIZ with a message given by the target (virtual printer, GDI page).
 BaskiHatasi sonuc_belirsiz(std::string_view mesaj);
 // SONUC_BELIRSIZ: "ESC/POS aktarımı tamamlanamadı: {}" for any RAW spooler failure.
-BaskiHatasi escpos_aktarimi_tamamlanamadi(std::string_view hata);
+BaskiHatasi escpos_transfer_incomplete(std::string_view hata);
 // SONUC_BELIRSIZ: "Bluetooth aktarımı yarıda kaldı: {}".
-BaskiHatasi bluetooth_aktarimi_yarida_kaldi(std::string_view hata);
+BaskiHatasi bluetooth_transfer_broken(std::string_view hata);
 
 } // namespace lumbex

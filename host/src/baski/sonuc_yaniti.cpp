@@ -1,23 +1,30 @@
 #include "baski/sonuc_yaniti.hpp"
 
-#include "json/writer.hpp"
+#include "json/record.hpp"
+#include "messaging/islem_yaniti.hpp"
 
 namespace lumbex {
+namespace {
+
+// What a successful print reply carries under `veri`.
+struct PrintReplyData {
+  BaskiDurumu durum = BaskiDurumu::aktarildi;
+};
+
+constexpr std::string_view durum_names[] = {"aktarildi", "zaten_alindi"};
+
+constexpr auto print_reply_data_record = json::record<PrintReplyData>(
+    "PrintReplyData", json::field("durum", &PrintReplyData::durum, json::enumeration<BaskiDurumu>(durum_names)));
+
+} // namespace
 
 std::string build_print_reply(BaskiDurumu durum) {
-  return durum == BaskiDurumu::aktarildi ? R"({"ok":true,"veri":{"durum":"aktarildi"}})"
-                                         : R"({"ok":true,"veri":{"durum":"zaten_alindi"}})";
+  return write_islem_yaniti(
+      IslemYaniti{.ok = true, .veri = json::value_of(print_reply_data_record, PrintReplyData{durum})});
 }
 
 std::string build_print_reply(const BaskiHatasi& hata) {
-  std::string out = R"({"belirsiz":)";
-  out += hata.belirsiz ? "true" : "false";
-  out += R"(,"hata":)";
-  json::write_string(out, hata.mesaj);
-  out += R"(,"kod":)";
-  json::write_string(out, hata.kod);
-  out += R"(,"ok":false})";
-  return out;
+  return write_islem_yaniti(IslemYaniti{.belirsiz = hata.belirsiz, .hata = hata.mesaj, .kod = hata.kod, .ok = false});
 }
 
 std::string build_print_reply(const BaskiSonucu& sonuc) {

@@ -46,8 +46,8 @@ std::expected<YerelIstek, json::Error> deserialize_yerel_istek(std::string_view 
   return json::read_text(data, yerel_istek_record);
 }
 
-std::string serialize_yerel_istek(const YerelIstek& istek) {
-  return json::compact_text(yerel_istek_record, istek);
+std::string serialize_yerel_istek(const YerelIstek& request) {
+  return json::compact_text(yerel_istek_record, request);
 }
 
 } // namespace lumbex

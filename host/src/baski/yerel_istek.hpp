@@ -71,6 +71,6 @@ std::expected<YerelIstek, json::Error> deserialize_yerel_istek(std::string_view 
 
 // The canonical text of a request, whose digest identifies the job's content: compact JSON, keys
 // in declaration order, every field written (none as null), each element's tag first.
-std::string serialize_yerel_istek(const YerelIstek& istek);
+std::string serialize_yerel_istek(const YerelIstek& request);
 
 } // namespace lumbex

@@ -21,9 +21,9 @@ std::string page_name(const std::optional<std::string>& data) {
   if (!data) return {};
   auto value = json::parse_value(*data);
   if (!value || !value->is_object()) return {};
-  const auto tur = value->find("tur");
-  if (tur == value->end() || !tur->is_string()) return {};
-  return tur->get<std::string>();
+  const auto kind = value->find("tur");
+  if (kind == value->end() || !kind->is_string()) return {};
+  return kind->get<std::string>();
 }
 
 std::optional<EscPosBaytlari> build_page(std::string_view name) {

@@ -5,12 +5,12 @@
 namespace lumbex {
 
 asio::awaitable<std::optional<Yanit>> actions::refuse_settings_write(HostContext&, const Mesaj&, const StageInput&) {
-  co_return make_islem_reply(std::unexpected(std::string(eski_ayar_komutu_metni)));
+  co_return make_islem_reply(std::unexpected(std::string(settings_write_refusal_text)));
 }
 
 asio::awaitable<std::optional<Yanit>> actions::refuse_unpacked_extension(HostContext&, const Mesaj&,
                                                                          const StageInput&) {
-  co_return make_islem_reply(std::unexpected(std::string(paketlenmemis_eklenti_metni)));
+  co_return make_islem_reply(std::unexpected(std::string(unpacked_extension_refusal_text)));
 }
 
 } // namespace lumbex

@@ -6,9 +6,9 @@
 namespace lumbex {
 
 // Refusal texts of the outdated actions.
-inline constexpr std::string_view eski_ayar_komutu_metni =
+inline constexpr std::string_view settings_write_refusal_text =
     "Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin.";
-inline constexpr std::string_view paketlenmemis_eklenti_metni =
+inline constexpr std::string_view unpacked_extension_refusal_text =
     "Paketlenmemiş eklenti kurulumu kaldırıldı; eklentiyi mağazadan kurun ve Tarayıcılara Bağla kullanın.";
 
 namespace actions {

@@ -1,6 +1,6 @@
 #include "messaging/pending_service.hpp"
 
-#include "json/writer.hpp"
+#include "messaging/islem_yaniti.hpp"
 #include "messaging/yanit_builders.hpp"
 
 namespace lumbex {
@@ -10,19 +10,9 @@ std::string pending_service_text(std::string_view action) {
 }
 
 Yanit pending_print_reply(std::string_view action) {
-  std::string out;
-  json::TextWriter w(out, json::Style::compact);
-  w.begin_object();
-  w.key("belirsiz");
-  w.boolean(false);
-  w.key("hata");
-  w.string(pending_service_text(action));
-  w.key("kod");
-  w.string("BASKI_BASLAMADI");
-  w.key("ok");
-  w.boolean(false);
-  w.end_object();
-  return make_reply_from_string(std::move(out));
+  const IslemYaniti envelope{
+      .belirsiz = false, .hata = pending_service_text(action), .kod = "BASKI_BASLAMADI", .ok = false};
+  return make_reply_from_string(write_islem_yaniti(envelope));
 }
 
 } // namespace lumbex

@@ -1,6 +1,6 @@
 #include "printer/list_all_printers.hpp"
 
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "printer/list_windows_printers.hpp"
 #include "virtual_printer/replies.hpp"

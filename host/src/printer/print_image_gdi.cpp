@@ -28,9 +28,9 @@ float min_or_second(float a, float b) {
 }
 
 // The 32-bit top-down bitmap of the image: blue, green, red, 0, thresholded at 128.
-std::vector<std::uint8_t> build_bitmap(const GriGoruntu& goruntu) {
-  const GriGoruntu black_white = threshold_gray_image(goruntu, 128);
-  const auto& grey = black_white.pikseller;
+std::vector<std::uint8_t> build_bitmap(const GriGoruntu& image) {
+  const GriGoruntu black_white = threshold_gray_image(image, 128);
+  const auto& grey = black_white.pixels;
   std::vector<std::uint8_t> bits(grey.size() * 4);
   for (std::size_t i = 0; i < grey.size(); ++i) {
     const std::uint8_t value = grey[i];
@@ -43,10 +43,10 @@ std::vector<std::uint8_t> build_bitmap(const GriGoruntu& goruntu) {
 }
 
 GdiSonucu not_started(std::string message) {
-  return {GdiSonucu::Tur::Baslamadi, std::move(message)};
+  return {GdiSonucu::Kind::Baslamadi, std::move(message)};
 }
 GdiSonucu uncertain(std::string message) {
-  return {GdiSonucu::Tur::Belirsiz, std::move(message)};
+  return {GdiSonucu::Kind::Belirsiz, std::move(message)};
 }
 
 // Owns a printer device context: deletes it exactly once when the page is done with.
@@ -64,17 +64,18 @@ private:
 
 } // namespace
 
-GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y, int horzres) {
+GdiDestination gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
+                               int horzres) {
   const float fdpi_x = static_cast<float>(dpi_x);
   const float fdpi_y = static_cast<float>(dpi_y);
   const float fhorz = static_cast<float>(horzres);
-  const float left = min_or_second(olcu.sol_bosluk * fdpi_x / 96.0f, fhorz * 0.5f);
-  const float top = olcu.ust_bosluk * fdpi_y / 96.0f;
-  float width = min_or_second(olcu.css_genislik * olcu.olcek / 100.0f * fdpi_x / 96.0f, fhorz - left);
+  const float left = min_or_second(measures.sol_bosluk * fdpi_x / 96.0f, fhorz * 0.5f);
+  const float top = measures.ust_bosluk * fdpi_y / 96.0f;
+  float width = min_or_second(measures.css_genislik * measures.olcek / 100.0f * fdpi_x / 96.0f, fhorz - left);
   if (!(width >= 1.0f)) width = 1.0f;
   const float height = static_cast<float>(h) / static_cast<float>(w) * width * fdpi_y / fdpi_x;
 
-  GdiHedef target;
+  GdiDestination target;
   target.x = round_to_i32(left);
   target.y = round_to_i32(top);
   target.width = std::max(round_to_i32(width), std::int32_t{1});
@@ -82,14 +83,14 @@ GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t
   return target;
 }
 
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& goruntu,
-                          const BaskiOlcusu& olcu) {
-  const std::uint32_t width = goruntu.genislik;
-  const std::uint32_t height = goruntu.yukseklik;
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& image,
+                          const BaskiOlcusu& measures) {
+  const std::uint32_t width = image.width;
+  const std::uint32_t height = image.height;
   if (printer_name.empty() || printer_name.find('\0') != std::string_view::npos)
     return not_started("Yazıcı adı geçersiz.");
   const std::u16string device = utf8_to_utf16z(printer_name);
-  const std::vector<std::uint8_t> bits = build_bitmap(goruntu);
+  const std::vector<std::uint8_t> bits = build_bitmap(image);
 
   const platform::DeviceContext dc = gdi.create_dc(u"WINSPOOL", device.c_str());
   if (dc == 0) return not_started("Yazıcı açılamadı: " + platform::os_error_text(static_cast<int>(gdi.last_error())));
@@ -101,7 +102,7 @@ GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, con
   const int horzres = gdi.get_device_caps(dc, platform::gdi_horzres);
   if (dpi_x < 1 || dpi_y < 1 || horzres < 1) return not_started("Yazıcı ölçüleri okunamadı.");
 
-  const GdiHedef target = gdi_destination(olcu, width, height, dpi_x, dpi_y, horzres);
+  const GdiDestination target = gdi_destination(measures, width, height, dpi_x, dpi_y, horzres);
 
   if (gdi.start_doc(dc, spooler_document_name) <= 0) return not_started("Baskı işi açılamadı: " + error_text());
   if (gdi.start_page(dc) <= 0) {

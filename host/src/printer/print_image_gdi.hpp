@@ -11,30 +11,31 @@ namespace lumbex {
 // Outcome of a GDI page: nothing reached a page that will print, the page may have printed,
 // or it printed.
 struct GdiSonucu {
-  enum class Tur { Baslamadi, Belirsiz, Tamam };
-  Tur tur = Tur::Tamam;
+  enum class Kind { Baslamadi, Belirsiz, Tamam };
+  Kind kind = Kind::Tamam;
   std::string mesaj;
 
   bool operator==(const GdiSonucu&) const = default;
 };
 
 // Where the label lands on the device page, in device pixels.
-struct GdiHedef {
+struct GdiDestination {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t width = 1;
   std::int32_t height = 1;
 
-  bool operator==(const GdiHedef&) const = default;
+  bool operator==(const GdiDestination&) const = default;
 };
 
 // Places a w x h image laid out as the label's layout says (width in CSS pixels, scale in
 // percent, margins) on a device of the given resolutions and printable width; the label is kept
 // inside the printable width and keeps its aspect ratio. 32-bit float arithmetic throughout.
-GdiHedef gdi_destination(const BaskiOlcusu& olcu, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y, int horzres);
+GdiDestination gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std::uint32_t h, int dpi_x, int dpi_y,
+                               int horzres);
 
 // Prints the label's grey image on a Windows printer as one GDI page stretched to its layout.
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& goruntu,
-                          const BaskiOlcusu& olcu);
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& image,
+                          const BaskiOlcusu& measures);
 
 } // namespace lumbex

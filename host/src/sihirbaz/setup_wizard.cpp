@@ -5,6 +5,7 @@
 #include "yonetim/registration.hpp"
 #include "yonetim/same_path.hpp"
 #include "yonetim/tarayici.hpp"
+#include "yonetim/yonetim_durum.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,9 @@ constexpr std::uint32_t done_flags = platform::mb_ok | platform::mb_iconinformat
 constexpr std::uint32_t failure_flags = platform::mb_ok | platform::mb_iconerror;        // 0x10
 
 // Statuses that mean the uninstall entry is not there.
-constexpr std::array<std::int32_t, 5> not_found_codes = {2, 3, 15, 53, 67};
+constexpr std::array<std::int32_t, 5> not_found_codes = {
+    platform::registry_file_not_found, platform::registry_path_not_found, platform::registry_invalid_drive,
+    platform::registry_bad_net_path, platform::registry_bad_net_name};
 
 int show(platform::Dialogs& dialogs, std::string_view text, std::uint32_t flags) {
   const std::u16string wide_text = utf8_to_utf16z(text);
@@ -57,7 +60,7 @@ int install(SettingsStore& settings, platform::FileSystem& files, platform::Regi
     const platform::RegistryKey& key = created->key;
     const std::pair<std::string_view, std::string> texts[] = {
         {"DisplayName", std::string(display_name)},
-        {"DisplayVersion", "0.5.7"},
+        {"DisplayVersion", std::string(host_version)},
         {"Publisher", "vesmiro"},
         {"DisplayIcon", copy_text},
         {"InstallLocation", text_of(copy->parent_path())},

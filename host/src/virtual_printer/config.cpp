@@ -63,7 +63,7 @@ YaziciBilgi virtual_printer_record(const SanalYazici& target) {
   YaziciBilgi record;
   record.isim = "Sanal ESC/POS (384 nokta)";
   record.surucu_adi = "Marnidex / TCP";
-  record.port_adi = socket_address_text(target.adres);
+  record.port_adi = socket_address_text(target.address);
   record.varsayilan_mi = true;
   record.durum = "Sanal test hedefi";
   record.baglanti_turu = BaglantiTuru::Network;

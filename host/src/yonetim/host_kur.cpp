@@ -6,29 +6,38 @@
 #include "yonetim/registration.hpp"
 #include "yonetim/yonetim_durum.hpp"
 #include "json/reader.hpp"
+#include "json/record.hpp"
 
 namespace lumbex {
+namespace {
+
+constexpr auto host_install_request_record =
+    json::record<HostInstallRequest>("HostInstallRequest", json::field("eklenti_id", &HostInstallRequest::eklenti_id),
+                                     json::field("tarayici", &HostInstallRequest::tarayici));
+
+} // namespace
 
 IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data) {
   if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (!data) return std::unexpected(std::string("Kurulum verisi eksik"));
-  auto request = json::parse_value(*data);
-  if (!request) return std::unexpected(request.error().to_string());
-  const auto text_member = [&](const char* key) -> const std::string* {
-    if (!request->is_object()) return nullptr;
-    const auto found = request->find(key);
-    return found != request->end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
-  };
-  const std::string* id = text_member("eklenti_id");
-  if (!id) return std::unexpected(std::string("Eklenti kimliği eksik"));
-  const std::string* browser = text_member("tarayici");
-  if (!browser) return std::unexpected(std::string("Tarayıcı eksik"));
+  auto request = read_host_install_request(*data);
+  if (!request) return std::unexpected(std::move(request).error());
   // The id is checked before anything is written; the list itself is made again by the registration.
-  const std::vector<std::string> ids{*id};
-  if (auto checked = allowed_list(*browser, nullptr, ids); !checked) return std::unexpected(checked.error());
-  if (auto done = register_host(ctx.settings, ctx.files, ctx.registry, *browser, ids); !done)
+  const std::vector<std::string> ids{*request->eklenti_id};
+  const std::string& browser = *request->tarayici;
+  if (auto checked = allowed_list(browser, nullptr, ids); !checked) return std::unexpected(checked.error());
+  if (auto done = register_host(ctx.settings, ctx.files, ctx.registry, browser, ids); !done)
     return std::unexpected(done.error());
   return management_status(ctx.settings, ctx.registry);
+}
+
+std::expected<HostInstallRequest, std::string> read_host_install_request(std::string_view data) {
+  auto value = json::parse_value(data);
+  if (!value) return std::unexpected(value.error().to_string());
+  HostInstallRequest request = host_install_request_record.read_lenient(*value);
+  if (!request.eklenti_id) return std::unexpected(std::string("Eklenti kimliği eksik"));
+  if (!request.tarayici) return std::unexpected(std::string("Tarayıcı eksik"));
+  return request;
 }
 
 asio::awaitable<std::optional<Yanit>> actions::host_kur(HostContext& ctx, const Mesaj& request, const StageInput&) {

@@ -14,13 +14,6 @@
 namespace lumbex {
 namespace {
 
-// A member of a browser's status; null when absent.
-const json::Value& field(const json::Value& member, const char* key) {
-  static const json::Value none;
-  const auto found = member.find(key);
-  return found != member.end() ? *found : none;
-}
-
 // Whether every expected entry is some text entry of the registered list.
 bool lists_all(const json::Value& registered, const std::vector<std::string>& expected) {
   if (!registered.is_array() || registered.empty()) return false;
@@ -30,17 +23,17 @@ bool lists_all(const json::Value& registered, const std::vector<std::string>& ex
 }
 
 // Registers the browser again when its registration is stale or incomplete; the failure text.
-std::expected<void, std::string> sync_browser(HostContext& ctx, const Tarayici& browser, const json::Value& member) {
+std::expected<void, std::string> sync_browser(HostContext& ctx, const Tarayici& browser,
+                                              const BrowserRegistration& registration) {
   auto ids = default_extension_ids(browser.name);
   if (!ids) return std::unexpected(ids.error());
   auto expected = allowed_list(browser.name, nullptr, *ids);
   if (!expected) return std::unexpected(expected.error());
-  const json::Value& registered = field(member, "izinler");
-  if (!field(member, "kayit").is_string()) return {};
-  if (field(member, "guncel") == true && lists_all(registered, *expected)) return {};
+  if (!registration.kayit) return {};
+  if (registration.guncel && lists_all(registration.izinler, *expected)) return {};
   // The registered list, unchanged, must pass the checks a previous manifest gets.
   json::Value previous = json::Value::object();
-  previous[std::string(browser.allowed_key)] = registered;
+  previous[std::string(browser.allowed_key)] = registration.izinler;
   if (auto checked = allowed_list(browser.name, &previous, {}); !checked) return std::unexpected(checked.error());
   return register_host(ctx.settings, ctx.files, ctx.registry, browser.name, *ids);
 }
@@ -56,18 +49,16 @@ IslemSonucu sync_registrations(HostContext& ctx) {
 
   std::vector<std::string> failures;
   for (const auto& browser : all_browsers()) {
-    if (auto done = sync_browser(ctx, browser, (*kurulum)[std::string(browser.name)]); !done)
+    if (auto done = sync_browser(ctx, browser, registration_of(*kurulum, browser)); !done)
       failures.push_back(std::string(browser.name) + ": " + done.error());
   }
-  auto status = management_status(ctx.settings, ctx.registry);
-  if (!status) return status;
+  std::optional<std::string> warning;
   if (!failures.empty()) {
-    std::string warning = "Otomatik eşitleme tamamlanamadı; yazıcı ayarları korundu. Tarayıcılara Bağla / Onar: ";
+    warning = "Otomatik eşitleme tamamlanamadı; yazıcı ayarları korundu. Tarayıcılara Bağla / Onar: ";
     for (std::size_t i = 0; i < failures.size(); ++i)
-      warning += (i ? " · " : "") + failures[i];
-    (*status)["kurulum"]["uyari"] = std::move(warning);
+      *warning += (i ? " · " : "") + failures[i];
   }
-  return status;
+  return management_status(ctx.settings, ctx.registry, std::move(warning));
 }
 
 asio::awaitable<std::optional<Yanit>> actions::kurulum_esitle(HostContext& ctx, const Mesaj&, const StageInput&) {

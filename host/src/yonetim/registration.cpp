@@ -1,8 +1,8 @@
 #include "yonetim/registration.hpp"
 
-#include "ayarlar/atomic_file.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/env.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"
@@ -52,7 +52,7 @@ bool holds_registration_record(const std::filesystem::path& path) {
   return manifest != record->end() && manifest->is_string();
 }
 
-// Step 2: the settings must read; the lock is released right after the read.
+// The settings must read before anything is written; the lock is released right after the read.
 std::expected<void, std::string> check_settings_readable(SettingsStore& settings) {
   auto config = settings.config_path();
   if (!config) return std::unexpected(config.error());
@@ -136,73 +136,117 @@ std::optional<std::string> keep_foreign_registration(const std::optional<std::st
   return previous;
 }
 
-std::expected<void, std::string> register_host(SettingsStore& settings, platform::FileSystem& files,
-                                               platform::Registry& registry, std::string_view browser,
-                                               const std::vector<std::string>& ids) {
-  // 1. The browser's key.
-  auto key_path = native_host_key_path(browser);
-  if (!key_path) return std::unexpected(key_path.error());
-  const auto tarayici = find_browser(browser);
-  // 2. The settings must be readable before anything is written.
-  if (auto readable = check_settings_readable(settings); !readable) return readable;
-  // 3. The program's bytes are read once: the same bytes name the copy's folder and fill it.
+namespace {
+
+// Where a browser's manifest goes: the NativeMessaging folder, the manifest file in it and the
+// text of that file's path, which the registry value holds.
+struct ManifestPlace {
+  std::filesystem::path folder;
+  std::filesystem::path path;
+  std::string path_text;
+};
+
+// What the browser's key named before this registration, and the manifest file it named.
+struct PreviousRegistration {
+  std::optional<std::string> value;
+  std::optional<json::Value> manifest;
+};
+
+// The host copy of the running program, written unless a file is there already (an existing
+// one is never compared nor replaced); the text by which the manifest names it. The program's
+// bytes are read once: the same bytes name the copy's folder and fill it.
+std::expected<std::string, std::string> install_host_copy(platform::FileSystem& files) {
   auto copy = read_host_copy();
   if (!copy) return std::unexpected(copy.error());
   // The manifest names the copy by this text, so it must name the same file again.
-  const auto host_path = path_to_strict_utf8(copy->path);
+  auto host_path = path_to_strict_utf8(copy->path);
   if (!host_path) return std::unexpected(std::string(host_path_not_unicode));
-  // 4. The host copy, unless a file is there already (never compared nor replaced).
   if (!regular_file_at(copy->path)) {
     if (auto made = platform::create_directories(copy->path.parent_path()); !made)
       return std::unexpected(made.error().text());
-    if (auto written = write_file_atomically(copy->path, copy->bytes, files); !written) return written;
+    if (auto written = write_file_atomically(copy->path, copy->bytes, files); !written)
+      return std::unexpected(written.error());
   }
-  // 5. The manifest folder.
+  return std::move(*host_path);
+}
+
+// The manifest folder, made with its parents, and the browser's manifest path in it.
+std::expected<ManifestPlace, std::string> make_manifest_place(SettingsStore& settings, std::string_view browser) {
   auto folder = manifest_dir(settings);
   if (!folder) return std::unexpected(folder.error());
-  const auto manifest_path = *folder / (std::string(browser) + ".json");
-  // The registry value names the manifest by this text.
-  const auto manifest_path_text = path_to_strict_utf8(manifest_path);
-  if (!manifest_path_text) return std::unexpected(std::string(manifest_path_not_unicode));
+  auto path = *folder / (std::string(browser) + ".json");
+  auto path_text = path_to_strict_utf8(path);
+  if (!path_text) return std::unexpected(std::string(manifest_path_not_unicode));
   if (auto made = platform::create_directories(*folder); !made) return std::unexpected(made.error().text());
-  // 6. The registry key.
-  auto created = create_hkcu_key(registry, *key_path, tarayici->register_access);
-  if (!created) return std::unexpected(created.error().text());
-  // 7. Whatever the key named before; any failure counts as nothing.
-  std::optional<std::string> previous_value;
-  if (auto value = read_default_string(registry, created->key)) previous_value = std::move(*value);
-  // 8. The previous manifest must be readable JSON, or the registration is kept as it is.
-  std::optional<json::Value> previous_manifest;
-  if (previous_value) {
-    auto manifest = read_previous_manifest(*previous_value);
+  return ManifestPlace{std::move(*folder), std::move(path), std::move(*path_text)};
+}
+
+// Whatever the key named before (a value that cannot be read counts as none), and the manifest
+// it names, which must be readable JSON or the registration is kept as it is.
+std::expected<PreviousRegistration, std::string> read_previous_registration(platform::Registry& registry,
+                                                                            const platform::RegistryKey& key) {
+  PreviousRegistration previous;
+  if (auto value = read_default_string(registry, key)) previous.value = std::move(*value);
+  if (previous.value) {
+    auto manifest = read_previous_manifest(*previous.value);
     if (!manifest) return std::unexpected(manifest.error());
-    previous_manifest = std::move(*manifest);
+    previous.manifest = std::move(*manifest);
   }
-  // 9. The new manifest.
-  auto manifest = build_manifest(browser, *host_path, previous_manifest ? &*previous_manifest : nullptr, ids);
-  if (!manifest) return std::unexpected(manifest.error());
-  // 10., 11. Another program's registration is recorded once and never replaced. Anything but
-  // a regular file holding a record under the record's name ends the registration here.
-  if (auto kept = keep_foreign_registration(previous_value, *manifest_path_text)) {
-    const auto record_path = *folder / previous_registration_file(browser);
-    json::Value record = json::Value::object();
-    record["manifest"] = *kept;
-    if (auto written = write_new_file(record_path, json::write_compact(record), holds_registration_record, files);
-        !written)
-      return written;
-  }
-  // 12. A copy of our manifest as it was before this registration.
-  if (auto old = platform::read_regular_file(manifest_path, max_named_file_bytes)) {
-    if (auto written = write_file_atomically(*folder / previous_manifest_file(browser), *old, files); !written)
-      return written;
-  }
-  // 13. The new manifest.
-  if (auto written = write_file_atomically(manifest_path, manifest_text(*manifest), files); !written) return written;
-  // 14. The key names it.
-  if (auto set = set_string_value(registry, created->key, "", *manifest_path_text); !set)
-    return std::unexpected(set.error().text());
-  // 15. The key is closed by its owner.
+  return previous;
+}
+
+// Another program's registration is recorded once and never replaced. Anything but a regular
+// file holding a record under the record's name ends the registration here.
+std::expected<void, std::string> record_foreign_registration(platform::FileSystem& files, const ManifestPlace& place,
+                                                             std::string_view browser,
+                                                             const std::optional<std::string>& previous_value) {
+  auto kept = keep_foreign_registration(previous_value, place.path_text);
+  if (!kept) return {};
+  json::Value record = json::Value::object();
+  record["manifest"] = *kept;
+  return write_new_file(place.folder / previous_registration_file(browser), json::write_compact(record),
+                        holds_registration_record, files);
+}
+
+// A copy of our manifest as it was before this registration, when there is one.
+std::expected<void, std::string> keep_previous_manifest(platform::FileSystem& files, const ManifestPlace& place,
+                                                        std::string_view browser) {
+  auto old = platform::read_regular_file(place.path, max_named_file_bytes);
+  if (!old) return {};
+  return write_file_atomically(place.folder / previous_manifest_file(browser), *old, files);
+}
+
+// The key's default value names the new manifest.
+std::expected<void, std::string> point_key_at_manifest(platform::Registry& registry, const platform::RegistryKey& key,
+                                                       const ManifestPlace& place) {
+  if (auto set = set_string_value(registry, key, "", place.path_text); !set) return std::unexpected(set.error().text());
   return {};
+}
+
+} // namespace
+
+std::expected<void, std::string> register_host(SettingsStore& settings, platform::FileSystem& files,
+                                               platform::Registry& registry, std::string_view browser,
+                                               const std::vector<std::string>& ids) {
+  auto key_path = native_host_key_path(browser);
+  if (!key_path) return std::unexpected(key_path.error());
+  const auto entry = find_browser(browser);
+  if (auto readable = check_settings_readable(settings); !readable) return readable;
+  auto host_path = install_host_copy(files);
+  if (!host_path) return std::unexpected(host_path.error());
+  auto place = make_manifest_place(settings, browser);
+  if (!place) return std::unexpected(place.error());
+  auto created = create_hkcu_key(registry, *key_path, entry->register_access);
+  if (!created) return std::unexpected(created.error().text());
+  auto previous = read_previous_registration(registry, created->key);
+  if (!previous) return std::unexpected(previous.error());
+  auto manifest = build_manifest(browser, *host_path, previous->manifest ? &*previous->manifest : nullptr, ids);
+  if (!manifest) return std::unexpected(manifest.error());
+  if (auto recorded = record_foreign_registration(files, *place, browser, previous->value); !recorded) return recorded;
+  if (auto kept = keep_previous_manifest(files, *place, browser); !kept) return kept;
+  if (auto written = write_file_atomically(place->path, manifest_text(*manifest), files); !written) return written;
+  // The key is closed by its owner on every way out.
+  return point_key_at_manifest(registry, created->key, *place);
 }
 
 std::expected<void, std::string> register_store_extensions(SettingsStore& settings, platform::FileSystem& files,

@@ -5,54 +5,75 @@
 #include "yonetim/registration.hpp"
 #include "yonetim/registry_access.hpp"
 #include "yonetim/same_path.hpp"
-#include "yonetim/tarayici.hpp"
 #include "json/reader.hpp"
-
-#include <optional>
+#include "json/record.hpp"
 
 namespace lumbex {
 namespace {
 
-json::Value browser_status(platform::Registry& registry, const Tarayici& browser,
-                           const std::filesystem::path& host_copy) {
-  json::Value member = json::Value::object();
-  member["guncel"] = false;
-  member["izinler"] = nullptr;
-  member["kayit"] = nullptr;
+constexpr auto browser_registration_record = json::record<BrowserRegistration>(
+    "BrowserRegistration", json::field("guncel", &BrowserRegistration::guncel),
+    json::field("izinler", &BrowserRegistration::izinler), json::field("kayit", &BrowserRegistration::kayit));
 
-  std::optional<std::string> value;
+constexpr auto kurulum_durumu_record = json::record<KurulumDurumu>(
+    "KurulumDurumu", json::field("chrome", &KurulumDurumu::chrome, browser_registration_record),
+    json::field("edge", &KurulumDurumu::edge, browser_registration_record),
+    json::field("firefox", &KurulumDurumu::firefox, browser_registration_record),
+    json::field("uyari", &KurulumDurumu::uyari).omit_none());
+
+BrowserRegistration browser_status(platform::Registry& registry, const Tarayici& browser,
+                                   const std::filesystem::path& host_copy) {
+  BrowserRegistration member;
   if (auto key_path = native_host_key_path(browser.name)) {
     if (auto key = open_hkcu_key(registry, *key_path, browser.read_access)) {
-      if (auto text = read_default_string(registry, *key)) value = std::move(*text);
+      if (auto text = read_default_string(registry, *key)) member.kayit = std::move(*text);
     }
   }
-  if (!value) return member;
-  member["kayit"] = *value;
+  if (!member.kayit) return member;
 
-  auto bytes = read_named_file(*value);
+  auto bytes = read_named_file(*member.kayit);
   if (!bytes) return member;
   auto manifest = json::parse_value(*bytes);
   if (!manifest || !manifest->is_object()) return member;
 
   if (auto allowed = manifest->find(std::string(browser.allowed_key)); allowed != manifest->end())
-    member["izinler"] = *allowed;
+    member.izinler = *allowed;
   if (auto path = manifest->find("path"); path != manifest->end() && path->is_string()) {
     // A host copy path that is not valid Unicode cannot be what a manifest's text names.
     const auto copy_text = path_to_strict_utf8(host_copy);
     const bool same = copy_text && same_registration_path(path->get_ref<const std::string&>(), *copy_text);
-    member["guncel"] = same && platform::metadata_readable(host_copy) && !platform::is_directory(host_copy);
+    member.guncel = same && platform::metadata_readable(host_copy) && !platform::is_directory(host_copy);
   }
   return member;
 }
 
+// The browser's member of the status.
+BrowserRegistration KurulumDurumu::*member_of(const Tarayici& browser) {
+  if (browser.name == "chrome") return &KurulumDurumu::chrome;
+  if (browser.name == "edge") return &KurulumDurumu::edge;
+  return &KurulumDurumu::firefox;
+}
+
 } // namespace
 
-std::expected<json::Value, std::string> registration_status(platform::Registry& registry) {
+BrowserRegistration& registration_of(KurulumDurumu& status, const Tarayici& browser) {
+  return status.*member_of(browser);
+}
+
+const BrowserRegistration& registration_of(const KurulumDurumu& status, const Tarayici& browser) {
+  return status.*member_of(browser);
+}
+
+json::Value kurulum_durumu_value(const KurulumDurumu& status) {
+  return json::value_of(kurulum_durumu_record, status);
+}
+
+std::expected<KurulumDurumu, std::string> registration_status(platform::Registry& registry) {
   auto host_copy = install_path();
   if (!host_copy) return std::unexpected(host_copy.error());
-  json::Value status = json::Value::object();
+  KurulumDurumu status;
   for (const auto& browser : all_browsers())
-    status[std::string(browser.name)] = browser_status(registry, browser, *host_copy);
+    registration_of(status, browser) = browser_status(registry, browser, *host_copy);
   return status;
 }
 

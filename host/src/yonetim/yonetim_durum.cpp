@@ -9,7 +9,7 @@
 
 namespace lumbex {
 
-IslemSonucu management_status(SettingsStore& settings, platform::Registry& registry) {
+IslemSonucu management_status(SettingsStore& settings, platform::Registry& registry, std::optional<std::string> uyari) {
   auto read = settings.read_current();
   if (!read) return std::unexpected(read.error());
 
@@ -28,7 +28,8 @@ IslemSonucu management_status(SettingsStore& settings, platform::Registry& regis
   status["ayar_yolu"] = std::move(*db_text);
   auto kurulum = registration_status(registry);
   if (!kurulum) return std::unexpected(kurulum.error());
-  status["kurulum"] = std::move(*kurulum);
+  kurulum->uyari = std::move(uyari);
+  status["kurulum"] = kurulum_durumu_value(*kurulum);
   return status;
 }
 

@@ -4,15 +4,19 @@
 #include "messaging/islem_yaniti.hpp"
 #include "platform/registry.hpp"
 
+#include <optional>
+#include <string>
+
 namespace lumbex {
 
 // The version the status reports.
 inline constexpr std::string_view host_version = "0.5.7";
 
 // YonetimDurumu: the settings with their revision, the host version, the print capabilities,
-// the path of zizodu.db and the browser registration status (KurulumDurumu), keys in
-// ascending byte order at every depth.
-IslemSonucu management_status(SettingsStore& settings, platform::Registry& registry);
+// the path of zizodu.db and the browser registration status (KurulumDurumu, with `uyari` when
+// a warning is given), keys in ascending byte order at every depth.
+IslemSonucu management_status(SettingsStore& settings, platform::Registry& registry,
+                              std::optional<std::string> uyari = std::nullopt);
 
 namespace actions {
 // yonetim_durum: the management status in the reply envelope.

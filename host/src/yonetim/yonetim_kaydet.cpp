@@ -3,10 +3,10 @@
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"
 #include "ayarlar/store.hpp"
-#include "messaging/list_printers.hpp"
-#include "printer/list_bluetooth_printers.hpp"
+#include "context/bluetooth_context.hpp"
+#include "printer/list_windows_printers.hpp"
 #include "printer/same_printer.hpp"
-#include "virtual_printer/replies.hpp"
+#include "virtual_printer/config.hpp"
 #include "yonetim/yonetim_durum.hpp"
 
 #include <algorithm>
@@ -20,15 +20,19 @@ namespace {
 
 constexpr const char* not_listed = "Yazıcılar alınamadı; seçim kaydedilmedi.";
 
-// The reply of the listing that holds the printers of the requested kind; an error text when
-// the kind has none.
-asio::awaitable<std::expected<Yanit, std::string>> candidate_reply(HostContext& ctx, const YaziciBilgi& requested) {
-  if (ctx.sanal_yazici) co_return virtual_printer_list_reply(*ctx.sanal_yazici);
+// The printers a newly selected printer is looked up in: the virtual printer alone in virtual
+// mode, else the current list of the requested kind; an error text when there is none.
+asio::awaitable<std::expected<std::vector<YaziciBilgi>, std::string>> candidates_for(HostContext& ctx,
+                                                                                     const YaziciBilgi& requested) {
+  if (ctx.sanal_yazici) co_return std::vector<YaziciBilgi>{virtual_printer_record(*ctx.sanal_yazici)};
   switch (requested.baglanti_turu) {
-  case BaglantiTuru::USB:
-    co_return reply_list_printers(ctx);
+  case BaglantiTuru::USB: {
+    auto printers = list_windows_printers(ctx);
+    if (!printers) co_return std::unexpected(std::string(not_listed));
+    co_return std::move(*printers);
+  }
   case BaglantiTuru::Bluetooth:
-    co_return co_await reply_list_bluetooth_printers(ctx);
+    co_return co_await scan_bluetooth_printers(ctx);
   case BaglantiTuru::Network:
     break;
   }
@@ -46,10 +50,8 @@ asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::opt
   if (alanlar.contains("selected_printer") && !alanlar["selected_printer"].is_null()) {
     auto requested = parse_yazici_bilgi(alanlar["selected_printer"]);
     if (!requested) co_return std::unexpected(requested.error().to_string());
-    auto reply = co_await candidate_reply(ctx, *requested);
-    if (!reply) co_return std::unexpected(reply.error());
-    auto candidates = parse_yazici_bilgi_list_text(reply->result);
-    if (!candidates) co_return std::unexpected(std::string(not_listed));
+    auto candidates = co_await candidates_for(ctx, *requested);
+    if (!candidates) co_return std::unexpected(candidates.error());
     const auto listed =
         std::ranges::find_if(*candidates, [&](const YaziciBilgi& p) { return same_printer(p, *requested); });
     if (listed == candidates->end())

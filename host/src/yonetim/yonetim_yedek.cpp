@@ -7,6 +7,7 @@
 #include "yonetim/backup_target.hpp"
 #include "yonetim/management_guards.hpp"
 #include "json/reader.hpp"
+#include "json/record.hpp"
 
 #include <sqlite3.h>
 
@@ -15,6 +16,15 @@
 
 namespace lumbex {
 namespace {
+
+// A backup request: the path of the backup file to make; a member that is not a text counts as
+// absent, and other members are ignored.
+struct BackupRequest {
+  std::optional<std::string> hedef;
+};
+
+constexpr auto backup_request_record =
+    json::record<BackupRequest>("BackupRequest", json::field("hedef", &BackupRequest::hedef));
 
 const std::string not_new_text = "Yedek yolu mutlak ve yeni olmalı.";
 constexpr int busy_timeout_ms = 5000;
@@ -76,11 +86,17 @@ IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data
   if (!require_management_process(ctx.command_line))
     return std::unexpected("Yedek yalnız uygulamanın yönetim sürecinden alınır.");
   if (!data) return std::unexpected("Yedek hedefi eksik");
-  auto request = json::parse_value(*data);
-  if (!request) return std::unexpected(request.error().to_string());
-  if (!request->is_object() || !request->contains("hedef") || !(*request)["hedef"].is_string())
-    return std::unexpected("Yedek yolu eksik");
-  return backup_settings_to(ctx.settings, (*request)["hedef"].get<std::string>(), ctx.files);
+  auto target = read_backup_target(*data);
+  if (!target) return std::unexpected(std::move(target).error());
+  return backup_settings_to(ctx.settings, *target, ctx.files);
+}
+
+std::expected<std::string, std::string> read_backup_target(std::string_view data) {
+  auto value = json::parse_value(data);
+  if (!value) return std::unexpected(value.error().to_string());
+  BackupRequest request = backup_request_record.read_lenient(*value);
+  if (!request.hedef) return std::unexpected("Yedek yolu eksik");
+  return std::move(*request.hedef);
 }
 
 IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs) {

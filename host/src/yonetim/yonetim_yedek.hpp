@@ -4,8 +4,10 @@
 #include "messaging/islem_yaniti.hpp"
 #include "platform/file_system.hpp"
 
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lumbex {
 
@@ -14,6 +16,11 @@ namespace lumbex {
 // {"yedek_yolu": hedef} on success. The settings store and the file operations (the target
 // file is made through them) are the context's.
 IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data);
+
+// The target of a backup request: `hedef` of the JSON object in `data` (other members are
+// ignored), the JSON reader's text for `data` that is not JSON, or "Yedek yolu eksik" when
+// there is no text `hedef` (also for anything but an object).
+std::expected<std::string, std::string> read_backup_target(std::string_view data);
 
 // The backup to a target already read from the request, past the management-process check:
 // the target file is made by the given file operations (tests act at that moment), exclusively

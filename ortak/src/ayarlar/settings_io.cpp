@@ -7,7 +7,7 @@
 
 namespace lumbex {
 
-std::expected<OkunanAyarlar, std::string> read_settings(const std::filesystem::path& config_path,
+std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
                                                         const AyarKilidi& lock, platform::FileSystem& fs) {
   // The open's checks and the read of the stored bytes, in one statement with the guard.
   auto bytes_read = read_settings_bytes(config_path, lock, fs);
@@ -16,7 +16,7 @@ std::expected<OkunanAyarlar, std::string> read_settings(const std::filesystem::p
   auto ayarlar = parse_ayarlar_bytes(bytes);
   if (!ayarlar) return std::unexpected("SQLite ayar kaydı bozuk; dosya korundu.");
   if (auto valid = validate_settings(*ayarlar); !valid) return std::unexpected(valid.error());
-  return OkunanAyarlar{std::move(*ayarlar), platform::sha256_hex(bytes)};
+  return StoredSettings{std::move(*ayarlar), platform::sha256_hex(bytes)};
 }
 
 std::expected<void, std::string> write_settings(const std::filesystem::path& config_path, const Ayarlar& ayarlar,

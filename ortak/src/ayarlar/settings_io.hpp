@@ -11,14 +11,14 @@ namespace lumbex {
 
 // The settings as stored, with their revision: 64 lower-case hexadecimal digits of the
 // SHA-256 of the stored bytes.
-struct OkunanAyarlar {
+struct StoredSettings {
   Ayarlar ayarlar;
   std::string revizyon;
 };
 
 // Reads and validates the stored settings with their revision. The database's first creation
 // goes through `fs`, as in open_settings_db.
-std::expected<OkunanAyarlar, std::string> read_settings(const std::filesystem::path& config_path,
+std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
                                                         const AyarKilidi& lock, platform::FileSystem& fs);
 
 // Stores the record in its pretty JSON form, unchecked (callers check).

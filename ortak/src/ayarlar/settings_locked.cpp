@@ -4,7 +4,7 @@
 
 namespace lumbex {
 
-std::expected<OkunanAyarlar, std::string> read_settings_locked(const std::filesystem::path& config_path,
+std::expected<StoredSettings, std::string> read_settings_locked(const std::filesystem::path& config_path,
                                                                platform::FileSystem& fs) {
   auto lock = lock_settings(config_path);
   if (!lock) return std::unexpected(lock.error());

@@ -9,7 +9,7 @@
 namespace lumbex {
 
 // read_settings under a lock of its own.
-std::expected<OkunanAyarlar, std::string> read_settings_locked(const std::filesystem::path& config_path,
+std::expected<StoredSettings, std::string> read_settings_locked(const std::filesystem::path& config_path,
                                                                platform::FileSystem& fs);
 
 } // namespace lumbex

@@ -12,12 +12,12 @@ std::expected<AyarKilidi, std::string> FolderSettingsStore::lock(const std::file
   return lock_settings(config_path);
 }
 
-std::expected<OkunanAyarlar, std::string> FolderSettingsStore::read(const std::filesystem::path& config_path,
+std::expected<StoredSettings, std::string> FolderSettingsStore::read(const std::filesystem::path& config_path,
                                                                     const AyarKilidi& lock) {
   return read_settings(config_path, lock, files_);
 }
 
-std::expected<OkunanAyarlar, std::string> FolderSettingsStore::read_current() {
+std::expected<StoredSettings, std::string> FolderSettingsStore::read_current() {
   auto path = config_path();
   if (!path) return std::unexpected(path.error());
   return read_settings_locked(*path, files_);
@@ -46,9 +46,9 @@ std::expected<void, std::string> FolderSettingsStore::save(const Ayarlar& ayarla
   return write_settings(*path, ayarlar, *held, files_);
 }
 
-std::expected<OkunanAyarlar, std::string> FolderSettingsStore::update(const std::filesystem::path& config_path,
-                                                                      const AyarDegisikligi& degisiklik) {
-  return update_settings(config_path, degisiklik, files_);
+std::expected<StoredSettings, std::string> FolderSettingsStore::update(const std::filesystem::path& config_path,
+                                                                      const AyarDegisikligi& change) {
+  return update_settings(config_path, change, files_);
 }
 
 std::expected<SqliteConnection, std::string>

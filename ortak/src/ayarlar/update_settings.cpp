@@ -43,19 +43,19 @@ std::string invalid_setting_error(const json::Error& error) {
   return "Geçersiz ayar: " + error.message;
 }
 
-std::expected<OkunanAyarlar, std::string> update_settings(const std::filesystem::path& config_path,
-                                                          const AyarDegisikligi& degisiklik, platform::FileSystem& fs) {
+std::expected<StoredSettings, std::string> update_settings(const std::filesystem::path& config_path,
+                                                          const AyarDegisikligi& change, platform::FileSystem& fs) {
   auto lock = lock_settings(config_path);
   if (!lock) return std::unexpected(lock.error());
   auto current = read_settings(config_path, *lock, fs);
   if (!current) return std::unexpected(current.error());
-  if (degisiklik.revizyon != current->revizyon)
+  if (change.revizyon != current->revizyon)
     return std::unexpected("AYAR_CAKISMASI: Ayarlar diğer pencerede değişti. Yenileyip tekrar kaydedin.");
 
   json::Value merged = serialize_ayarlar_value(current->ayarlar);
-  if (degisiklik.alanlar.is_object()) {
+  if (change.alanlar.is_object()) {
     // The object iterates in ascending byte order, so the smallest refused key is named.
-    for (const auto& [key, value] : degisiklik.alanlar.items()) {
+    for (const auto& [key, value] : change.alanlar.items()) {
       if (!is_changeable(key)) return std::unexpected("Değiştirilemeyen ayar: " + key);
       if (nested_deeper_than(value, max_value_depth))
         return std::unexpected(invalid_setting_error(json::custom_error("recursion limit exceeded")));

@@ -30,6 +30,9 @@
 //       json::field("note", &Pair::note))              // optional: absent or null gives none
 //       .deny_unknown();                                // unknown keys fail (else skipped)
 //
+// An optional field marked .omit_none() is left out of the written object when it holds none
+// (json::field("note", &Pair::note).omit_none() writes {"name":"a","count":1} for no note).
+//
 //   json::read_text(text, pair_record);        // Result<Pair>, errors positioned
 //   json::read_from_value(value, pair_record); // Result<Pair>, no positions
 //   json::compact_text(pair_record, p);        // {"name":"a","count":1,"note":null}
@@ -103,6 +106,17 @@ struct F64Codec {
   void write(Writer& w, double v) const { w.f64(v); }
 };
 
+// Any JSON value: read as it stands (of a repeated key the last value), written with object keys in
+// ascending byte order.
+struct ValueCodec {
+  using type = Value;
+  Result<Value> read(Reader& r) const { return r.read_value(); }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const Value& v) const { w.value(v); }
+};
+
+inline constexpr ValueCodec any_value{};
+
 // The size type: an unsigned 64-bit integer named "usize" in errors.
 inline constexpr UnsignedCodec<std::uint64_t> usize{"usize"};
 
@@ -165,6 +179,25 @@ template <class C> struct MapCodec {
   }
 };
 
+// A member that is either there or not, for a field marked omit_none(): every value it holds, null
+// included, is read and written by the inner codec; none stands for an absent member.
+template <class C> struct PresentCodec {
+  using type = std::optional<typename C::type>;
+  C inner;
+  Result<type> read(Reader& r) const {
+    auto v = inner.read(r);
+    if (!v) return std::unexpected(std::move(v).error());
+    return type(std::move(*v));
+  }
+  auto operator()(Reader& r) const { return read(r); }
+  void write(Writer& w, const type& v) const {
+    if (v)
+      inner.write(w, *v);
+    else
+      w.null();
+  }
+};
+
 template <class C> constexpr MapCodec<C> map(C inner) {
   return {inner};
 }
@@ -172,6 +205,9 @@ template <class C> constexpr OptionalCodec<C> optional(C inner) {
   return {inner};
 }
 template <class C> constexpr ListCodec<C> list(C inner) {
+  return {inner};
+}
+template <class C> constexpr PresentCodec<C> present(C inner) {
   return {inner};
 }
 
@@ -249,7 +285,9 @@ template <class T> constexpr std::string_view integer_name() {
 
 // The codec a member type gets when its field names none.
 template <class T> constexpr auto default_codec() {
-  if constexpr (std::is_same_v<T, bool>)
+  if constexpr (std::is_same_v<T, Value>)
+    return ValueCodec{};
+  else if constexpr (std::is_same_v<T, bool>)
     return BoolCodec{};
   else if constexpr (std::is_same_v<T, std::string>)
     return StringCodec{};
@@ -277,9 +315,10 @@ template <class R, class M, class C> struct Field {
   std::string_view key;
   M R::*member;
   C codec;
-  std::string_view alias{};      // a second key accepted on read ("" for none)
-  bool defaulted = false;        // absent, or cut off the array form: a default instead of a failure
-  M (*make_default)() = nullptr; // the default; none: the member's initial value
+  std::string_view alias{};       // a second key accepted on read ("" for none)
+  bool defaulted = false;         // absent, or cut off the array form: a default instead of a failure
+  M (*make_default)() = nullptr;  // the default; none: the member's initial value
+  bool omitted_when_none = false; // an optional member holding none is not written
 
   // Also read under `other`; written under `key` only.
   constexpr Field aka(std::string_view other) const {
@@ -291,6 +330,13 @@ template <class R, class M, class C> struct Field {
   constexpr Field or_default() const {
     Field f = *this;
     f.defaulted = true;
+    return f;
+  }
+  // Not written when the (optional) member holds none; read as any optional field.
+  constexpr Field omit_none() const {
+    static_assert(detail::is_optional<M>::value, "only an optional member can be left out");
+    Field f = *this;
+    f.omitted_when_none = true;
     return f;
   }
   // Absent (in either form): the member is set to make().
@@ -368,9 +414,10 @@ public:
     write_members(w, v);
     w.end_object();
   }
-  // The members alone, keys in declaration order, every field written (none as null).
+  // The members alone, keys in declaration order, every field written (none as null) but those
+  // marked omit_none() that hold none.
   void write_members(Writer& w, const R& v) const {
-    std::apply([&](const auto&... f) { ((w.key(f.key), f.codec.write(w, v.*f.member)), ...); }, fields_);
+    std::apply([&](const auto&... f) { (write_member(w, f, v), ...); }, fields_);
   }
 
   // Every field from an object value, each on its own: a field whose key is absent or whose value
@@ -430,6 +477,13 @@ public:
   };
 
 private:
+  template <class Fd> static void write_member(Writer& w, const Fd& f, const R& v) {
+    if constexpr (detail::is_optional<typename Fd::member_type>::value)
+      if (f.omitted_when_none && !(v.*f.member)) return;
+    w.key(f.key);
+    f.codec.write(w, v.*f.member);
+  }
+
   template <std::size_t I> Status read_one(Reader& value, R& out) const {
     const auto& f = std::get<I>(fields_);
     auto v = f.codec.read(value);

@@ -12,8 +12,12 @@ using RegistryHandle = std::uintptr_t;
 // Status codes of the registry calls (Win32 error codes).
 inline constexpr std::int32_t registry_success = 0;
 inline constexpr std::int32_t registry_file_not_found = 2;
+inline constexpr std::int32_t registry_path_not_found = 3;
 inline constexpr std::int32_t registry_access_denied = 5;
 inline constexpr std::int32_t registry_invalid_handle = 6;
+inline constexpr std::int32_t registry_invalid_drive = 15;
+inline constexpr std::int32_t registry_bad_net_path = 53;
+inline constexpr std::int32_t registry_bad_net_name = 67;
 inline constexpr std::int32_t registry_bad_file_type = 222;
 inline constexpr std::int32_t registry_more_data = 234;
 inline constexpr std::int32_t registry_bad_db = 1009;

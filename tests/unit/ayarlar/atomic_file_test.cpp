@@ -1,5 +1,5 @@
-#include "ayarlar/atomic_file.hpp"
 #include "fakes/faulty_file_system.hpp"
+#include "platform/atomic_file.hpp"
 #include "store_test_support.hpp"
 #include "support/child_process.hpp"
 #include "support/not_unicode.hpp"

@@ -1,9 +1,9 @@
 // The work a child copy of this test executable does for the multi-process tests. Run
 // directly (no orders in the environment) the test is skipped.
-#include "ayarlar/atomic_file.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "concurrent_updates.hpp"
+#include "platform/atomic_file.hpp"
 #include "store_test_support.hpp"
 #include "text/path_utf8.hpp"
 

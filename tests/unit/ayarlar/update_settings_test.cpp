@@ -14,7 +14,7 @@ protected:
     return read ? read->revizyon : std::string();
   }
   // Applies a change given as JSON text, read the way the management action reads it.
-  std::expected<OkunanAyarlar, std::string> update_text(const std::string& text) {
+  std::expected<StoredSettings, std::string> update_text(const std::string& text) {
     auto change = parse_ayar_degisikligi(text);
     if (!change) return std::unexpected("parse: " + change.error());
     return update_settings(config(), *change, files);

@@ -161,25 +161,25 @@ TEST(PrePrintState, ProcessStateCarriesTheWorkedPrePrint) {
 
   GriGoruntu label{380, 310, std::vector<std::uint8_t>(380 * 310, 255)};
   for (std::uint32_t y = 4; y <= 303; ++y)
-    label.pikseller[y * 380 + y] = 0;
-  const BaskiOlcusu olcu{180, 100, 0, 0};
-  const AltKisim alt{0, 10, true, false};
+    label.pixels[y * 380 + y] = 0;
+  const BaskiOlcusu measures{180, 100, 0, 0};
+  const AltKisim bottom{0, 10, true, false};
 
-  const auto first = emit_label_raster(label, olcu, alt, {56.84f, state.rows_already_printed("sanal", "A1"), true});
+  const auto first = emit_label_raster(label, measures, bottom, {56.84f, state.rows_already_printed("sanal", "A1"), true});
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->on_basilan, 72u);
-  state.update_on_baski("sanal", first->on_basilan, "A1");
+  EXPECT_EQ(first->printed_ahead, 72u);
+  state.update_on_baski("sanal", first->printed_ahead, "A1");
   EXPECT_EQ(read_file(dir.path() / "on_baski.json"), R"({"sanal":{"satir":72,"imza":"A1"}})");
 
   const std::uint32_t skip = state.rows_already_printed("sanal", "A1");
   EXPECT_EQ(skip, 72u);
-  const auto next = emit_label_raster(label, olcu, alt, {56.84f, skip, true});
+  const auto next = emit_label_raster(label, measures, bottom, {56.84f, skip, true});
   ASSERT_TRUE(next.has_value());
   // ESC @, then straight to the block of rows 76..303 (228 rows) with no top margin.
   const std::vector<std::uint8_t> start{0x1B, 0x40, 0x1D, 0x76, 0x30, 0x00, 48, 0, 228, 0};
-  ASSERT_GT(next->baytlar.size(), start.size() + 48);
-  EXPECT_EQ(std::vector<std::uint8_t>(next->baytlar.begin(), next->baytlar.begin() + 10), start);
-  EXPECT_EQ(next->baytlar[10 + 76 / 8], 0x80 >> (76 % 8)); // the first row sent is row 76
+  ASSERT_GT(next->bytes.size(), start.size() + 48);
+  EXPECT_EQ(std::vector<std::uint8_t>(next->bytes.begin(), next->bytes.begin() + 10), start);
+  EXPECT_EQ(next->bytes[10 + 76 / 8], 0x80 >> (76 % 8)); // the first row sent is row 76
 
   state.update_on_baski("sanal", 0, "");
   EXPECT_EQ(read_file(dir.path() / "on_baski.json"), "{}");

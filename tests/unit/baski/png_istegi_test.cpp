@@ -162,7 +162,7 @@ TEST(PngRequest, ArrayFormReadsFieldsInOrder) {
   const auto parsed =
       parse_png_request(with_png(R"(["a","{png}",384,100,5,6,"escpos",2,true,3,null,7,true,"imza",true,[]])"));
   ASSERT_TRUE(parsed.has_value()) << parsed.error().mesaj;
-  const auto& r = parsed->istek;
+  const auto& r = parsed->request;
   EXPECT_EQ(r.is_kimligi, "a");
   EXPECT_EQ(r.baski_yontemi, lumbex::BaskiYontemi::escpos);
   EXPECT_EQ((std::vector<float>{r.css_genislik, r.olcek, r.sol_bosluk, r.ust_bosluk, r.alt_ilerletme_mm,
@@ -170,12 +170,12 @@ TEST(PngRequest, ArrayFormReadsFieldsInOrder) {
             (std::vector<float>{384, 100, 5, 6, 2, 3, 7}));
   EXPECT_TRUE(r.kagidi_kes && r.on_baski && r.hizli);
   EXPECT_EQ(r.sabit_imza, "imza");
-  EXPECT_EQ(parsed->goruntu, (lumbex::GriGoruntu{2, 2, {0, 255, 255, 0}}));
+  EXPECT_EQ(parsed->image, (lumbex::GriGoruntu{2, 2, {0, 255, 255, 0}}));
 
   const auto six = parse_png_request(with_png(R"(["a","{png}",384,100,0,0])"));
   ASSERT_TRUE(six.has_value());
-  EXPECT_EQ(six->istek.alt_ilerletme_mm, 10.0f);
-  EXPECT_EQ(six->istek.baski_yontemi, lumbex::BaskiYontemi::resim);
+  EXPECT_EQ(six->request.alt_ilerletme_mm, 10.0f);
+  EXPECT_EQ(six->request.baski_yontemi, lumbex::BaskiYontemi::resim);
 }
 
 lumbex::IcerikOzeti digest_of(const std::string& data) {
@@ -210,22 +210,22 @@ TEST(PngRequest, SameContentGivesTheSameDigest) {
 }
 
 TEST(PngRequest, DigestInputIsTheCompactRequestInDeclarationOrder) {
-  lumbex::PngIstegi istek;
-  istek.is_kimligi = "a:1";
-  istek.png = "QUJD";
-  istek.css_genislik = 20;
-  istek.olcek = 12.5f;
-  istek.sol_bosluk = -0.0f;
-  istek.ust_bosluk = 1e-7f;
-  istek.baski_yontemi = lumbex::BaskiYontemi::escpos;
-  istek.alt_ilerletme_mm = 0.001f;
-  istek.kagidi_kes = true;
-  istek.hedef_yazici = lumbex::YaziciBilgi{
+  lumbex::PngIstegi request;
+  request.is_kimligi = "a:1";
+  request.png = "QUJD";
+  request.css_genislik = 20;
+  request.olcek = 12.5f;
+  request.sol_bosluk = -0.0f;
+  request.ust_bosluk = 1e-7f;
+  request.baski_yontemi = lumbex::BaskiYontemi::escpos;
+  request.alt_ilerletme_mm = 0.001f;
+  request.kagidi_kes = true;
+  request.hedef_yazici = lumbex::YaziciBilgi{
       "Yazıcı \"1\"", "Sürücü", std::nullopt, true, "Ready", lumbex::BaglantiTuru::USB, std::nullopt};
-  istek.sabit_ust_px = 2000;
-  istek.sabit_imza = "ab";
-  istek.qr_kutulari = {lumbex::QrAlani{1.5f, 0, 0.000001f, {"01", "10"}}};
-  EXPECT_EQ(lumbex::serialize_png_request_for_digest(istek),
+  request.sabit_ust_px = 2000;
+  request.sabit_imza = "ab";
+  request.qr_kutulari = {lumbex::QrAlani{1.5f, 0, 0.000001f, {"01", "10"}}};
+  EXPECT_EQ(lumbex::serialize_png_request_for_digest(request),
             R"({"is_kimligi":"a:1","png":"QUJD","css_genislik":20.0,"olcek":12.5,"sol_bosluk":-0.0,)"
             R"("ust_bosluk":1e-7,"baski_yontemi":"escpos","alt_ilerletme_mm":0.001,"kagidi_kes":true,)"
             R"("alt_bosluk_mm":0.0,"hedef_yazici":{"isim":"Yazıcı \"1\"","surucu_adi":"Sürücü","port_adi":null,)"

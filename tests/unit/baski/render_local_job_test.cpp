@@ -36,17 +36,17 @@ std::string repeat(std::size_t count, std::string_view character) {
   return out;
 }
 
-YerelIstek request(std::vector<YerelOge> ogeler) {
-  YerelIstek istek;
-  istek.is_kimligi = "yerel-1";
-  istek.ogeler = std::move(ogeler);
-  return istek;
+YerelIstek local_request(std::vector<YerelOge> ogeler) {
+  YerelIstek request;
+  request.is_kimligi = "yerel-1";
+  request.ogeler = std::move(ogeler);
+  return request;
 }
 
 const Qr abc{"ABC", 4};
 
 TEST(RenderLocalJob, OneQrWithEveryDefault) {
-  const auto bytes = render_local_job(request({abc}));
+  const auto bytes = render_local_job(local_request({abc}));
   ASSERT_TRUE(bytes) << bytes.error().mesaj;
   const auto expected = escpos("1B 40 1D 57 80 01 1B 20 00 | 1B 61 01 |"
                                "1D 28 6B 04 00 31 41 32 00 | 1D 28 6B 03 00 31 43 04 | 1D 28 6B 03 00 31 45 31 |"
@@ -58,7 +58,7 @@ TEST(RenderLocalJob, OneQrWithEveryDefault) {
 
 struct StreamCase {
   const char* name;
-  YerelIstek istek;
+  YerelIstek request;
   const char* bytes;
 };
 
@@ -69,33 +69,33 @@ void PrintTo(const StreamCase& c, std::ostream* os) {
 class RenderLocalJobStreams : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(RenderLocalJobStreams, AreLaidOutCommandByCommand) {
-  const auto bytes = render_local_job(GetParam().istek);
+  const auto bytes = render_local_job(GetParam().request);
   ASSERT_TRUE(bytes) << bytes.error().mesaj;
   EXPECT_EQ(hex_text(*bytes), hex_text(escpos(GetParam().bytes)));
 }
 
 YerelIstek full_windows1254() {
-  YerelIstek istek = request({line({{"Ş", true}, {"ü ", false}}, "B", "orta", 2, 1), Qr{"Z", 3}});
-  istek.karakter_kodlamasi = "windows1254";
-  istek.kod_sayfasi = 48;
-  istek.satir_araligi_nokta = 24;
-  istek.alt_bosluk_mm = 10;
-  istek.alt_ilerletme_mm = 20;
-  istek.kagidi_kes = true;
-  return istek;
+  YerelIstek request = local_request({line({{"Ş", true}, {"ü ", false}}, "B", "orta", 2, 1), Qr{"Z", 3}});
+  request.karakter_kodlamasi = "windows1254";
+  request.kod_sayfasi = 48;
+  request.satir_araligi_nokta = 24;
+  request.alt_bosluk_mm = 10;
+  request.alt_ilerletme_mm = 20;
+  request.kagidi_kes = true;
+  return request;
 }
 
 YerelIstek table_13_alone() {
-  YerelIstek istek = request({abc, line({{"İş", false}}, "A", "sol", 1, 2)});
-  istek.kod_sayfasi = 13;
-  istek.alt_ilerletme_mm = 0;
-  return istek;
+  YerelIstek request = local_request({abc, line({{"İş", false}}, "A", "sol", 1, 2)});
+  request.kod_sayfasi = 13;
+  request.alt_ilerletme_mm = 0;
+  return request;
 }
 
 YerelIstek folded() {
-  YerelIstek istek = request({line({{"Çağ", false}}), abc});
-  istek.alt_bosluk_mm = 2.5f; // 19.98 dots: 20
-  return istek;
+  YerelIstek request = local_request({line({{"Çağ", false}}), abc});
+  request.alt_bosluk_mm = 2.5f; // 19.98 dots: 20
+  return request;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that the earlier check must answer.
 struct CheckCase {
   const char* name;
-  YerelIstek istek;
+  YerelIstek request;
   const char* message; // empty: rendered
 };
 
@@ -137,7 +137,7 @@ class RenderLocalJobChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(RenderLocalJobChecks, AnswerWithTheFirstFailingCheck) {
   const CheckCase& c = GetParam();
-  const auto bytes = render_local_job(c.istek);
+  const auto bytes = render_local_job(c.request);
   if (std::string(c.message).empty()) {
     EXPECT_TRUE(bytes) << bytes.error().mesaj;
   } else {
@@ -154,16 +154,16 @@ const char* const line_bad = "Satır geçersiz.";
 
 YerelIstek with_code_page(std::vector<YerelOge> ogeler, std::optional<std::string> encoding,
                           std::optional<std::uint8_t> table) {
-  YerelIstek istek = request(std::move(ogeler));
-  istek.karakter_kodlamasi = std::move(encoding);
-  istek.kod_sayfasi = table;
-  return istek;
+  YerelIstek request = local_request(std::move(ogeler));
+  request.karakter_kodlamasi = std::move(encoding);
+  request.kod_sayfasi = table;
+  return request;
 }
 
 YerelIstek lines_and_qr(std::size_t lines) {
   std::vector<YerelOge> ogeler(lines, text("x"));
   ogeler.push_back(abc);
-  return request(std::move(ogeler));
+  return local_request(std::move(ogeler));
 }
 
 std::vector<YerelParca> runs(std::size_t count, std::string each = "a") {
@@ -173,7 +173,7 @@ std::vector<YerelParca> runs(std::size_t count, std::string each = "a") {
 INSTANTIATE_TEST_SUITE_P(
     Local, RenderLocalJobChecks,
     ::testing::Values(
-        CheckCase{"NoElements", request({}), count_bad},
+        CheckCase{"NoElements", local_request({}), count_bad},
         CheckCase{"NoElementsAndBadPairing", with_code_page({}, "pc857", 12), count_bad},
         CheckCase{"TwoHundredElements", lines_and_qr(199), ""},
         CheckCase{"TwoHundredOneElements", lines_and_qr(200), count_bad},
@@ -187,45 +187,46 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UpperCaseName", with_code_page({abc}, "PC857", 13), pairing_bad},
         CheckCase{"OtherName", with_code_page({abc}, "utf8", std::nullopt), pairing_bad},
         CheckCase{"BadPairingAndNoQr", with_code_page({text("x")}, "windows1254", 13), pairing_bad},
-        CheckCase{"NoQr", request({text("x")}), one_qr},
-        CheckCase{"TwoQrWithABadLine", request({line({}), abc, abc}), one_qr},
-        CheckCase{"BadLineBeforeBadQr", request({text("x"), line({}), Qr{"A B", 4}}), line_bad},
-        CheckCase{"BadQrBeforeBadLine", request({Qr{"", 4}, line({})}), qr_bad},
-        CheckCase{"GoodLineThenBadQr", request({text("x"), Qr{"ABC", 9}}), qr_bad},
-        CheckCase{"QrWithSpace", request({Qr{"A B", 4}}), qr_bad},
-        CheckCase{"QrWithTurkishLetter", request({Qr{"AĞ", 4}}), qr_bad},
-        CheckCase{"QrWithTab", request({Qr{"A\tB", 4}}), qr_bad},
-        CheckCase{"QrWithDelete", request({Qr{"A\x7F", 4}}), qr_bad},
-        CheckCase{"QrOf100Bytes", request({Qr{std::string(100, '~'), 8}}), ""},
-        CheckCase{"QrOf101Bytes", request({Qr{std::string(101, '!'), 3}}), qr_bad},
-        CheckCase{"QrModule2", request({Qr{"ABC", 2}}), qr_bad}, CheckCase{"QrModule3", request({Qr{"ABC", 3}}), ""},
-        CheckCase{"LineFontLowerCase", request({line(runs(1), "a"), abc}), line_bad},
-        CheckCase{"LineFontC", request({line(runs(1), "C"), abc}), line_bad},
-        CheckCase{"LineAlignedRight", request({line(runs(1), "A", "sag"), abc}), line_bad},
-        CheckCase{"LineAlignedCentreUpperCase", request({line(runs(1), "A", "Orta"), abc}), line_bad},
-        CheckCase{"LineWidth0", request({line(runs(1), "A", "sol", 0), abc}), line_bad},
-        CheckCase{"LineWidth3", request({line(runs(1), "A", "sol", 3), abc}), line_bad},
-        CheckCase{"LineHeight0", request({line(runs(1), "A", "sol", 1, 0), abc}), line_bad},
-        CheckCase{"LineHeight2", request({line(runs(1), "A", "sol", 2, 2), abc}), ""},
-        CheckCase{"LineWithoutRuns", request({line({}), abc}), line_bad},
-        CheckCase{"LineOf100Runs", request({line(runs(100, "")), abc}), ""},
-        CheckCase{"LineOf101Runs", request({line(runs(101, "")), abc}), line_bad},
-        CheckCase{"LineWithTab", request({text("a\tb"), abc}), line_bad},
-        CheckCase{"LineWithDelete", request({text("a\x7F"), abc}), line_bad},
-        CheckCase{"LineWithC1Control", request({text("a\xC2\x9F"), abc}), line_bad},
-        CheckCase{"LineWithNoBreakSpace", request({text("a\xC2\xA0"), abc}), ""},
-        CheckCase{"FontA32", request({text(std::string(32, 'x')), abc}), ""},
-        CheckCase{"FontA33", request({text(std::string(33, 'x')), abc}), line_bad},
-        CheckCase{"FontA32TurkishLetters", request({text(repeat(32, "ş")), abc}), ""},
-        CheckCase{"FontA33AcrossRuns", request({line({{repeat(20, "ğ"), true}, {std::string(13, 'x'), false}}), abc}),
-                  line_bad},
-        CheckCase{"FontA32Emoji", request({text(repeat(32, "😀")), abc}), ""},
-        CheckCase{"FontB42", request({line({{std::string(42, 'x'), false}}, "B"), abc}), ""},
-        CheckCase{"FontB43", request({line({{std::string(43, 'x'), false}}, "B"), abc}), line_bad},
-        CheckCase{"FontBWide21", request({line({{std::string(21, 'x'), false}}, "B", "orta", 2), abc}), ""},
-        CheckCase{"FontBWide22", request({line({{std::string(22, 'x'), false}}, "B", "orta", 2), abc}), line_bad},
-        CheckCase{"FontAWide17", request({line({{std::string(17, 'x'), false}}, "A", "sol", 2), abc}), line_bad},
-        CheckCase{"FontATall32", request({line({{std::string(32, 'x'), false}}, "A", "sol", 1, 2), abc}), ""}),
+        CheckCase{"NoQr", local_request({text("x")}), one_qr},
+        CheckCase{"TwoQrWithABadLine", local_request({line({}), abc, abc}), one_qr},
+        CheckCase{"BadLineBeforeBadQr", local_request({text("x"), line({}), Qr{"A B", 4}}), line_bad},
+        CheckCase{"BadQrBeforeBadLine", local_request({Qr{"", 4}, line({})}), qr_bad},
+        CheckCase{"GoodLineThenBadQr", local_request({text("x"), Qr{"ABC", 9}}), qr_bad},
+        CheckCase{"QrWithSpace", local_request({Qr{"A B", 4}}), qr_bad},
+        CheckCase{"QrWithTurkishLetter", local_request({Qr{"AĞ", 4}}), qr_bad},
+        CheckCase{"QrWithTab", local_request({Qr{"A\tB", 4}}), qr_bad},
+        CheckCase{"QrWithDelete", local_request({Qr{"A\x7F", 4}}), qr_bad},
+        CheckCase{"QrOf100Bytes", local_request({Qr{std::string(100, '~'), 8}}), ""},
+        CheckCase{"QrOf101Bytes", local_request({Qr{std::string(101, '!'), 3}}), qr_bad},
+        CheckCase{"QrModule2", local_request({Qr{"ABC", 2}}), qr_bad},
+        CheckCase{"QrModule3", local_request({Qr{"ABC", 3}}), ""},
+        CheckCase{"LineFontLowerCase", local_request({line(runs(1), "a"), abc}), line_bad},
+        CheckCase{"LineFontC", local_request({line(runs(1), "C"), abc}), line_bad},
+        CheckCase{"LineAlignedRight", local_request({line(runs(1), "A", "sag"), abc}), line_bad},
+        CheckCase{"LineAlignedCentreUpperCase", local_request({line(runs(1), "A", "Orta"), abc}), line_bad},
+        CheckCase{"LineWidth0", local_request({line(runs(1), "A", "sol", 0), abc}), line_bad},
+        CheckCase{"LineWidth3", local_request({line(runs(1), "A", "sol", 3), abc}), line_bad},
+        CheckCase{"LineHeight0", local_request({line(runs(1), "A", "sol", 1, 0), abc}), line_bad},
+        CheckCase{"LineHeight2", local_request({line(runs(1), "A", "sol", 2, 2), abc}), ""},
+        CheckCase{"LineWithoutRuns", local_request({line({}), abc}), line_bad},
+        CheckCase{"LineOf100Runs", local_request({line(runs(100, "")), abc}), ""},
+        CheckCase{"LineOf101Runs", local_request({line(runs(101, "")), abc}), line_bad},
+        CheckCase{"LineWithTab", local_request({text("a\tb"), abc}), line_bad},
+        CheckCase{"LineWithDelete", local_request({text("a\x7F"), abc}), line_bad},
+        CheckCase{"LineWithC1Control", local_request({text("a\xC2\x9F"), abc}), line_bad},
+        CheckCase{"LineWithNoBreakSpace", local_request({text("a\xC2\xA0"), abc}), ""},
+        CheckCase{"FontA32", local_request({text(std::string(32, 'x')), abc}), ""},
+        CheckCase{"FontA33", local_request({text(std::string(33, 'x')), abc}), line_bad},
+        CheckCase{"FontA32TurkishLetters", local_request({text(repeat(32, "ş")), abc}), ""},
+        CheckCase{"FontA33AcrossRuns",
+                  local_request({line({{repeat(20, "ğ"), true}, {std::string(13, 'x'), false}}), abc}), line_bad},
+        CheckCase{"FontA32Emoji", local_request({text(repeat(32, "😀")), abc}), ""},
+        CheckCase{"FontB42", local_request({line({{std::string(42, 'x'), false}}, "B"), abc}), ""},
+        CheckCase{"FontB43", local_request({line({{std::string(43, 'x'), false}}, "B"), abc}), line_bad},
+        CheckCase{"FontBWide21", local_request({line({{std::string(21, 'x'), false}}, "B", "orta", 2), abc}), ""},
+        CheckCase{"FontBWide22", local_request({line({{std::string(22, 'x'), false}}, "B", "orta", 2), abc}), line_bad},
+        CheckCase{"FontAWide17", local_request({line({{std::string(17, 'x'), false}}, "A", "sol", 2), abc}), line_bad},
+        CheckCase{"FontATall32", local_request({line({{std::string(32, 'x'), false}}, "A", "sol", 1, 2), abc}), ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 } // namespace

@@ -91,14 +91,14 @@ TEST(RecentJobs, CallsFromManyThreadsAreSerialised) {
 }
 
 TEST(BaskiHatasi, OnlyUncertainCodesCarryTheFlag) {
-  EXPECT_EQ(escpos_aktarimi_tamamlanamadi("Erişim engellendi."),
+  EXPECT_EQ(escpos_transfer_incomplete("Erişim engellendi."),
             (BaskiHatasi{"SONUC_BELIRSIZ", "ESC/POS aktarımı tamamlanamadı: Erişim engellendi.", true}));
-  EXPECT_EQ(bluetooth_aktarimi_yarida_kaldi("x"),
+  EXPECT_EQ(bluetooth_transfer_broken("x"),
             (BaskiHatasi{"SONUC_BELIRSIZ", "Bluetooth aktarımı yarıda kaldı: x", true}));
-  EXPECT_EQ(bluetooth_baglanamadi("zaman aşımı"),
+  EXPECT_EQ(bluetooth_connect_failed("zaman aşımı"),
             (BaskiHatasi{"BASKI_BASLAMADI", "Bluetooth yazıcıya bağlanılamadı: zaman aşımı", false}));
   EXPECT_EQ(new_print_error("YAZICI_BULUNAMADI", "m"), (BaskiHatasi{"YAZICI_BULUNAMADI", "m", false}));
-  EXPECT_EQ(bluetooth_kimligi_eksik().kod, "YAZICI_SECILMEDI");
+  EXPECT_EQ(bluetooth_id_missing().kod, "YAZICI_SECILMEDI");
 }
 
 } // namespace

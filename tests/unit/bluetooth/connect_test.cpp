@@ -4,13 +4,13 @@
 namespace lumbex::testing {
 namespace {
 
-using bluetooth::BluetoothHatasi;
-using bluetooth::BluetoothSonucu;
+using bluetooth::BluetoothError;
+using bluetooth::BluetoothResult;
 using bluetooth::BluetoothYazici;
 
 class ConnectTest : public BluetoothTest {
 protected:
-  BluetoothSonucu<BluetoothYazici> connect(std::string id) {
+  BluetoothResult<BluetoothYazici> connect(std::string id) {
     return run(bluetooth::connect_bluetooth_printer(stack, clock, std::move(id)));
   }
   std::string error_of(std::string id) {
@@ -77,7 +77,7 @@ TEST_F(ConnectTest, TheManagerFailureHidesItsCause) {
   stack.manager_step.error = "WinRT hatası";
   auto r = connect(kPrinterId);
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error(), (BluetoothHatasi{"Bluetooth yöneticisi başlatılamadı", "WinRT hatası"}));
+  EXPECT_EQ(r.error(), (BluetoothError{"Bluetooth yöneticisi başlatılamadı", "WinRT hatası"}));
 }
 
 struct StepCase {

@@ -4,7 +4,7 @@
 namespace lumbex::testing {
 namespace {
 
-using bluetooth::BluetoothSonucu;
+using bluetooth::BluetoothResult;
 using bluetooth::BluetoothYazici;
 
 std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t first = 0) {
@@ -27,7 +27,7 @@ protected:
     start = elapsed();
     return yazici;
   }
-  BluetoothSonucu<void> write(std::vector<std::vector<std::uint8_t>> buffers) {
+  BluetoothResult<void> write(std::vector<std::vector<std::uint8_t>> buffers) {
     owned = std::move(buffers);
     std::vector<std::span<const std::uint8_t>> spans(owned.begin(), owned.end());
     return run(bluetooth::write_bluetooth_job(clock, yazici, spans));
@@ -199,7 +199,7 @@ TEST_F(WriteTest, AConnectionWithoutDeviceOrCharacteristicWritesNothing) {
 
 class DisconnectTest : public WriteTest {
 protected:
-  BluetoothSonucu<void> disconnect() { return run(bluetooth::disconnect_bluetooth_printer(yazici)); }
+  BluetoothResult<void> disconnect() { return run(bluetooth::disconnect_bluetooth_printer(yazici)); }
 };
 
 TEST_F(DisconnectTest, AConnectedDeviceIsDisconnectedAndTheConnectionEmptied) {

@@ -1,5 +1,5 @@
 #include "printer/goruntu/hizli_raster.hpp"
-#include "raster_beklenen.hpp"
+#include "raster_expected.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +34,15 @@ TEST(EmitFastRaster, WorkedCaseWithOneQrArea) {
   black(label, 21, 71, 1, 1);
   black(label, 0, 100, 4, 4); // cells (0..1, 50..51)
 
-  QrAlani alan{45, 30, 57, {}};
+  QrAlani area{45, 30, 57, {}};
   for (int i = 0; i < 25; ++i) {
     std::string row;
     for (int j = 0; j < 25; ++j)
       row += ((i + j) % 3 == 0 || i == 24) ? '1' : '0';
-    alan.moduller.push_back(row);
+    area.moduller.push_back(row);
   }
 
-  const auto job = emit_fast_raster(label, BaskiOlcusu{180, 100, 0, 5}, AltKisim{0, 10, true, true}, {alan});
+  const auto job = emit_fast_raster(label, BaskiOlcusu{180, 100, 0, 5}, AltKisim{0, 10, true, true}, {area});
   ASSERT_TRUE(job.has_value());
 
   Expect e;
@@ -65,7 +65,7 @@ TEST(EmitFastRaster, WorkedCaseWithOneQrArea) {
     if (r >= 36) {
       const std::uint32_t i = (r - 36) / 2;
       for (std::uint32_t j = 0; j < 25; ++j) {
-        if (alan.moduller[i][j] == '1') {
+        if (area.moduller[i][j] == '1') {
           set_cell(cells, 52 + 2 * j);
           set_cell(cells, 53 + 2 * j);
         }
@@ -99,8 +99,8 @@ TEST(EmitFastRaster, WithoutAreasRowPairsMergeByOr) {
 // left to 190 − 42 = 148; y0 = 139 − 21 = 118. Only half-rows 136..142 are QR rows, and the
 // drawing stops at the last half-row (149) without touching anything beyond.
 TEST(EmitFastRaster, OversizedCodeIsShiftedLeftAndCutAtTheBottom) {
-  QrAlani alan{170, 130, 5, std::vector<std::string>(21, std::string(21, '1'))};
-  const auto job = emit_fast_raster(white(380, 300), BaskiOlcusu{180, 100, 0, 0}, AltKisim{}, {alan});
+  QrAlani area{170, 130, 5, std::vector<std::string>(21, std::string(21, '1'))};
+  const auto job = emit_fast_raster(white(380, 300), BaskiOlcusu{180, 100, 0, 0}, AltKisim{}, {area});
   ASSERT_TRUE(job.has_value());
   Bytes cells(24, 0);
   for (std::uint32_t c = 148; c < 190; ++c)

@@ -45,14 +45,14 @@ GriGoruntu decode_with_library(const std::vector<std::uint8_t>& png) {
       stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, grey ? 2 : 4));
   GriGoruntu image;
   if (!pixels) return image;
-  image.genislik = static_cast<std::uint32_t>(width);
-  image.yukseklik = static_cast<std::uint32_t>(height);
+  image.width = static_cast<std::uint32_t>(width);
+  image.height = static_cast<std::uint32_t>(height);
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const stbi_uc* p = pixels.get();
   for (std::size_t i = 0; i < count; ++i, p += grey ? 2 : 4) {
     const std::uint32_t luma = grey ? p[0] : (299u * p[0] + 587u * p[1] + 114u * p[2]) / 1000u;
     const std::uint32_t alpha = grey ? p[1] : p[3];
-    image.pikseller.push_back(static_cast<std::uint8_t>((luma * alpha + (255 - alpha) * 255) / 255));
+    image.pixels.push_back(static_cast<std::uint8_t>((luma * alpha + (255 - alpha) * 255) / 255));
   }
   return image;
 }
@@ -73,10 +73,10 @@ TEST(DecodePngToGray, SameGreyImageAsTheLibraryDecode) {
     const auto ours = decode_png_to_gray(png);
     if (!ours) continue; // the fixtures of refused files; their messages are tested on their own
     const GriGoruntu library = decode_with_library(png);
-    ASSERT_EQ(library.genislik, ours->genislik) << file;
-    ASSERT_EQ(library.yukseklik, ours->yukseklik) << file;
-    const auto& a = library.pikseller;
-    const auto& b = ours->pikseller;
+    ASSERT_EQ(library.width, ours->width) << file;
+    ASSERT_EQ(library.height, ours->height) << file;
+    const auto& a = library.pixels;
+    const auto& b = ours->pixels;
     const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     EXPECT_TRUE(diff.first == a.end() && diff.second == b.end())
         << file << ": first difference at pixel " << (diff.first - a.begin());

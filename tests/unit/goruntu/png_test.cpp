@@ -60,9 +60,9 @@ TEST(DecodePngToGray, EveryColourTypeAndDepth) {
   for (const auto& c : cases) {
     const auto image = decode_png_to_gray(fixture(c.file));
     ASSERT_TRUE(image.has_value()) << c.file << ": " << image.error();
-    EXPECT_EQ(image->genislik, c.width) << c.file;
-    EXPECT_EQ(image->yukseklik, c.height) << c.file;
-    EXPECT_EQ(image->pikseller, c.grey) << c.file;
+    EXPECT_EQ(image->width, c.width) << c.file;
+    EXPECT_EQ(image->height, c.height) << c.file;
+    EXPECT_EQ(image->pixels, c.grey) << c.file;
   }
 }
 
@@ -176,7 +176,7 @@ TEST(DecodePngToGray, ToleratesWhatDoesNotTouchThePixels) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto image = decode_png_to_gray(cases[i]);
     ASSERT_TRUE(image.has_value()) << "case " << i << ": " << image.error();
-    EXPECT_EQ(image->pikseller, GREY_2X2) << "case " << i;
+    EXPECT_EQ(image->pixels, GREY_2X2) << "case " << i;
   }
 }
 
@@ -250,9 +250,9 @@ TEST(DecodePngRows, WholeAndStreamedInflateAgree) {
     const auto whole = decode_png_rows(png, 4000, std::numeric_limits<std::size_t>::max());
     ASSERT_EQ(whole.has_value(), streamed.has_value()) << name;
     if (streamed) {
-      EXPECT_EQ(whole->genislik, streamed->genislik) << name;
-      EXPECT_EQ(whole->yukseklik, streamed->yukseklik) << name;
-      EXPECT_TRUE(whole->pikseller == streamed->pikseller) << name;
+      EXPECT_EQ(whole->width, streamed->width) << name;
+      EXPECT_EQ(whole->height, streamed->height) << name;
+      EXPECT_TRUE(whole->pixels == streamed->pixels) << name;
       ++decoded;
     } else {
       EXPECT_EQ(whole.error(), streamed.error()) << name;
@@ -264,9 +264,9 @@ TEST(DecodePngRows, WholeAndStreamedInflateAgree) {
 TEST(DecodePngToGray, LargestSizesAreAccepted) {
   const auto square = decode_png_to_gray(fixture("grey_4000x4000.png"));
   ASSERT_TRUE(square.has_value()) << square.error();
-  EXPECT_EQ(square->genislik, 4000u);
-  EXPECT_EQ(square->yukseklik, 4000u);
-  EXPECT_EQ(square->pikseller[4000u * 4000u - 1], 255);
+  EXPECT_EQ(square->width, 4000u);
+  EXPECT_EQ(square->height, 4000u);
+  EXPECT_EQ(square->pixels[4000u * 4000u - 1], 255);
 }
 
 // A valid file grown with an ancillary chunk before IEND to exactly the given size.

@@ -4,7 +4,7 @@
 #include "printer/goruntu/png.hpp"
 #include "printer/goruntu/raster.hpp"
 #include "support/test_paths.hpp"
-#include "raster_beklenen.hpp"
+#include "raster_expected.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,13 @@ TEST(EmitBlankRaster, SixHundredRowsMakeBlocksOf255And255And90) {
 
 TEST(EmitRasterRows, RowsAreCopiedInBlocksOfAtMost255) {
   // 9 dots wide: 2 bytes per row. Row y carries its number in its first byte.
-  Tuval tuval{9, 600, {}};
+  Canvas canvas{9, 600, {}};
   for (std::uint32_t y = 0; y < 600; ++y) {
-    tuval.bitler.push_back(static_cast<std::uint8_t>(y));
-    tuval.bitler.push_back(y % 2 ? 0x80 : 0x00);
+    canvas.bits.push_back(static_cast<std::uint8_t>(y));
+    canvas.bits.push_back(y % 2 ? 0x80 : 0x00);
   }
   Bytes out;
-  emit_raster_rows(out, tuval, 1, 599);
+  emit_raster_rows(out, canvas, 1, 599);
   Expect e;
   std::uint32_t y = 1;
   for (int rows : {255, 255, 89}) {
@@ -82,8 +82,8 @@ TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
   // t = 80, e = 0, fixed = round(380 × 56.84 ÷ 180) = 120, first = 4, 300 printed rows:
   // avail = 116, pre = min(72, 116) = 72, gap = 8.
   const GriGoruntu label = worked_label();
-  const BaskiOlcusu olcu{180, 100, 0, 0};
-  const AltKisim alt{0, 10, true, false};
+  const BaskiOlcusu measures{180, 100, 0, 0};
+  const AltKisim bottom{0, 10, true, false};
 
   // Blocks of at most 255 diagonal rows, from..to.
   const auto rows = [](Expect& e, std::uint32_t from, std::uint32_t to) {
@@ -101,24 +101,24 @@ TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
     e.raw({0x1D, 0x56, 0x01});
   };
 
-  const auto first_job = emit_label_raster(label, olcu, alt, SabitUstKisim{56.84f, 0, true});
+  const auto first_job = emit_label_raster(label, measures, bottom, SabitUstKisim{56.84f, 0, true});
   ASSERT_TRUE(first_job.has_value());
   Expect e;
   e.raw({0x1B, 0x40});
   rows(e, 4, 303); // blocks of 255 and 45 rows
   ending(e);
-  EXPECT_EQ(first_job->baytlar, e.bytes);
-  EXPECT_EQ(first_job->on_basilan, 72u);
+  EXPECT_EQ(first_job->bytes, e.bytes);
+  EXPECT_EQ(first_job->printed_ahead, 72u);
 
   // The next label skips the 72 rows: no top margin (though it asks for one), rows 76..303.
-  const auto next_job = emit_label_raster(label, BaskiOlcusu{180, 100, 0, 50}, alt, SabitUstKisim{56.84f, 72, true});
+  const auto next_job = emit_label_raster(label, BaskiOlcusu{180, 100, 0, 50}, bottom, SabitUstKisim{56.84f, 72, true});
   ASSERT_TRUE(next_job.has_value());
   Expect n;
   n.raw({0x1B, 0x40});
   rows(n, 76, 303);
   ending(n);
-  EXPECT_EQ(next_job->baytlar, n.bytes);
-  EXPECT_EQ(next_job->on_basilan, 72u);
+  EXPECT_EQ(next_job->bytes, n.bytes);
+  EXPECT_EQ(next_job->printed_ahead, 72u);
 }
 
 TEST(EmitLabelRaster, TopMarginOf200CssPixelsIs422BlankRows) {
@@ -128,20 +128,20 @@ TEST(EmitLabelRaster, TopMarginOf200CssPixelsIs422BlankRows) {
   Expect e;
   e.raw({0x1B, 0x40}).block(0, 48, 255).zeros(255 * 48).block(0, 48, 167).zeros(167 * 48);
   e.block(0, 48, 1).zeros(48); // an all-white label prints its row 0
-  EXPECT_EQ(job->baytlar, e.bytes);
+  EXPECT_EQ(job->bytes, e.bytes);
 }
 
 TEST(EmitLabelRaster, BottomVariants) {
   // css 20 at 100 %: 42 dots, 6 bytes per row; one black row (row 1) in three.
   GriGoruntu label = white(42, 3);
   set(label, 0, 1, 0);
-  const BaskiOlcusu olcu{20, 100, 0, 0};
+  const BaskiOlcusu measures{20, 100, 0, 0};
   const Bytes black_row{0x80, 0, 0, 0, 0, 0};
   // Each case: whether the black row is printed, and what follows it.
   struct Case {
     const char* name;
-    AltKisim alt;
-    SabitUstKisim sabit;
+    AltKisim bottom;
+    SabitUstKisim header;
     bool row_printed;
     Bytes tail;
     std::uint32_t pre;
@@ -172,10 +172,10 @@ TEST(EmitLabelRaster, BottomVariants) {
     e.raw({0x1B, 0x40});
     if (c.row_printed) e.block(0, 6, 1).row(black_row);
     e.row(c.tail);
-    const auto job = emit_label_raster(label, olcu, c.alt, c.sabit);
+    const auto job = emit_label_raster(label, measures, c.bottom, c.header);
     ASSERT_TRUE(job.has_value()) << c.name;
-    EXPECT_EQ(job->baytlar, e.bytes) << c.name;
-    EXPECT_EQ(job->on_basilan, c.pre) << c.name;
+    EXPECT_EQ(job->bytes, e.bytes) << c.name;
+    EXPECT_EQ(job->printed_ahead, c.pre) << c.name;
   }
 }
 
@@ -243,10 +243,10 @@ TEST(Emitters, RefuseAPlacementBeyondTheCanvasBound) {
   const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto tall = decode_png_to_gray(png);
   ASSERT_TRUE(tall.has_value());
-  const BaskiOlcusu olcu{182, 100, 0, 0};
-  EXPECT_EQ(emit_label_raster(*tall, olcu, AltKisim{}, SabitUstKisim{}).error(), "Görüntü boyutu geçersiz.");
-  EXPECT_EQ(emit_feed_raster_job(*tall, olcu).error(), "Görüntü boyutu geçersiz.");
-  EXPECT_EQ(emit_fast_raster(*tall, olcu, AltKisim{}, {}).error(), "Görüntü boyutu geçersiz.");
+  const BaskiOlcusu measures{182, 100, 0, 0};
+  EXPECT_EQ(emit_label_raster(*tall, measures, AltKisim{}, SabitUstKisim{}).error(), "Görüntü boyutu geçersiz.");
+  EXPECT_EQ(emit_feed_raster_job(*tall, measures).error(), "Görüntü boyutu geçersiz.");
+  EXPECT_EQ(emit_fast_raster(*tall, measures, AltKisim{}, {}).error(), "Görüntü boyutu geçersiz.");
   // The same image at 20 CSS pixels (42 dots wide) needs 168,000 rows: refused as well; at
   // 10 % of 20 CSS pixels (4 dots) it needs 16,000 rows and prints.
   EXPECT_FALSE(emit_label_raster(*tall, BaskiOlcusu{20, 100, 0, 0}, AltKisim{}, SabitUstKisim{}).has_value());

@@ -27,7 +27,7 @@ GriGoruntu patterned(std::uint32_t width, std::uint32_t height, std::uint32_t se
   GriGoruntu image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
   std::uint32_t state = seed;
   for (std::uint32_t y = 0; y < height; ++y) {
-    std::uint8_t* row = image.pikseller.data() + static_cast<std::size_t>(y) * width;
+    std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * width;
     const std::uint32_t kind = (y / 3) % 11;
     for (std::uint32_t x = 0; x < width; ++x) {
       state = state * 1664525u + 1013904223u;
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> resampled(const GriGoruntu& source, std::uint32_t widt
         firsts.insert(first);
       });
   EXPECT_TRUE(ok);
-  EXPECT_EQ(firsts.size(), (height + SERIT_YUKSEKLIGI - 1) / SERIT_YUKSEKLIGI); // every strip once
+  EXPECT_EQ(firsts.size(), (height + strip_height - 1) / strip_height); // every strip once
   return whole;
 }
 
@@ -100,8 +100,8 @@ TEST(ResampleStrips, SameValuesAsRecorded) {
       ASSERT_TRUE(decoded.has_value()) << line;
       source = std::move(*decoded);
     }
-    ASSERT_EQ(source.genislik, sw) << line;
-    ASSERT_EQ(source.yukseklik, sh) << line;
+    ASSERT_EQ(source.width, sw) << line;
+    ASSERT_EQ(source.height, sh) << line;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016" PRIx64, fnv1a(resampled(source, tw, th)));
     EXPECT_EQ(std::string(hex), digest) << line;

@@ -110,6 +110,44 @@ TEST(JsonRecord, LenientReadingTakesEachFieldOnItsOwn) {
   }
 }
 
+struct Note {
+  std::optional<std::string> text;
+  std::uint32_t n = 0;
+  std::optional<json::Value> any;
+  std::optional<json::Value> maybe;
+};
+
+constexpr auto note_record = json::record<Note>(
+    "Note", json::field("text", &Note::text).omit_none(), json::field("n", &Note::n),
+    json::field("any", &Note::any, json::present(json::any_value)).omit_none(), json::field("maybe", &Note::maybe));
+
+TEST(JsonRecord, MembersLeftOutWhenNoneAndAnyValues) {
+  const Case cases[] = {
+      {R"({"n":1})", R"({"n":1,"maybe":null})", R"({"n":1,"maybe":null})"},
+      // null is a value for a present member, none for a plain optional one
+      {R"({"any":null,"n":2,"text":"t"})", R"({"text":"t","n":2,"any":null,"maybe":null})",
+       R"({"text":"t","n":2,"any":null,"maybe":null})"},
+      {R"({"n":4,"text":null,"maybe":null})", R"({"n":4,"maybe":null})", R"({"n":4,"maybe":null})"},
+      // any value as it stands, objects written with their keys in ascending byte order
+      {R"({"n":3,"any":{"b":[1,{"d":1,"c":2}],"a":"x"},"maybe":{"z":1,"y":-2.5}})",
+       R"({"n":3,"any":{"a":"x","b":[1,{"c":2,"d":1}]},"maybe":{"y":-2.5,"z":1}})",
+       R"({"n":3,"any":{"a":"x","b":[1,{"c":2,"d":1}]},"maybe":{"y":-2.5,"z":1}})"},
+      // a member met twice fails in text; a value holds the last one
+      {R"({"n":5,"any":[true,"s"],"any":7})", "duplicate field `any` at line 1 column 29",
+       R"({"n":5,"any":7,"maybe":null})"},
+      {R"(["t",7,null,false])", R"({"text":"t","n":7,"any":null,"maybe":false})",
+       R"({"text":"t","n":7,"any":null,"maybe":false})"},
+      {"[null,6]", "invalid length 2, expected struct Note with 4 elements at line 1 column 8",
+       "invalid length 2, expected struct Note with 4 elements"},
+  };
+  run_cases(cases, note_record);
+
+  EXPECT_EQ(json::compact_text(note_record, Note{}), R"({"n":0,"maybe":null})");
+  EXPECT_EQ(json::pretty_text(note_record, Note{}), "{\n  \"n\": 0,\n  \"maybe\": null\n}");
+  EXPECT_EQ(json::write_compact(json::value_of(note_record, Note{"x", 1, json::Value(), std::nullopt})),
+            R"({"any":null,"maybe":null,"n":1,"text":"x"})");
+}
+
 struct Mark {
   std::uint32_t row = 0;
   std::string sig;

@@ -32,8 +32,8 @@ std::string repeat(std::string_view pattern, std::size_t times) {
 RgbGoruntu window(const RgbGoruntu& image, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
   RgbGoruntu out = white(w, h);
   for (std::uint32_t row = 0; row < h; ++row)
-    std::copy_n(image.pikseller.begin() + ((static_cast<std::ptrdiff_t>(row) + y) * image.genislik + x) * 3, w * 3,
-                out.pikseller.begin() + static_cast<std::ptrdiff_t>(row) * w * 3);
+    std::copy_n(image.pixels.begin() + ((static_cast<std::ptrdiff_t>(row) + y) * image.width + x) * 3, w * 3,
+                out.pixels.begin() + static_cast<std::ptrdiff_t>(row) * w * 3);
   return out;
 }
 
@@ -98,7 +98,7 @@ TEST(DrawText, EmptyTextAndSpacesDrawNothing) {
   for (const char* text : {"", "   "}) {
     RgbGoruntu image = white(60, 24);
     draw_text(image, 2, 2, f, text);
-    EXPECT_EQ(image.pikseller, white(60, 24).pikseller) << text;
+    EXPECT_EQ(image.pixels, white(60, 24).pixels) << text;
   }
 }
 
@@ -118,14 +118,14 @@ TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
     for (std::uint32_t y = 0; y < win.h; ++y)
       for (std::uint32_t x = 0; x < win.w; ++x)
         for (int k = 0; k < 3; ++k)
-          ASSERT_EQ(part.pikseller[(y * win.w + x) * 3 + k], whole.pikseller[((y + win.y) * 200 + x + win.x) * 3 + k])
+          ASSERT_EQ(part.pixels[(y * win.w + x) * 3 + k], whole.pixels[((y + win.y) * 200 + x + win.x) * 3 + k])
               << win.x << "," << win.y << " pixel " << x << "," << y;
   }
   // Entirely outside: nothing changes, nothing fails.
   RgbGoruntu outside = white(10, 10);
   draw_text(outside, -500, 3, f, "Hasta Adı");
   draw_text(outside, 3, 400, f, "Hasta Adı");
-  EXPECT_EQ(outside.pikseller, white(10, 10).pikseller);
+  EXPECT_EQ(outside.pixels, white(10, 10).pixels);
 }
 
 TEST(DrawText, AWindowOfALongLineHoldsWhatTheWholeLineDrawsThere) {
@@ -141,7 +141,7 @@ TEST(DrawText, AWindowOfALongLineHoldsWhatTheWholeLineDrawsThere) {
        {0u, 1u, 17u, (width - 384) / 2, (width - 384) / 2 + 1, width - 384 - 33, width - 384}) {
     RgbGoruntu part = white(384, 40);
     draw_text(part, 40 - static_cast<std::int32_t>(left), 10, f, text);
-    ASSERT_EQ(part.pikseller, window(whole, left, 0, 384, 40).pikseller) << "window at " << left;
+    ASSERT_EQ(part.pixels, window(whole, left, 0, 384, 40).pixels) << "window at " << left;
   }
 }
 
@@ -160,8 +160,8 @@ TEST(DrawText, StackedMarksDarkenAsOftenAsTheyAreDrawn) {
   }
   RgbGoruntu at_once = white(40, 30);
   draw_text(at_once, 20, 5, f, text);
-  EXPECT_EQ(at_once.pikseller, one_by_one.pikseller);
-  EXPECT_NE(at_once.pikseller, white(40, 30).pikseller);
+  EXPECT_EQ(at_once.pixels, one_by_one.pixels);
+  EXPECT_NE(at_once.pixels, white(40, 30).pixels);
 }
 
 TEST(DrawText, AVeryLongCentredLineDrawsWhatItsVisiblePartDraws) {
@@ -199,8 +199,8 @@ TEST(DrawText, AVeryLongCentredLineDrawsWhatItsVisiblePartDraws) {
     ASSERT_TRUE(times == c.times || static_cast<std::int64_t>(measure_text(f, cut)) + x >= 384 + 64) << c.pattern;
     RgbGoruntu reference = white(384, 100);
     draw_text(reference, x, 30, f, cut);
-    EXPECT_EQ(canvas.pikseller, reference.pikseller) << c.pattern;
-    EXPECT_NE(canvas.pikseller, white(384, 100).pikseller) << c.pattern;
+    EXPECT_EQ(canvas.pixels, reference.pixels) << c.pattern;
+    EXPECT_NE(canvas.pixels, white(384, 100).pixels) << c.pattern;
   }
 }
 
@@ -209,8 +209,8 @@ TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {
   RgbGoruntu image = white(120, 24);
   draw_text(image, 0, 0, f, "TC Kimlik");
   int black = 0, grey = 0;
-  for (std::size_t i = 0; i < image.pikseller.size(); i += 3) {
-    const auto* p = &image.pikseller[i];
+  for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+    const auto* p = &image.pixels[i];
     EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]);
     if (p[0] == 0)
       ++black;
@@ -222,7 +222,7 @@ TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {
   // The line box: ink stays within rows 0 … 19 for these letters (no descenders).
   for (std::uint32_t y = 20; y < 24; ++y)
     for (std::uint32_t x = 0; x < 120; ++x)
-      EXPECT_EQ(image.pikseller[(y * 120 + x) * 3], 255);
+      EXPECT_EQ(image.pixels[(y * 120 + x) * 3], 255);
 }
 
 } // namespace

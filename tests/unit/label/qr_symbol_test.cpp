@@ -91,13 +91,13 @@ TEST(RenderQrImage, ModulesBecomeSquaresOfTheModuleSize) {
   for (const Case& c : cases) {
     const auto image = render_qr_image(c.text);
     ASSERT_TRUE(image.has_value());
-    ASSERT_EQ(image->genislik, c.side);
-    ASSERT_EQ(image->yukseklik, c.side);
+    ASSERT_EQ(image->width, c.side);
+    ASSERT_EQ(image->height, c.side);
     const QrSymbol s = encode(c.text);
     const std::uint32_t unit = c.side / static_cast<std::uint32_t>(s.size);
     for (std::uint32_t y = 0; y < c.side; ++y) {
       for (std::uint32_t x = 0; x < c.side; ++x) {
-        const std::uint8_t* p = image->pikseller.data() + (y * c.side + x) * 3;
+        const std::uint8_t* p = image->pixels.data() + (y * c.side + x) * 3;
         const std::uint8_t want = s.dark(static_cast<int>(x / unit), static_cast<int>(y / unit)) ? 0 : 255;
         ASSERT_TRUE(p[0] == want && p[1] == want && p[2] == want) << c.text.size() << " at " << x << "," << y;
       }

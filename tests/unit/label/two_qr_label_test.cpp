@@ -64,7 +64,7 @@ TEST(TwoQrLabel, DefaultPictureHoldsTheSymbolsAndCentredTexts) {
   const auto picture = render_two_qr_picture(default_texts);
   ASSERT_TRUE(picture.has_value());
   const QrSymbol left = symbol_of("Test QR Sol"), right = symbol_of("Test QR Sağ");
-  const auto at = [&](int x, int y) { return picture->pikseller[(static_cast<std::size_t>(y) * 384 + x) * 3]; };
+  const auto at = [&](int x, int y) { return picture->pixels[(static_cast<std::size_t>(y) * 384 + x) * 3]; };
   for (int y = 0; y < 84; ++y) {
     for (int x = 0; x < 84; ++x) {
       ASSERT_EQ(at(10 + x, y), left.dark(x / 4, y / 4) ? 0 : 255);
@@ -99,7 +99,7 @@ TEST(TwoQrLabel, DefaultPictureHoldsTheSymbolsAndCentredTexts) {
 }
 
 TEST(TwoQrLabel, FinerCurvesChangeNoPixelOfTheDefaultLabel) {
-  EXPECT_EQ(render_two_qr_picture(default_texts, 0)->pikseller, render_two_qr_picture(default_texts, 1)->pikseller);
+  EXPECT_EQ(render_two_qr_picture(default_texts, 0)->pixels, render_two_qr_picture(default_texts, 1)->pixels);
 }
 
 TEST(TwoQrLabel, DefaultLabelBytesAreUnchanged) {
@@ -157,8 +157,8 @@ TEST(TwoQrLabel, MiddleTextsAsLongAsARequestAllowsDrawOnlyTheirVisiblePart) {
     ASSERT_GE(static_cast<std::int64_t>(measure_text(font, cut)) + x, 384 + 64);
     draw_text(*expected, x, line.y, font, cut);
   }
-  EXPECT_EQ(picture->pikseller, expected->pikseller);
-  EXPECT_NE(picture->pikseller, render_two_qr_picture(without)->pikseller);
+  EXPECT_EQ(picture->pixels, expected->pixels);
+  EXPECT_NE(picture->pixels, render_two_qr_picture(without)->pixels);
 }
 
 TEST(TwoQrLabel, RenderErrors) {
@@ -191,7 +191,7 @@ TEST(TwoQrLabel, MendedVersionsAreWholeOnThePicture) {
   const QrSymbol left = symbol_of(texts.left_qr), right = symbol_of(texts.right_qr);
   ASSERT_EQ(left.size, 37);
   ASSERT_GT(right.size, 50);
-  const auto at = [&](int x, int y) { return picture->pikseller[(static_cast<std::size_t>(y) * 384 + x) * 3]; };
+  const auto at = [&](int x, int y) { return picture->pixels[(static_cast<std::size_t>(y) * 384 + x) * 3]; };
   for (int y = 0; y < left.size * 2; ++y)
     for (int x = 0; x < left.size * 2; ++x)
       ASSERT_EQ(at(10 + x, y), left.dark(x / 2, y / 2) ? 0 : 255);

@@ -2,6 +2,7 @@
 #include "messaging/islem_yaniti.hpp"
 #include "messaging/mesaj.hpp"
 #include "messaging/parse_message.hpp"
+#include "messaging/pending_service.hpp"
 #include "messaging/serialize_reply.hpp"
 #include "messaging/yanit.hpp"
 #include "messaging/yanit_builders.hpp"
@@ -141,6 +142,31 @@ TEST(IslemYaniti, SortedCompactEnvelope) {
   EXPECT_EQ(reply.result, R"({"hata":"x","ok":false})");
   EXPECT_EQ(reply.echo, std::nullopt);
   EXPECT_EQ(reply.system, std::nullopt);
+}
+
+TEST(IslemYaniti, MembersThatHoldNoneAreLeftOut) {
+  struct EnvelopeCase {
+    IslemYaniti envelope;
+    std::string text;
+  };
+  const EnvelopeCase cases[] = {
+      {{}, R"({"ok":false})"},
+      {{.ok = true, .veri = json::Value()}, R"({"ok":true,"veri":null})"},
+      {{.ok = true, .veri = json::Value::array({"b", "a"})}, R"({"ok":true,"veri":["b","a"]})"},
+      {{.hata = "h", .ok = false}, R"({"hata":"h","ok":false})"},
+      {{.belirsiz = true, .hata = "ş\"", .kod = "SONUC_BELIRSIZ", .ok = false},
+       R"({"belirsiz":true,"hata":"ş\"","kod":"SONUC_BELIRSIZ","ok":false})"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(write_islem_yaniti(c.envelope), c.text) << c.text;
+}
+
+TEST(IslemYaniti, PendingPrintReply) {
+  const Yanit reply = pending_print_reply("baski_yerel");
+  EXPECT_EQ(reply.result,
+            R"({"belirsiz":false,"hata":"baski_yerel bu sürümde henüz desteklenmiyor.","kod":"BASKI_BASLAMADI",)"
+            R"("ok":false})");
+  EXPECT_EQ(reply.echo, std::nullopt);
 }
 
 TEST(ReplyBuilders, TextsEchoesAndTimeStamps) {

@@ -9,7 +9,7 @@
 namespace {
 
 using lumbex::gdi_destination;
-using lumbex::GdiHedef;
+using lumbex::GdiDestination;
 using lumbex::GdiSonucu;
 using lumbex::testing::FakeGdi;
 
@@ -18,7 +18,7 @@ struct GeometryCase {
   float css_genislik, olcek, sol_bosluk, ust_bosluk;
   std::uint32_t w, h;
   int dpi_x, dpi_y, horzres;
-  GdiHedef expected;
+  GdiDestination expected;
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* os) {
@@ -93,31 +93,33 @@ INSTANTIATE_TEST_SUITE_P(
             "printed",
             "",
             with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "EndDoc", "DeleteDC"}),
-            {GdiSonucu::Tur::Tamam, ""}},
-        StepCase{
-            "create_dc", "CreateDCW", {"CreateDCW"}, {GdiSonucu::Tur::Baslamadi, "Yazıcı açılamadı: " + os_text(1450)}},
+            {GdiSonucu::Kind::Tamam, ""}},
+        StepCase{"create_dc",
+                 "CreateDCW",
+                 {"CreateDCW"},
+                 {GdiSonucu::Kind::Baslamadi, "Yazıcı açılamadı: " + os_text(1450)}},
         StepCase{"start_doc",
                  "StartDocW",
                  with({"StartDocW", "DeleteDC"}),
-                 {GdiSonucu::Tur::Baslamadi, "Baskı işi açılamadı: " + os_text(1450)}},
+                 {GdiSonucu::Kind::Baslamadi, "Baskı işi açılamadı: " + os_text(1450)}},
         StepCase{"start_page",
                  "StartPage",
                  with({"StartDocW", "StartPage", "AbortDoc", "DeleteDC"}),
-                 {GdiSonucu::Tur::Baslamadi, "Sayfa açılamadı: " + os_text(1450)}},
+                 {GdiSonucu::Kind::Baslamadi, "Sayfa açılamadı: " + os_text(1450)}},
         StepCase{"stretch",
                  "StretchDIBits",
                  with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "AbortDoc", "DeleteDC"}),
-                 {GdiSonucu::Tur::Baslamadi, "Görüntü yazıcıya çizilemedi: " + os_text(1450)}},
+                 {GdiSonucu::Kind::Baslamadi, "Görüntü yazıcıya çizilemedi: " + os_text(1450)}},
         StepCase{"end_page",
                  "EndPage",
                  with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "AbortDoc",
                        "DeleteDC"}),
-                 {GdiSonucu::Tur::Belirsiz, "Sayfa kapatılamadı: " + os_text(1450)}},
+                 {GdiSonucu::Kind::Belirsiz, "Sayfa kapatılamadı: " + os_text(1450)}},
         StepCase{
             "end_doc",
             "EndDoc",
             with({"StartDocW", "StartPage", "SetStretchBltMode(3)", "StretchDIBits", "EndPage", "EndDoc", "DeleteDC"}),
-            {GdiSonucu::Tur::Belirsiz, "Baskı işi kapatılamadı: " + os_text(1450)}}),
+            {GdiSonucu::Kind::Belirsiz, "Baskı işi kapatılamadı: " + os_text(1450)}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
@@ -125,7 +127,7 @@ TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
   gdi.stretch_result = -1;
   const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
   const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
-  EXPECT_EQ(result.tur, GdiSonucu::Tur::Baslamadi);
+  EXPECT_EQ(result.kind, GdiSonucu::Kind::Baslamadi);
   EXPECT_TRUE(result.mesaj.starts_with("Görüntü yazıcıya çizilemedi: "));
   EXPECT_EQ(gdi.calls.back(), "DeleteDC");
   EXPECT_EQ(gdi.calls[gdi.calls.size() - 2], "AbortDoc");
@@ -138,7 +140,7 @@ TEST(GdiPage, ZeroCapabilityIsRefusedAfterReadingAllThree) {
     gdi.caps[index] = 0;
     const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
     const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
-    EXPECT_EQ(result, (GdiSonucu{GdiSonucu::Tur::Baslamadi, "Yazıcı ölçüleri okunamadı."}));
+    EXPECT_EQ(result, (GdiSonucu{GdiSonucu::Kind::Baslamadi, "Yazıcı ölçüleri okunamadı."}));
     EXPECT_EQ(gdi.calls, with({"DeleteDC"}));
   }
 }
@@ -148,7 +150,7 @@ TEST(GdiPage, RefusesABadNameBeforeTouchingThePrinter) {
     FakeGdi gdi;
     const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
     EXPECT_EQ(lumbex::print_image_gdi(gdi, name, grey, {100, 100, 0, 0}),
-              (GdiSonucu{GdiSonucu::Tur::Baslamadi, "Yazıcı adı geçersiz."}));
+              (GdiSonucu{GdiSonucu::Kind::Baslamadi, "Yazıcı adı geçersiz."}));
     EXPECT_TRUE(gdi.calls.empty());
   }
 }
@@ -156,7 +158,7 @@ TEST(GdiPage, RefusesABadNameBeforeTouchingThePrinter) {
 TEST(GdiPage, SendsAThresholdedTopDownBitmap) {
   FakeGdi gdi;
   const lumbex::GriGoruntu grey{2, 2, {127, 128, 255, 0}};
-  ASSERT_EQ(lumbex::print_image_gdi(gdi, "Yazıcı", grey, {96, 100, 0, 0}).tur, GdiSonucu::Tur::Tamam);
+  ASSERT_EQ(lumbex::print_image_gdi(gdi, "Yazıcı", grey, {96, 100, 0, 0}).kind, GdiSonucu::Kind::Tamam);
   EXPECT_EQ(gdi.driver, "WINSPOOL");
   EXPECT_EQ(gdi.device, "Yazıcı");
   EXPECT_EQ(gdi.doc_name, "Lumbex Deroro");

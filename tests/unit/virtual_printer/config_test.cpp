@@ -137,7 +137,7 @@ TEST_F(VirtualPrinterConfig, FirstRunSelectsTheVirtualPrinterOnceOnly) {
   const auto first = load_virtual_printer_config(store_);
   ASSERT_TRUE(first.has_value()) << first.error();
   ASSERT_TRUE(first->has_value());
-  EXPECT_EQ(socket_address_text((*first)->adres), "127.0.0.1:9100");
+  EXPECT_EQ(socket_address_text((*first)->address), "127.0.0.1:9100");
 
   const auto stored = read_settings_locked(folder / "config.json", files_);
   ASSERT_TRUE(stored.has_value()) << stored.error();
@@ -147,7 +147,7 @@ TEST_F(VirtualPrinterConfig, FirstRunSelectsTheVirtualPrinterOnceOnly) {
   set("127.0.0.1:9200", path_to_utf8(folder));
   const auto second = load_virtual_printer_config(store_);
   ASSERT_TRUE(second.has_value() && second->has_value());
-  EXPECT_EQ((*second)->adres.port(), 9200);
+  EXPECT_EQ((*second)->address.port(), 9200);
   const auto again = read_settings_locked(folder / "config.json", files_);
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->revizyon, stored->revizyon);

@@ -13,13 +13,13 @@
 
 namespace {
 
-using lumbex::SanalGonderimHatasi;
-using lumbex::SanalGonderimSureleri;
-using Result = std::expected<std::string, SanalGonderimHatasi>;
+using lumbex::VirtualSendError;
+using lumbex::VirtualSendLimits;
+using Result = std::expected<std::string, VirtualSendError>;
 using asio::ip::tcp;
 
 Result send(const tcp::endpoint& target, const std::vector<std::uint8_t>& bytes,
-            SanalGonderimSureleri limits = SanalGonderimSureleri{}) {
+            VirtualSendLimits limits = VirtualSendLimits{}) {
   asio::io_context io;
   std::optional<Result> out;
   asio::co_spawn(
@@ -83,9 +83,9 @@ TEST(VirtualPrinterSend, PeerThatNeverReadsRunsIntoTheWriteLimit) {
   const std::vector<std::uint8_t> bytes(64 * 1024 * 1024, 0x55);
   Listener listener([&](tcp::socket&) { finished.wait(); });
   const Result result = send(listener.endpoint(), bytes,
-                             SanalGonderimSureleri{std::chrono::milliseconds(3000), std::chrono::milliseconds(300)});
+                             VirtualSendLimits{std::chrono::milliseconds(3000), std::chrono::milliseconds(300)});
   done.set_value();
-  EXPECT_EQ(result, Result(std::unexpected(SanalGonderimHatasi{
+  EXPECT_EQ(result, Result(std::unexpected(VirtualSendError{
                         "Aktarım sonucu belirsiz: zaman aşımı; tekrar baskı otomatik yapılmadı", true})));
 }
 

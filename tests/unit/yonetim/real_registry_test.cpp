@@ -73,8 +73,8 @@ TEST(BuildRegistry, RegistrationRoundTrip) {
   const std::string manifest = text_of(profile.manifests() / "chrome.json");
   auto status = registration_status(registry);
   ASSERT_TRUE(status);
-  EXPECT_EQ((*status)["chrome"]["kayit"], manifest);
-  EXPECT_EQ((*status)["chrome"]["guncel"], true);
+  EXPECT_EQ(status->chrome.kayit, manifest);
+  EXPECT_TRUE(status->chrome.guncel);
 
   if (target_os_name() == "windows") {
     // The system's own tool sees the key.

@@ -76,15 +76,42 @@ json::Value member(std::optional<std::string> kayit, json::Value izinler, bool g
   return m;
 }
 
+// The registration status in the form the management status writes it.
+std::expected<json::Value, std::string> status_value(Registry& registry) {
+  auto status = registration_status(registry);
+  if (!status) return std::unexpected(status.error());
+  return kurulum_durumu_value(*status);
+}
+
+TEST(RegistrationStatus, WrittenInKeyOrderWithTheWarningOnlyWhenGiven) {
+  KurulumDurumu status;
+  status.edge = BrowserRegistration{true, json::Value::array({"b", "a"}), "C:\\m\\edge.json"};
+  status.firefox.izinler = json::Value::object({{"z", 1}, {"y", nullptr}});
+  EXPECT_EQ(json::write_compact(kurulum_durumu_value(status)),
+            R"({"chrome":{"guncel":false,"izinler":null,"kayit":null},)"
+            R"("edge":{"guncel":true,"izinler":["b","a"],"kayit":"C:\\m\\edge.json"},)"
+            R"("firefox":{"guncel":false,"izinler":{"y":null,"z":1},"kayit":null}})");
+  status.uyari = "edge: x · firefox: y";
+  EXPECT_EQ(json::write_compact(kurulum_durumu_value(status)),
+            R"({"chrome":{"guncel":false,"izinler":null,"kayit":null},)"
+            R"("edge":{"guncel":true,"izinler":["b","a"],"kayit":"C:\\m\\edge.json"},)"
+            R"("firefox":{"guncel":false,"izinler":{"y":null,"z":1},"kayit":null},"uyari":"edge: x · firefox: y"})");
+  for (const auto& browser : all_browsers())
+    EXPECT_EQ(&registration_of(status, browser), browser.name == "chrome" ? &status.chrome
+                                                 : browser.name == "edge" ? &status.edge
+                                                                          : &status.firefox)
+        << browser.name;
+}
+
 TEST(Registration, AllThreeBrowsersIntoAScratchProfileThenASecondRun) {
   ScratchProfile profile;
   FakeRegistry registry;
   const auto copy = expected_copy(profile);
   const std::string copy_text = text_of(copy);
 
-  ASSERT_EQ(registration_status(registry), json::Value({{"chrome", member(std::nullopt, nullptr, false)},
-                                                        {"edge", member(std::nullopt, nullptr, false)},
-                                                        {"firefox", member(std::nullopt, nullptr, false)}}));
+  ASSERT_EQ(status_value(registry), json::Value({{"chrome", member(std::nullopt, nullptr, false)},
+                                                 {"edge", member(std::nullopt, nullptr, false)},
+                                                 {"firefox", member(std::nullopt, nullptr, false)}}));
 
   auto registered = register_store_extensions(profile.store, profile.files, registry);
   ASSERT_TRUE(registered) << registered.error();
@@ -116,7 +143,7 @@ TEST(Registration, AllThreeBrowsersIntoAScratchProfileThenASecondRun) {
       {{"chrome", member(text_of(profile.manifests() / "chrome.json"), chromium_list, true)},
        {"edge", member(text_of(profile.manifests() / "edge.json"), chromium_list, true)},
        {"firefox", member(text_of(profile.manifests() / "firefox.json"), json::Value::array({gecko}), true)}});
-  EXPECT_EQ(registration_status(registry), status);
+  EXPECT_EQ(status_value(registry), status);
 
   // A second run: the same manifests, each previous one copied, no record of a foreign registration.
   ASSERT_TRUE(register_store_extensions(profile.store, profile.files, registry));
@@ -126,7 +153,7 @@ TEST(Registration, AllThreeBrowsersIntoAScratchProfileThenASecondRun) {
   EXPECT_EQ(read_file(profile.manifests() / "chrome-onceki-manifest.json"), chrome);
   EXPECT_EQ(read_file(profile.manifests() / "firefox-onceki-manifest.json"), firefox);
   EXPECT_EQ(read_file(profile.manifests() / "chrome.json"), chrome);
-  EXPECT_EQ(registration_status(registry), status);
+  EXPECT_EQ(status_value(registry), status);
 }
 
 TEST(Registration, ForeignRegistrationIsRecordedOnceAndItsOriginsCarried) {
@@ -139,7 +166,7 @@ TEST(Registration, ForeignRegistrationIsRecordedOnceAndItsOriginsCarried) {
   write_file(foreign, foreign_manifest);
   set_default_value(registry, chrome_key, text_of(foreign));
 
-  auto status = registration_status(registry);
+  auto status = status_value(registry);
   ASSERT_TRUE(status);
   EXPECT_EQ((*status)["chrome"], member(text_of(foreign), json::Value::array({c_origin, b_origin}), false));
 
@@ -389,17 +416,17 @@ TEST(Registration, AnExistingHostCopyIsNeverReplaced) {
   write_file(copy, "başka bayt");
   ASSERT_TRUE(register_host(profile.store, profile.files, registry, "firefox", {}));
   EXPECT_EQ(read_file(copy), "başka bayt");
-  EXPECT_EQ((*registration_status(registry))["firefox"]["guncel"], true);
+  EXPECT_EQ((*status_value(registry))["firefox"]["guncel"], true);
 
   // A folder in its place is not a copy: the status says so, and a registration cannot fix it.
   ScratchProfile other;
   FakeRegistry registry2;
   ASSERT_TRUE(register_host(profile.store, profile.files, registry2, "edge", {}));
   std::filesystem::remove(expected_copy(other));
-  EXPECT_EQ((*registration_status(registry2))["edge"],
+  EXPECT_EQ((*status_value(registry2))["edge"],
             member(text_of(other.manifests() / "edge.json"), json::Value::array(), false));
   std::filesystem::create_directories(expected_copy(other));
-  EXPECT_EQ((*registration_status(registry2))["edge"]["guncel"], false);
+  EXPECT_EQ((*status_value(registry2))["edge"]["guncel"], false);
 }
 
 TEST(Registration, StoreRegistrationStopsAtTheFirstFailure) {
@@ -442,7 +469,7 @@ TEST(RegistrationStatus, EachBrowsersProblemsStayInItsMember) {
   write_file(profile.dir.path() / "f.json", "{\"path\":\"" + json_escaped(slashed) + "\"}");
   set_default_value(registry, firefox_key, text_of(profile.dir.path() / "f.json"));
 
-  auto status = registration_status(registry);
+  auto status = status_value(registry);
   ASSERT_TRUE(status);
   EXPECT_EQ((*status)["chrome"],
             member(text_of(profile.manifests() / "chrome.json"), json::Value::array({a_origin}), true));
@@ -467,7 +494,7 @@ TEST(RegistrationStatus, EachBrowsersProblemsStayInItsMember) {
       std::filesystem::remove(profile.dir.path() / "f.json");
     else
       write_file(profile.dir.path() / "f.json", c.manifest);
-    EXPECT_EQ((*registration_status(registry))["firefox"], c.expected) << c.name;
+    EXPECT_EQ((*status_value(registry))["firefox"], c.expected) << c.name;
   }
 
   // Keys that cannot be opened or read, and a value of the wrong type.
@@ -483,7 +510,7 @@ TEST(RegistrationStatus, EachBrowsersProblemsStayInItsMember) {
   };
   created->key.close();
   const auto writes_before = writes();
-  status = registration_status(registry);
+  status = status_value(registry);
   ASSERT_TRUE(status);
   for (const char* browser : {"chrome", "edge", "firefox"})
     EXPECT_EQ((*status)[browser], member(std::nullopt, nullptr, false)) << browser;
@@ -496,7 +523,7 @@ TEST(RegistrationStatus, FailsOnlyWithoutAHostCopyPath) {
   ScratchProfile profile;
   FakeRegistry registry;
   profile.env.set("LOCALAPPDATA", "");
-  EXPECT_EQ(registration_status(registry), std::unexpected(std::string("LOCALAPPDATA bulunamadı")));
+  EXPECT_EQ(status_value(registry), std::unexpected(std::string("LOCALAPPDATA bulunamadı")));
   EXPECT_TRUE(registry.calls().empty());
 }
 
@@ -514,7 +541,7 @@ TEST(RegistrationStatus, AHostCopyPathThatIsNotUnicodeIsNeverCurrent) {
              "{\"allowed_origins\":[],\"path\":\"" + json_escaped(path_to_utf8(copy)) + "\"}");
   set_default_value(registry, edge_key, text_of(profile.dir.path() / "m.json"));
 
-  auto status = registration_status(registry);
+  auto status = status_value(registry);
   ASSERT_TRUE(status);
   EXPECT_EQ((*status)["chrome"],
             member(text_of(profile.manifests() / "chrome.json"), json::Value::array({a_origin}), false));
@@ -530,7 +557,7 @@ TEST(RegistrationStatus, AValueNamingAPipeReturnsAtOnce) {
   ASSERT_EQ(std::system(("mkfifo '" + text_of(fifo) + "'").c_str()), 0);
   set_default_value(registry, chrome_key, text_of(fifo));
   const auto start = std::chrono::steady_clock::now();
-  auto status = registration_status(registry);
+  auto status = status_value(registry);
   ASSERT_TRUE(status);
   EXPECT_EQ((*status)["chrome"], member(text_of(fifo), nullptr, false));
   auto result = register_host(profile.store, profile.files, registry, "chrome", {});

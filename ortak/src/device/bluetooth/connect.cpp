@@ -8,11 +8,11 @@ namespace lumbex::bluetooth {
 
 namespace {
 
-BluetoothHatasi hata(std::string mesaj) {
-  return BluetoothHatasi{std::move(mesaj), std::nullopt};
+BluetoothError hata(std::string mesaj) {
+  return BluetoothError{std::move(mesaj), std::nullopt};
 }
-BluetoothHatasi hata(platform::BleError e) {
-  return BluetoothHatasi{std::move(e.message), std::nullopt};
+BluetoothError hata(platform::BleError e) {
+  return BluetoothError{std::move(e.message), std::nullopt};
 }
 
 bool is_white_space(char32_t c) {
@@ -64,14 +64,14 @@ std::optional<platform::BleCharacteristic> choose_write_characteristic(std::vect
   return without_response ? without_response : with_response;
 }
 
-asio::awaitable<BluetoothSonucu<BluetoothYazici>>
+asio::awaitable<BluetoothResult<BluetoothYazici>>
 connect_bluetooth_printer(platform::BleStack& stack, platform::WaitClock& clock, std::string id) {
   if (is_blank(id)) co_return std::unexpected(hata("Bluetooth cihaz kimliği eksik"));
   BluetoothYazici yazici;
 
   auto manager = co_await with_bluetooth_timeout(clock, "yönetici", stack.manager());
   if (!manager)
-    co_return std::unexpected(BluetoothHatasi{"Bluetooth yöneticisi başlatılamadı", std::move(manager.error().mesaj)});
+    co_return std::unexpected(BluetoothError{"Bluetooth yöneticisi başlatılamadı", std::move(manager.error().mesaj)});
   auto adapters = co_await with_bluetooth_timeout(clock, "adaptör", (*manager)->adapters());
   if (!adapters) co_return std::unexpected(std::move(adapters.error()));
   if (adapters->empty()) co_return std::unexpected(hata("Bluetooth adaptörü bulunamadı"));

@@ -37,7 +37,7 @@ std::optional<platform::BleCharacteristic> choose_write_characteristic(std::vect
 // Finds the device with the given id text (letter case of the hex digits ignored) by a
 // short scan, connects it in up to `baglan_deneme_sayisi` attempts, discovers its services
 // and chooses the write characteristic.
-asio::awaitable<BluetoothSonucu<BluetoothYazici>> connect_bluetooth_printer(platform::BleStack& stack,
+asio::awaitable<BluetoothResult<BluetoothYazici>> connect_bluetooth_printer(platform::BleStack& stack,
                                                                             platform::WaitClock& clock, std::string id);
 
 } // namespace lumbex::bluetooth

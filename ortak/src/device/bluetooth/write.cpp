@@ -4,11 +4,10 @@
 
 namespace lumbex::bluetooth {
 
-asio::awaitable<BluetoothSonucu<void>> write_bluetooth_job(platform::WaitClock& clock, const BluetoothYazici& yazici,
+asio::awaitable<BluetoothResult<void>> write_bluetooth_job(platform::WaitClock& clock, const BluetoothYazici& yazici,
                                                            std::vector<std::span<const std::uint8_t>> buffers) {
-  if (!yazici.cihaz) co_return std::unexpected(BluetoothHatasi{"Yazıcı bağlı değil", std::nullopt});
-  if (!yazici.yazma_karakteristigi)
-    co_return std::unexpected(BluetoothHatasi{"Yazma karakteristiği yok", std::nullopt});
+  if (!yazici.cihaz) co_return std::unexpected(BluetoothError{"Yazıcı bağlı değil", std::nullopt});
+  if (!yazici.yazma_karakteristigi) co_return std::unexpected(BluetoothError{"Yazma karakteristiği yok", std::nullopt});
   platform::BlePeripheral& cihaz = *yazici.cihaz;
   const platform::BleCharacteristic& characteristic = *yazici.yazma_karakteristigi;
 
@@ -37,23 +36,23 @@ asio::awaitable<BluetoothSonucu<void>> write_bluetooth_job(platform::WaitClock& 
   auto status =
       co_await with_bluetooth_timeout(clock, "durum sorgusu", cihaz.write(characteristic, status_request, type));
   if (status) co_await clock.sleep(pause_after_status_request);
-  co_return BluetoothSonucu<void>{};
+  co_return BluetoothResult<void>{};
 }
 
-asio::awaitable<BluetoothSonucu<void>> disconnect_bluetooth_printer(BluetoothYazici& yazici) {
+asio::awaitable<BluetoothResult<void>> disconnect_bluetooth_printer(BluetoothYazici& yazici) {
   if (!yazici.cihaz) {
     yazici.yazma_karakteristigi.reset();
-    co_return BluetoothSonucu<void>{};
+    co_return BluetoothResult<void>{};
   }
   auto connected = co_await yazici.cihaz->is_connected();
-  if (!connected) co_return std::unexpected(BluetoothHatasi{std::move(connected.error().message), std::nullopt});
+  if (!connected) co_return std::unexpected(BluetoothError{std::move(connected.error().message), std::nullopt});
   if (*connected) {
     auto done = co_await yazici.cihaz->disconnect();
-    if (!done) co_return std::unexpected(BluetoothHatasi{std::move(done.error().message), std::nullopt});
+    if (!done) co_return std::unexpected(BluetoothError{std::move(done.error().message), std::nullopt});
   }
   yazici.cihaz.reset();
   yazici.yazma_karakteristigi.reset();
-  co_return BluetoothSonucu<void>{};
+  co_return BluetoothResult<void>{};
 }
 
 } // namespace lumbex::bluetooth

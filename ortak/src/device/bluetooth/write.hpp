@@ -21,10 +21,10 @@ inline constexpr std::uint8_t status_request[] = {0x10, 0x04, 0x01};
 // Writes the buffers as one stream in chunks to the connection's write characteristic
 // (with response in 50-byte chunks when the characteristic has the write flag, else without
 // response in 20-byte chunks with a 20 ms pause after each), then the status request.
-asio::awaitable<BluetoothSonucu<void>> write_bluetooth_job(platform::WaitClock& clock, const BluetoothYazici& yazici,
+asio::awaitable<BluetoothResult<void>> write_bluetooth_job(platform::WaitClock& clock, const BluetoothYazici& yazici,
                                                            std::vector<std::span<const std::uint8_t>> buffers);
 
 // Disconnects the device when it is still connected and empties the connection.
-asio::awaitable<BluetoothSonucu<void>> disconnect_bluetooth_printer(BluetoothYazici& yazici);
+asio::awaitable<BluetoothResult<void>> disconnect_bluetooth_printer(BluetoothYazici& yazici);
 
 } // namespace lumbex::bluetooth

@@ -9,7 +9,7 @@ namespace lumbex {
 
 namespace {
 
-constexpr std::uint32_t EN_COK_BLOK_SATIRI = 65535;
+constexpr std::uint32_t max_block_rows = 65535;
 
 // Writes the bands of an image reached through two row functions: whether row y is blank
 // (no pixel below 200), and its packed raster row (a bit for each pixel below 128).
@@ -33,7 +33,7 @@ EscPosBaytlari encode_bands(std::uint32_t width, std::uint32_t height, std::uint
       while (dark_end < end && !is_blank(dark_end))
         ++dark_end;
       while (y < dark_end) {
-        const std::uint32_t rows = std::min(dark_end - y, EN_COK_BLOK_SATIRI);
+        const std::uint32_t rows = std::min(dark_end - y, max_block_rows);
         append_raster_header(out, 0, static_cast<std::uint16_t>(stride), static_cast<std::uint16_t>(rows));
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(stride) * rows, 0);
@@ -59,38 +59,35 @@ bool grey_row_blank(const std::uint8_t* row, std::uint32_t width) {
 
 } // namespace
 
-EscPosBaytlari encode_raster_bands(const GriGoruntu& goruntu, std::uint32_t bant_sayisi) {
-  const auto row = [&](std::uint32_t y) {
-    return goruntu.pikseller.data() + static_cast<std::size_t>(y) * goruntu.genislik;
-  };
+EscPosBaytlari encode_raster_bands(const GriGoruntu& image, std::uint32_t band_count) {
+  const auto row = [&](std::uint32_t y) { return image.pixels.data() + static_cast<std::size_t>(y) * image.width; };
   return encode_bands(
-      goruntu.genislik, goruntu.yukseklik, bant_sayisi,
-      [&](std::uint32_t y) { return grey_row_blank(row(y), goruntu.genislik); },
-      [&](std::uint32_t y, std::uint8_t* out) { pack_grey_row(row(y), goruntu.genislik, out); });
+      image.width, image.height, band_count, [&](std::uint32_t y) { return grey_row_blank(row(y), image.width); },
+      [&](std::uint32_t y, std::uint8_t* out) { pack_grey_row(row(y), image.width, out); });
 }
 
-EscPosBaytlari encode_raster_bands(const RgbGoruntu& goruntu, std::uint32_t bant_sayisi) {
+EscPosBaytlari encode_raster_bands(const RgbGoruntu& image, std::uint32_t band_count) {
   GriGoruntu grey;
-  grey.genislik = goruntu.genislik;
-  grey.yukseklik = goruntu.yukseklik;
-  grey.pikseller.resize(static_cast<std::size_t>(goruntu.genislik) * goruntu.yukseklik);
-  const std::uint8_t* p = goruntu.pikseller.data();
-  for (auto& v : grey.pikseller) {
+  grey.width = image.width;
+  grey.height = image.height;
+  grey.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  const std::uint8_t* p = image.pixels.data();
+  for (auto& v : grey.pixels) {
     v = static_cast<std::uint8_t>((2126u * p[0] + 7152u * p[1] + 722u * p[2]) / 10000u);
     p += 3;
   }
-  return encode_raster_bands(grey, bant_sayisi);
+  return encode_raster_bands(grey, band_count);
 }
 
-EscPosBaytlari encode_raster_bands(const Tuval& tuval, std::uint32_t bant_sayisi) {
-  const std::uint32_t stride = tuval.satir_baytlari();
+EscPosBaytlari encode_raster_bands(const Canvas& canvas, std::uint32_t band_count) {
+  const std::uint32_t stride = canvas.row_bytes();
   return encode_bands(
-      tuval.genislik, tuval.yukseklik, bant_sayisi,
+      canvas.width, canvas.height, band_count,
       [&](std::uint32_t y) {
-        const std::uint8_t* row = tuval.satir(y);
+        const std::uint8_t* row = canvas.row(y);
         return std::all_of(row, row + stride, [](std::uint8_t v) { return v == 0; });
       },
-      [&](std::uint32_t y, std::uint8_t* out) { std::memcpy(out, tuval.satir(y), stride); });
+      [&](std::uint32_t y, std::uint8_t* out) { std::memcpy(out, canvas.row(y), stride); });
 }
 
 } // namespace lumbex

@@ -9,7 +9,7 @@ namespace lumbex {
 
 namespace {
 
-constexpr const char* BOZUK = "Görüntü verisi bozuk.";
+constexpr const char* damaged_image_text = "Görüntü verisi bozuk.";
 
 // The 6-bit value of each byte of the alphabet, 0xFF for every other byte.
 constexpr std::array<std::uint8_t, 256> make_table() {
@@ -32,7 +32,7 @@ std::expected<std::vector<std::uint8_t>, std::string> decode(std::string_view te
   std::size_t body = text.size();
   while (body > 0 && text[body - 1] == '=')
     --body;
-  if (text.size() % 4 != 0 || text.size() - body > 2) return std::unexpected(std::string(BOZUK));
+  if (text.size() % 4 != 0 || text.size() - body > 2) return std::unexpected(std::string(damaged_image_text));
 
   // Whole groups of four characters give three bytes; a last group of three or two characters
   // gives two or one, its leftover bits dropped.
@@ -42,7 +42,7 @@ std::expected<std::vector<std::uint8_t>, std::string> decode(std::string_view te
   std::size_t i = 0;
   for (; i + 4 <= body; i += 4, to += 3) {
     const std::uint32_t a = TABLE[in[i]], b = TABLE[in[i + 1]], c = TABLE[in[i + 2]], d = TABLE[in[i + 3]];
-    if (((a | b | c | d) & 0x80u) != 0) return std::unexpected(std::string(BOZUK));
+    if (((a | b | c | d) & 0x80u) != 0) return std::unexpected(std::string(damaged_image_text));
     const std::uint32_t group = (a << 18) | (b << 12) | (c << 6) | d;
     to[0] = static_cast<std::uint8_t>(group >> 16);
     to[1] = static_cast<std::uint8_t>(group >> 8);
@@ -52,7 +52,7 @@ std::expected<std::vector<std::uint8_t>, std::string> decode(std::string_view te
     std::uint32_t group = 0;
     for (std::size_t k = i; k < body; ++k) {
       const std::uint32_t value = TABLE[in[k]];
-      if (value == 0xFF) return std::unexpected(std::string(BOZUK));
+      if (value == 0xFF) return std::unexpected(std::string(damaged_image_text));
       group = (group << 6) | value;
     }
     if (body - i == 3) {
@@ -71,7 +71,7 @@ std::expected<std::vector<std::uint8_t>, std::string> decode_base64_image(std::s
   try {
     return decode(text);
   } catch (const std::bad_alloc&) {
-    return std::unexpected(std::string(GORUNTU_BOYUTU_GECERSIZ));
+    return std::unexpected(std::string(invalid_image_size_text));
   }
 }
 

@@ -11,18 +11,18 @@ using EscPosBaytlari = std::vector<std::uint8_t>;
 
 // An 8-bit grey image, one byte per pixel in row-major order, 0 black and 255 white.
 struct GriGoruntu {
-  std::uint32_t genislik = 0;
-  std::uint32_t yukseklik = 0;
-  std::vector<std::uint8_t> pikseller;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;
 
   bool operator==(const GriGoruntu&) const = default;
 };
 
 // An 8-bit RGB image, three bytes per pixel (R, G, B) in row-major order.
 struct RgbGoruntu {
-  std::uint32_t genislik = 0;
-  std::uint32_t yukseklik = 0;
-  std::vector<std::uint8_t> pikseller;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;
 };
 
 // The layout of a label image in CSS pixels and percent.
@@ -61,32 +61,30 @@ struct QrAlani {
   bool operator==(const QrAlani&) const = default;
 };
 
-// A black-and-white canvas in printer dots, kept packed as raster rows: (genislik + 7) / 8
+// A black-and-white canvas in printer dots, kept packed as raster rows: (width + 7) / 8
 // bytes per row, the leftmost dot in the most significant bit, 1 for black, spare bits 0.
-struct Tuval {
-  std::uint32_t genislik = 0;
-  std::uint32_t yukseklik = 0;
-  std::vector<std::uint8_t> bitler;
+struct Canvas {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> bits;
 
-  std::uint32_t satir_baytlari() const { return (genislik + 7) / 8; }
-  const std::uint8_t* satir(std::uint32_t y) const {
-    return bitler.data() + static_cast<std::size_t>(y) * satir_baytlari();
-  }
-  bool siyah(std::uint32_t x, std::uint32_t y) const { return (satir(y)[x / 8] >> (7 - x % 8)) & 1u; }
+  std::uint32_t row_bytes() const { return (width + 7) / 8; }
+  const std::uint8_t* row(std::uint32_t y) const { return bits.data() + static_cast<std::size_t>(y) * row_bytes(); }
+  bool black(std::uint32_t x, std::uint32_t y) const { return (row(y)[x / 8] >> (7 - x % 8)) & 1u; }
 };
 
 // A label image scaled into printer dots: the canvas (left margin plus image), the image width
 // without the margin, and the left margin.
-struct YerlesikGoruntu {
-  Tuval tuval;
-  std::uint32_t goruntu_genisligi = 0;
-  std::uint32_t sol_bosluk = 0;
+struct PlacedImage {
+  Canvas canvas;
+  std::uint32_t image_width = 0;
+  std::uint32_t left_margin = 0;
 };
 
 // The message of an image whose size cannot be printed.
-inline constexpr const char* GORUNTU_BOYUTU_GECERSIZ = "Görüntü boyutu geçersiz.";
+inline constexpr const char* invalid_image_size_text = "Görüntü boyutu geçersiz.";
 
 // The tallest canvas a label may be placed on, in dots (about 12 m of paper).
-inline constexpr std::uint32_t EN_BUYUK_TUVAL_YUKSEKLIGI = 100000;
+inline constexpr std::uint32_t max_canvas_height = 100000;
 
 } // namespace lumbex

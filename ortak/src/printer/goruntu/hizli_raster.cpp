@@ -14,10 +14,10 @@ namespace lumbex {
 
 namespace {
 
-constexpr std::uint32_t EN_COK_GRUP_SATIRI = 255;
+constexpr std::uint32_t max_group_rows = 255;
 
 // A QR area in canvas dots, unrounded.
-struct QrKutusu {
+struct QrBox {
   float x;
   float y;
   float s;
@@ -27,10 +27,10 @@ struct QrKutusu {
 // The half-resolution rendering of one placed label.
 class HizliRaster {
 public:
-  HizliRaster(const YerlesikGoruntu& placed, std::vector<QrKutusu> boxes)
-      : canvas_(placed.tuval), boxes_(std::move(boxes)), half_width_(canvas_.genislik - canvas_.genislik / 2),
-        half_height_(canvas_.yukseklik - canvas_.yukseklik / 2), half_stride_((half_width_ + 7) / 8),
-        full_stride_(canvas_.satir_baytlari()) {
+  HizliRaster(const PlacedImage& placed, std::vector<QrBox> boxes)
+      : canvas_(placed.canvas), boxes_(std::move(boxes)), half_width_(canvas_.width - canvas_.width / 2),
+        half_height_(canvas_.height - canvas_.height / 2), half_stride_((half_width_ + 7) / 8),
+        full_stride_(canvas_.row_bytes()) {
     qr_row_.resize(half_height_);
     for (std::uint32_t r = 0; r < half_height_; ++r)
       qr_row_[r] = is_qr_row(r);
@@ -52,10 +52,10 @@ public:
       const std::uint8_t* row = half_.data() + static_cast<std::size_t>(r) * half_stride_;
       std::copy(row, row + half_stride_, out);
     } else {
-      const std::uint8_t* upper = canvas_.satir(2 * r);
+      const std::uint8_t* upper = canvas_.row(2 * r);
       std::copy(upper, upper + full_stride_, out);
-      if (2 * r + 1 < canvas_.yukseklik) {
-        const std::uint8_t* lower = canvas_.satir(2 * r + 1);
+      if (2 * r + 1 < canvas_.height) {
+        const std::uint8_t* lower = canvas_.row(2 * r + 1);
         for (std::uint32_t i = 0; i < full_stride_; ++i)
           out[i] |= lower[i];
       }
@@ -68,13 +68,13 @@ private:
     const float top = static_cast<float>(2 * r);
     const float bottom = static_cast<float>(2 * r + 2);
     return std::any_of(boxes_.begin(), boxes_.end(),
-                       [&](const QrKutusu& b) { return bottom > b.y - 1.0f && b.y + b.s + 1.0f > top; });
+                       [&](const QrBox& b) { return bottom > b.y - 1.0f && b.y + b.s + 1.0f > top; });
   }
 
   bool in_zone(std::uint32_t px, std::uint32_t py) const {
     const float fx = static_cast<float>(px);
     const float fy = static_cast<float>(py);
-    return std::any_of(boxes_.begin(), boxes_.end(), [&](const QrKutusu& b) {
+    return std::any_of(boxes_.begin(), boxes_.end(), [&](const QrBox& b) {
       return b.x - 1.0f <= fx && fx < b.x + b.s + 1.0f && b.y - 1.0f <= fy && fy < b.y + b.s + 1.0f;
     });
   }
@@ -85,9 +85,9 @@ private:
     std::uint8_t* row = half_.data() + static_cast<std::size_t>(r) * half_stride_;
     for (std::uint32_t c = 0; c < half_width_; ++c) {
       int black = 0;
-      for (std::uint32_t py = 2 * r; py < 2 * r + 2 && py < canvas_.yukseklik; ++py) {
-        for (std::uint32_t px = 2 * c; px < 2 * c + 2 && px < canvas_.genislik; ++px) {
-          if (canvas_.siyah(px, py) && !in_zone(px, py)) ++black;
+      for (std::uint32_t py = 2 * r; py < 2 * r + 2 && py < canvas_.height; ++py) {
+        for (std::uint32_t px = 2 * c; px < 2 * c + 2 && px < canvas_.width; ++px) {
+          if (canvas_.black(px, py) && !in_zone(px, py)) ++black;
         }
       }
       if (black >= 2) row[c >> 3] |= static_cast<std::uint8_t>(0x80u >> (c & 7));
@@ -96,7 +96,7 @@ private:
 
   // Draws a QR code's modules whole, centred on its box; cells beyond the half bitmap are not
   // touched.
-  void redraw(const QrKutusu& box) {
+  void redraw(const QrBox& box) {
     const auto& rows = *box.moduller;
     const auto n = static_cast<std::uint32_t>(rows.size());
     if (n == 0) return;
@@ -129,8 +129,8 @@ private:
     }
   }
 
-  const Tuval& canvas_;
-  std::vector<QrKutusu> boxes_;
+  const Canvas& canvas_;
+  std::vector<QrBox> boxes_;
   std::uint32_t half_width_;
   std::uint32_t half_height_;
   std::uint32_t half_stride_;
@@ -139,20 +139,20 @@ private:
   std::vector<std::uint8_t> half_;
 };
 
-std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
-                                                       const AltKisim& alt, const std::vector<QrAlani>& alanlar) {
-  const auto placed = scale_and_place_image(goruntu, olcu, 150);
+std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& image, const BaskiOlcusu& measures,
+                                                       const AltKisim& bottom, const std::vector<QrAlani>& areas) {
+  const auto placed = scale_and_place_image(image, measures, 150);
   if (!placed) return std::unexpected(placed.error());
 
-  const float scale = static_cast<float>(placed->goruntu_genisligi) / olcu.css_genislik;
-  const float left = static_cast<float>(placed->sol_bosluk);
-  std::vector<QrKutusu> boxes;
-  boxes.reserve(alanlar.size());
-  for (const auto& alan : alanlar)
-    boxes.push_back({alan.x * scale + left, alan.y * scale, alan.boy * scale, &alan.moduller});
+  const float scale = static_cast<float>(placed->image_width) / measures.css_genislik;
+  const float left = static_cast<float>(placed->left_margin);
+  std::vector<QrBox> boxes;
+  boxes.reserve(areas.size());
+  for (const auto& area : areas)
+    boxes.push_back({area.x * scale + left, area.y * scale, area.boy * scale, &area.moduller});
   const HizliRaster raster(*placed, std::move(boxes));
 
-  std::vector<std::uint8_t> scratch(placed->tuval.satir_baytlari());
+  std::vector<std::uint8_t> scratch(placed->canvas.row_bytes());
   std::uint32_t first = 0;
   std::uint32_t last = 0;
   for (std::uint32_t r = 0; r < raster.half_height(); ++r) {
@@ -169,12 +169,12 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu
   }
 
   EscPosBaytlari out{0x1B, 0x40};
-  append_line_spacing_feed(out, css_to_dots(olcu.ust_bosluk));
+  append_line_spacing_feed(out, css_to_dots(measures.ust_bosluk));
   std::uint32_t r = first;
   while (r <= last) {
     const bool qr = raster.qr_row(r);
     std::uint32_t end = r + 1;
-    while (end <= last && end - r < EN_COK_GRUP_SATIRI && raster.qr_row(end) == qr)
+    while (end <= last && end - r < max_group_rows && raster.qr_row(end) == qr)
       ++end;
     const std::uint32_t bytes = raster.row_bytes(r);
     append_raster_header(out, qr ? 3 : 2, static_cast<std::uint16_t>(bytes), static_cast<std::uint16_t>(end - r));
@@ -184,23 +184,23 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& goruntu
       raster.printed_row(r, out.data() + at);
     }
   }
-  const std::uint32_t bottom = mm_to_dots(alt.alt_bosluk_mm);
-  const std::uint32_t advance = mm_to_dots(alt.alt_ilerletme_mm);
-  append_line_spacing_feed(out, bottom > std::numeric_limits<std::uint32_t>::max() - advance
+  const std::uint32_t margin = mm_to_dots(bottom.alt_bosluk_mm);
+  const std::uint32_t advance = mm_to_dots(bottom.alt_ilerletme_mm);
+  append_line_spacing_feed(out, margin > std::numeric_limits<std::uint32_t>::max() - advance
                                     ? std::numeric_limits<std::uint32_t>::max()
-                                    : bottom + advance);
-  if (alt.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
+                                    : margin + advance);
+  if (bottom.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
   return out;
 }
 
 } // namespace
 
-std::expected<EscPosBaytlari, std::string> emit_fast_raster(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
-                                                            const AltKisim& alt, const std::vector<QrAlani>& alanlar) {
+std::expected<EscPosBaytlari, std::string> emit_fast_raster(const GriGoruntu& image, const BaskiOlcusu& measures,
+                                                            const AltKisim& bottom, const std::vector<QrAlani>& areas) {
   try {
-    return fast_raster(goruntu, olcu, alt, alanlar);
+    return fast_raster(image, measures, bottom, areas);
   } catch (const std::bad_alloc&) {
-    return std::unexpected(std::string(GORUNTU_BOYUTU_GECERSIZ));
+    return std::unexpected(std::string(invalid_image_size_text));
   }
 }
 

@@ -404,14 +404,14 @@ public:
   bool draw(int glyph, float origin_x, std::size_t characters_left) {
     const LabelFontData& f = font_.data();
     const GlyphPlace place = glyph_place(f, origin_x);
-    if (std::int64_t{x_} + place.whole_x >= std::int64_t{image_.genislik} && past_the_image(origin_x, characters_left))
+    if (std::int64_t{x_} + place.whole_x >= std::int64_t{image_.width} && past_the_image(origin_x, characters_left))
       return false;
     const auto box = box_offsets(f, glyph, place.fx, place.fy);
     if (!box) return true;
     const std::int64_t left = std::int64_t{x_} + place.whole_x + box->left;
     const std::int64_t top = std::int64_t{y_} + place.whole_y + box->top;
     const std::int64_t right = left + (box->right - box->left), bottom = top + (box->bottom - box->top);
-    if (right <= 0 || bottom <= 0 || left >= std::int64_t{image_.genislik} || top >= std::int64_t{image_.yukseklik})
+    if (right <= 0 || bottom <= 0 || left >= std::int64_t{image_.width} || top >= std::int64_t{image_.height})
       return true;
     if (all_black(left, top, right, bottom)) return true;
     apply(stamp_of(glyph, place, *box), left, top);
@@ -440,11 +440,11 @@ private:
   bool all_black(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const {
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
-    right = std::min<std::int64_t>(right, image_.genislik);
-    bottom = std::min<std::int64_t>(bottom, image_.yukseklik);
+    right = std::min<std::int64_t>(right, image_.width);
+    bottom = std::min<std::int64_t>(bottom, image_.height);
     for (std::int64_t row = top; row < bottom; ++row) {
-      const std::uint8_t* p = image_.pikseller.data() +
-                              (static_cast<std::size_t>(row) * image_.genislik + static_cast<std::size_t>(left)) * 3;
+      const std::uint8_t* p =
+          image_.pixels.data() + (static_cast<std::size_t>(row) * image_.width + static_cast<std::size_t>(left)) * 3;
       for (std::int64_t n = (right - left) * 3; n > 0; --n)
         if (*p++ != 0) return false;
     }
@@ -457,9 +457,9 @@ private:
     const std::uint64_t before = changes_;
     for (const Stamp::Pixel& pixel : stamp.pixels) {
       const std::int64_t col = left + pixel.i, row = top + pixel.j;
-      if (col < 0 || row < 0 || col >= image_.genislik || row >= image_.yukseklik) continue;
-      std::uint8_t* p = image_.pikseller.data() +
-                        (static_cast<std::size_t>(row) * image_.genislik + static_cast<std::size_t>(col)) * 3;
+      if (col < 0 || row < 0 || col >= image_.width || row >= image_.height) continue;
+      std::uint8_t* p =
+          image_.pixels.data() + (static_cast<std::size_t>(row) * image_.width + static_cast<std::size_t>(col)) * 3;
       for (int k = 0; k < 3; ++k) {
         const float v = static_cast<float>(p[k]) * (1.0f - pixel.c);
         const auto darker = static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0f, 255.0f));
@@ -485,7 +485,7 @@ private:
     const double furthest = static_cast<double>(origin_x) + static_cast<double>(characters_left) * reach_->widest_step;
     if (!(furthest < 16777216.0)) return false;
     return static_cast<double>(x_) + static_cast<double>(origin_x) + reach_->leftmost - 2.0 >=
-           static_cast<double>(image_.genislik);
+           static_cast<double>(image_.width);
   }
 
   // What the font allows the pen to do: whether it never moves back, how far one character

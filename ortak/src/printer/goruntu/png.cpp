@@ -11,9 +11,9 @@ namespace lumbex {
 
 namespace {
 
-constexpr std::size_t EN_BUYUK_PNG = 2 * 1024 * 1024;
-constexpr std::uint32_t EN_BUYUK_KENAR = 4000;
-constexpr std::uint8_t PNG_IMZASI[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::size_t max_png_bytes = 2 * 1024 * 1024;
+constexpr std::uint32_t max_image_side = 4000;
+constexpr std::uint8_t png_signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 // The width and height that the file's first chunk (IHDR) declares, when it has one.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::span<const std::uint8_t> data) {
@@ -26,19 +26,18 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::span<c
 }
 
 std::expected<GriGoruntu, std::string> decode(std::span<const std::uint8_t> data) {
-  if (data.size() < 8 || data.size() > EN_BUYUK_PNG || std::memcmp(data.data(), PNG_IMZASI, 8) != 0) {
+  if (data.size() < 8 || data.size() > max_png_bytes || std::memcmp(data.data(), png_signature, 8) != 0) {
     return std::unexpected(std::string("Görüntü PNG değil veya çok büyük."));
   }
   // The size comes from the header first, so a small file that declares a huge image is
   // refused before any pixel is decoded.
   if (const auto declared = declared_size(data);
-      declared && (declared->first > EN_BUYUK_KENAR || declared->second > EN_BUYUK_KENAR)) {
-    return std::unexpected(std::string(GORUNTU_BOYUTU_GECERSIZ));
+      declared && (declared->first > max_image_side || declared->second > max_image_side)) {
+    return std::unexpected(std::string(invalid_image_size_text));
   }
-  auto image = decode_png_rows(data, EN_BUYUK_KENAR);
+  auto image = decode_png_rows(data, max_image_side);
   if (!image) {
-    return std::unexpected(
-        std::string(image.error() == PngHatasi::boyut ? GORUNTU_BOYUTU_GECERSIZ : "PNG çözülemedi."));
+    return std::unexpected(std::string(image.error() == PngError::size ? invalid_image_size_text : "PNG çözülemedi."));
   }
   return std::move(*image);
 }
@@ -49,7 +48,7 @@ std::expected<GriGoruntu, std::string> decode_png_to_gray(std::span<const std::u
   try {
     return decode(data);
   } catch (const std::bad_alloc&) {
-    return std::unexpected(std::string(GORUNTU_BOYUTU_GECERSIZ));
+    return std::unexpected(std::string(invalid_image_size_text));
   }
 }
 

@@ -69,13 +69,13 @@ std::expected<RgbGoruntu, std::string> render_qr_image(std::string_view text) {
   if (!unit) return std::unexpected(std::move(unit).error());
   const auto side = static_cast<std::uint32_t>(*unit * symbol->size);
   RgbGoruntu image;
-  image.genislik = side;
-  image.yukseklik = side;
-  image.pikseller.assign(static_cast<std::size_t>(side) * side * 3, 255);
+  image.width = side;
+  image.height = side;
+  image.pixels.assign(static_cast<std::size_t>(side) * side * 3, 255);
   for (std::uint32_t y = 0; y < side; ++y) {
     for (std::uint32_t x = 0; x < side; ++x) {
       if (!symbol->dark(static_cast<int>(x) / *unit, static_cast<int>(y) / *unit)) continue;
-      std::uint8_t* p = image.pikseller.data() + (static_cast<std::size_t>(y) * side + x) * 3;
+      std::uint8_t* p = image.pixels.data() + (static_cast<std::size_t>(y) * side + x) * 3;
       p[0] = p[1] = p[2] = 0;
     }
   }

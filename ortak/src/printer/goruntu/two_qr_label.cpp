@@ -19,12 +19,12 @@ constexpr std::int32_t middle_width = 144;
 // Copies an image onto the picture with its top-left corner at (x, y); what falls outside is
 // dropped.
 void copy_onto(RgbGoruntu& picture, const RgbGoruntu& image, std::uint32_t x, std::uint32_t y) {
-  if (x >= picture.genislik || y >= picture.yukseklik) return;
-  const std::uint32_t columns = std::min(image.genislik, picture.genislik - x);
-  const std::uint32_t rows = std::min(image.yukseklik, picture.yukseklik - y);
+  if (x >= picture.width || y >= picture.height) return;
+  const std::uint32_t columns = std::min(image.width, picture.width - x);
+  const std::uint32_t rows = std::min(image.height, picture.height - y);
   for (std::uint32_t r = 0; r < rows; ++r) {
-    std::memcpy(picture.pikseller.data() + ((static_cast<std::size_t>(y) + r) * picture.genislik + x) * 3,
-                image.pikseller.data() + static_cast<std::size_t>(r) * image.genislik * 3,
+    std::memcpy(picture.pixels.data() + ((static_cast<std::size_t>(y) + r) * picture.width + x) * 3,
+                image.pixels.data() + static_cast<std::size_t>(r) * image.width * 3,
                 static_cast<std::size_t>(columns) * 3);
   }
 }
@@ -43,9 +43,9 @@ std::expected<RgbGoruntu, std::string> render_two_qr_picture(const TwoQrLabelTex
   auto right = render_qr_image(texts.right_qr);
   if (!right) return std::unexpected(std::move(right).error());
   RgbGoruntu picture;
-  picture.genislik = picture_width;
-  picture.yukseklik = picture_height;
-  picture.pikseller.assign(static_cast<std::size_t>(picture_width) * picture_height * 3, 255);
+  picture.width = picture_width;
+  picture.height = picture_height;
+  picture.pixels.assign(static_cast<std::size_t>(picture_width) * picture_height * 3, 255);
   copy_onto(picture, *left, 10, 0);
   copy_onto(picture, *right, 274, 0);
   auto font = parse_label_font();

@@ -8,27 +8,27 @@
 namespace lumbex {
 
 // Where a label image lands in printer dots: the left margin, the image width and height.
-struct YerlesimOlculeri {
-  std::uint32_t sol_bosluk = 0;
-  std::uint32_t goruntu_genisligi = 0;
-  std::uint32_t goruntu_yuksekligi = 0;
+struct Placement {
+  std::uint32_t left_margin = 0;
+  std::uint32_t image_width = 0;
+  std::uint32_t image_height = 0;
 };
 
 // The placement of a source image of the given size under the layout: left margin at most
 // 192 dots, image at most 384 dots minus the margin, height in proportion (at least 1).
-YerlesimOlculeri placement_size(std::uint32_t kaynak_genislik, std::uint32_t kaynak_yukseklik, const BaskiOlcusu& olcu);
+Placement placement_size(std::uint32_t source_width, std::uint32_t source_height, const BaskiOlcusu& measures);
 
 // Refuses with "Görüntü boyutu geçersiz." a placement taller than the canvas bound.
-std::expected<YerlesimOlculeri, std::string> check_placed_size(const GriGoruntu& goruntu, const BaskiOlcusu& olcu);
+std::expected<Placement, std::string> check_placed_size(const GriGoruntu& image, const BaskiOlcusu& measures);
 
 // Scales the grey image to printer dots with a triangle filter (unless its size is already
 // right), thresholds it (a value at or above the threshold is white) and places it at the left
 // margin of a packed black-and-white canvas. Fails only for a placement beyond the canvas bound
 // or when memory runs out.
-std::expected<YerlesikGoruntu, std::string> scale_and_place_image(const GriGoruntu& goruntu, const BaskiOlcusu& olcu,
-                                                                  std::uint8_t esik);
+std::expected<PlacedImage, std::string> scale_and_place_image(const GriGoruntu& image, const BaskiOlcusu& measures,
+                                                              std::uint8_t threshold);
 
 // A new image of the same size: 255 where the source is at or above the threshold, else 0.
-GriGoruntu threshold_gray_image(const GriGoruntu& goruntu, std::uint8_t esik);
+GriGoruntu threshold_gray_image(const GriGoruntu& image, std::uint8_t threshold);
 
 } // namespace lumbex

@@ -1,6 +1,6 @@
 #include "platform/gdi.hpp"
 
-#include "platform/sim_printers.hpp"
+#include "platform/stand_ins/sim_printers.hpp"
 #include "text/path_utf8.hpp"
 #include "text/utf.hpp"
 

@@ -1,6 +1,6 @@
 #include "platform/env.hpp"
 #include "platform/registry.hpp"
-#include "platform/registry_tree.hpp"
+#include "platform/stand_ins/registry_tree.hpp"
 
 namespace lumbex::platform {
 

@@ -1,4 +1,4 @@
-#include "ayarlar/atomic_file.hpp"
+#include "platform/atomic_file.hpp"
 
 #include "text/path_utf8.hpp"
 

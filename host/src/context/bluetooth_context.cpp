@@ -1,4 +1,4 @@
-#include "baski/bluetooth_context.hpp"
+#include "context/bluetooth_context.hpp"
 
 #include "device/bluetooth/scan.hpp"
 

@@ -1,6 +1,6 @@
-#include "platform/registry_tree.hpp"
+#include "platform/stand_ins/registry_tree.hpp"
 
-#include "ayarlar/atomic_file.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/file.hpp"
 #include "text/utf.hpp"
 #include "json/reader.hpp"

@@ -40,7 +40,7 @@ inline void paint(GriGoruntu& g, std::uint32_t x0, std::uint32_t y0, std::uint32
                   std::uint8_t value = 0) {
   for (std::uint32_t y = y0; y < y0 + h; ++y) {
     for (std::uint32_t x = x0; x < x0 + w; ++x)
-      g.pikseller[static_cast<std::size_t>(y) * g.genislik + x] = value;
+      g.pixels[static_cast<std::size_t>(y) * g.width + x] = value;
   }
 }
 

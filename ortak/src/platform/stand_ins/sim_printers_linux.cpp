@@ -1,4 +1,4 @@
-#include "platform/sim_printers.hpp"
+#include "platform/stand_ins/sim_printers.hpp"
 
 #include "platform/env.hpp"
 #include "platform/file.hpp"

@@ -51,7 +51,7 @@ std::expected<void, std::string> FakeSettingsStore::save(const Ayarlar& ayarlar)
 }
 
 std::expected<StoredSettings, std::string> FakeSettingsStore::update(const std::filesystem::path&,
-                                                                    const AyarDegisikligi& change) {
+                                                                     const AyarDegisikligi& change) {
   updates.push_back(change);
   if (update_failure) return std::unexpected(*update_failure);
   return StoredSettings{next_settings(), revision};

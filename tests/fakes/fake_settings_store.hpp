@@ -37,13 +37,13 @@ public:
   std::expected<std::filesystem::path, std::string> config_path() override;
   std::expected<AyarKilidi, std::string> lock(const std::filesystem::path& config_path) override;
   std::expected<StoredSettings, std::string> read(const std::filesystem::path& config_path,
-                                                 const AyarKilidi& lock) override;
+                                                  const AyarKilidi& lock) override;
   std::expected<StoredSettings, std::string> read_current() override;
   std::expected<void, std::string> check() override;
   Ayarlar load_or_default() override;
   std::expected<void, std::string> save(const Ayarlar& ayarlar) override;
   std::expected<StoredSettings, std::string> update(const std::filesystem::path& config_path,
-                                                   const AyarDegisikligi& change) override;
+                                                    const AyarDegisikligi& change) override;
   std::expected<SqliteConnection, std::string> open_database(const std::filesystem::path& config_path,
                                                              const AyarKilidi& lock) override;
 

@@ -95,7 +95,8 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   if (*registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
   const std::optional<std::string> preprint_key = on_baski_key(ctx, secili);
-  const std::uint32_t printed_rows = preprint_key ? ctx.pre_print.rows_already_printed(*preprint_key, request.sabit_imza) : 0;
+  const std::uint32_t printed_rows =
+      preprint_key ? ctx.pre_print.rows_already_printed(*preprint_key, request.sabit_imza) : 0;
   PngJob job{*parsed, secili, BaskiOlcusu{request.css_genislik, request.olcek, request.sol_bosluk, request.ust_bosluk},
              SabitUstKisim{request.sabit_ust_px, printed_rows, request.on_baski}, 0};
 

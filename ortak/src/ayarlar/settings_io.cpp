@@ -8,7 +8,7 @@
 namespace lumbex {
 
 std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
-                                                        const AyarKilidi& lock, platform::FileSystem& fs) {
+                                                         const AyarKilidi& lock, platform::FileSystem& fs) {
   // The open's checks and the read of the stored bytes, in one statement with the guard.
   auto bytes_read = read_settings_bytes(config_path, lock, fs);
   if (!bytes_read) return std::unexpected(std::move(bytes_read).error());

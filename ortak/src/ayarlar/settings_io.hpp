@@ -19,7 +19,7 @@ struct StoredSettings {
 // Reads and validates the stored settings with their revision. The database's first creation
 // goes through `fs`, as in open_settings_db.
 std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
-                                                        const AyarKilidi& lock, platform::FileSystem& fs);
+                                                         const AyarKilidi& lock, platform::FileSystem& fs);
 
 // Stores the record in its pretty JSON form, unchecked (callers check).
 std::expected<void, std::string> write_settings(const std::filesystem::path& config_path, const Ayarlar& ayarlar,

@@ -13,7 +13,7 @@ std::expected<AyarKilidi, std::string> FolderSettingsStore::lock(const std::file
 }
 
 std::expected<StoredSettings, std::string> FolderSettingsStore::read(const std::filesystem::path& config_path,
-                                                                    const AyarKilidi& lock) {
+                                                                     const AyarKilidi& lock) {
   return read_settings(config_path, lock, files_);
 }
 
@@ -47,7 +47,7 @@ std::expected<void, std::string> FolderSettingsStore::save(const Ayarlar& ayarla
 }
 
 std::expected<StoredSettings, std::string> FolderSettingsStore::update(const std::filesystem::path& config_path,
-                                                                      const AyarDegisikligi& change) {
+                                                                       const AyarDegisikligi& change) {
   return update_settings(config_path, change, files_);
 }
 

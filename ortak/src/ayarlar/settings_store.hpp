@@ -25,7 +25,7 @@ public:
   virtual std::expected<AyarKilidi, std::string> lock(const std::filesystem::path& config_path) = 0;
   // The stored settings with their revision, read under the caller's lock.
   virtual std::expected<StoredSettings, std::string> read(const std::filesystem::path& config_path,
-                                                         const AyarKilidi& lock) = 0;
+                                                          const AyarKilidi& lock) = 0;
   // The settings of the settings folder, read under a lock of their own; the first failure's text.
   virtual std::expected<StoredSettings, std::string> read_current() = 0;
   // The settings gate: success when the settings read under their lock, else the first
@@ -38,7 +38,7 @@ public:
   virtual std::expected<void, std::string> save(const Ayarlar& ayarlar) = 0;
   // The revision-guarded change of update_settings, under a lock of its own.
   virtual std::expected<StoredSettings, std::string> update(const std::filesystem::path& config_path,
-                                                           const AyarDegisikligi& change) = 0;
+                                                            const AyarDegisikligi& change) = 0;
   // The database opened with all its checks, under the caller's lock.
   virtual std::expected<SqliteConnection, std::string> open_database(const std::filesystem::path& config_path,
                                                                      const AyarKilidi& lock) = 0;
@@ -53,13 +53,13 @@ public:
   std::expected<std::filesystem::path, std::string> config_path() override;
   std::expected<AyarKilidi, std::string> lock(const std::filesystem::path& config_path) override;
   std::expected<StoredSettings, std::string> read(const std::filesystem::path& config_path,
-                                                 const AyarKilidi& lock) override;
+                                                  const AyarKilidi& lock) override;
   std::expected<StoredSettings, std::string> read_current() override;
   std::expected<void, std::string> check() override;
   Ayarlar load_or_default() override;
   std::expected<void, std::string> save(const Ayarlar& ayarlar) override;
   std::expected<StoredSettings, std::string> update(const std::filesystem::path& config_path,
-                                                   const AyarDegisikligi& change) override;
+                                                    const AyarDegisikligi& change) override;
   std::expected<SqliteConnection, std::string> open_database(const std::filesystem::path& config_path,
                                                              const AyarKilidi& lock) override;
 

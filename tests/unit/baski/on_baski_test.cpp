@@ -165,7 +165,8 @@ TEST(PrePrintState, ProcessStateCarriesTheWorkedPrePrint) {
   const BaskiOlcusu measures{180, 100, 0, 0};
   const AltKisim bottom{0, 10, true, false};
 
-  const auto first = emit_label_raster(label, measures, bottom, {56.84f, state.rows_already_printed("sanal", "A1"), true});
+  const auto first =
+      emit_label_raster(label, measures, bottom, {56.84f, state.rows_already_printed("sanal", "A1"), true});
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->printed_ahead, 72u);
   state.update_on_baski("sanal", first->printed_ahead, "A1");

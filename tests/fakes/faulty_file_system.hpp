@@ -59,7 +59,7 @@ public:
   std::expected<platform::EntryKind, platform::OsError> entry_kind(const std::filesystem::path& path) override;
 
 private:
-  platform::FileSystem& real_ = platform::real_file_system();
+  platform::RealFileSystem real_;
   Step step_;
   platform::OsError error_;
   int collisions_left_ = 0;

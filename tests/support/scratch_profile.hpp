@@ -1,5 +1,7 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "fakes/fake_registry.hpp"
+#include "platform/file_system.hpp"
 #include "platform/file.hpp"
 #include "support/test_paths.hpp"
 
@@ -40,6 +42,9 @@ struct ScratchProfile {
   EnvOverride env;
   std::filesystem::path appdata;
   std::filesystem::path local;
+  // The settings store of the profile's settings folder, over the real file operations.
+  platform::RealFileSystem files;
+  FolderSettingsStore store{files};
   std::filesystem::path settings() const { return appdata / "LumbexZizodu"; }
   std::filesystem::path manifests() const { return settings() / "NativeMessaging"; }
 };

@@ -1,5 +1,7 @@
 #pragma once
 #include "baski/bluetooth_cache.hpp"
+#include "baski/on_baski.hpp"
+#include "baski/son_isler.hpp"
 #include "context/host_context.hpp"
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/fake_child_processes.hpp"
@@ -7,17 +9,20 @@
 #include "fakes/fake_dialogs.hpp"
 #include "fakes/fake_gdi.hpp"
 #include "fakes/fake_registry.hpp"
-#include "fakes/fake_settings_reads.hpp"
+#include "fakes/fake_settings_store.hpp"
 #include "fakes/fake_spooler.hpp"
+#include "fakes/faulty_file_system.hpp"
 #include "fakes/virtual_wait_clock.hpp"
 
 #include <optional>
 
 namespace lumbex::testing {
 
-// A fake of every object the host context lends (the platform objects, the settings reads
-// and the diagnostic lines), for tests that build a context: script the fakes the test is
-// about and leave the others untouched.
+// A fake of every object the host context lends (the platform objects, the settings store
+// and the diagnostic lines), with a recent-job registry and a pre-print state of its own, for
+// tests that build a context: script the fakes the test is about and leave the others
+// untouched. The pre-print state stays in memory unless `pre_print_file` names a file; the
+// file operations are the real ones (FaultyFileSystem with no step failing).
 struct TestPlatform {
   VirtualWaitClock clock;
   FakeBleStack ble{clock};
@@ -27,7 +32,11 @@ struct TestPlatform {
   BluetoothConnectionCache bluetooth_cache;
   FakeRegistry registry;
   FakeDialogs dialogs;
-  FakeSettingsReads settings;
+  FaultyFileSystem files;
+  FakeSettingsStore settings;
+  RecentJobs recent_jobs;
+  std::optional<std::filesystem::path> pre_print_file;
+  PrePrintState pre_print{[this] { return pre_print_file; }, files};
   FakeDiagnostics diagnostics;
 
   // A host context on `io` that lends these fakes.
@@ -42,7 +51,10 @@ struct TestPlatform {
                        .bluetooth_cache = bluetooth_cache,
                        .registry = registry,
                        .dialogs = dialogs,
+                       .files = files,
                        .settings = settings,
+                       .recent_jobs = recent_jobs,
+                       .pre_print = pre_print,
                        .diagnostics = diagnostics};
   }
 };

@@ -78,7 +78,7 @@ asio::awaitable<BaskiSonucu> print_to_target(HostContext& ctx, PngJob& job) {
 }
 
 asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::string> data) {
-  auto selected = read_selected_printer();
+  auto selected = read_selected_printer(ctx.settings);
   if (!selected) co_return std::unexpected(std::move(selected).error());
   const std::optional<YaziciBilgi> secili = std::move(*selected);
 
@@ -90,12 +90,13 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
   if (request.hedef_yazici && (!secili || !same_printer(*secili, *request.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  auto registered = register_recent_job(request.is_kimligi, parsed->ozet);
+  auto registered = ctx.recent_jobs.add(request.is_kimligi, parsed->ozet);
   if (!registered) co_return std::unexpected(std::move(registered).error());
-  if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
+  if (*registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
   const std::optional<std::string> preprint_key = on_baski_key(ctx, secili);
-  const std::uint32_t printed_rows = preprint_key ? rows_already_printed(*preprint_key, request.sabit_imza) : 0;
+  const std::uint32_t printed_rows =
+      preprint_key ? ctx.pre_print.rows_already_printed(*preprint_key, request.sabit_imza) : 0;
   PngJob job{*parsed, secili, BaskiOlcusu{request.css_genislik, request.olcek, request.sol_bosluk, request.ust_bosluk},
              SabitUstKisim{request.sabit_ust_px, printed_rows, request.on_baski}, 0};
 
@@ -103,11 +104,11 @@ asio::awaitable<BaskiSonucu> run_png_job(HostContext& ctx, std::optional<std::st
 
   if (preprint_key) {
     if (sonuc)
-      update_on_baski(*preprint_key, job.printed_ahead, request.sabit_imza);
+      ctx.pre_print.update_on_baski(*preprint_key, job.printed_ahead, request.sabit_imza);
     else if (sonuc.error().belirsiz)
-      update_on_baski(*preprint_key, 0, "");
+      ctx.pre_print.update_on_baski(*preprint_key, 0, "");
   }
-  if (!sonuc && !sonuc.error().belirsiz) forget_recent_job(request.is_kimligi);
+  if (!sonuc && !sonuc.error().belirsiz) ctx.recent_jobs.forget(request.is_kimligi);
   co_return sonuc;
 }
 

@@ -26,7 +26,7 @@ bool in_range(float value, float low, float high) {
 }
 
 asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::string> data) {
-  auto selected = read_selected_printer();
+  auto selected = read_selected_printer(ctx.settings);
   if (!selected) co_return std::unexpected(std::move(selected).error());
   const std::optional<YaziciBilgi> secili = std::move(*selected);
 
@@ -48,18 +48,18 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
     co_return std::unexpected(yazici_degisti());
 
   const IcerikOzeti ozet = platform::sha256(serialize_yerel_istek(request));
-  auto registered = register_recent_job(request.is_kimligi, ozet);
+  auto registered = ctx.recent_jobs.add(request.is_kimligi, ozet);
   if (!registered) co_return std::unexpected(std::move(registered).error());
-  if (*registered == KayitDurumu::bilinen) co_return BaskiDurumu::zaten_alindi;
+  if (*registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
   auto sent = co_await send_escpos_to_target(ctx, *bytes, secili);
 
   // A label printed in text mode leaves no header printed ahead; a failure that sent nothing
   // leaves the paper as it was and lets the same job be sent again.
   if (sent || sent.error().belirsiz) {
-    if (const auto key = on_baski_key(ctx, secili)) update_on_baski(*key, 0, "");
+    if (const auto key = on_baski_key(ctx, secili)) ctx.pre_print.update_on_baski(*key, 0, "");
   } else {
-    forget_recent_job(request.is_kimligi);
+    ctx.recent_jobs.forget(request.is_kimligi);
   }
   if (!sent) co_return std::unexpected(std::move(sent).error());
   co_return BaskiDurumu::aktarildi;

@@ -1,5 +1,6 @@
 #include "baski/print_layout_with_qr.hpp"
 
+#include "context/host_context.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "baski/layout_parameters.hpp"
@@ -43,7 +44,7 @@ asio::awaitable<std::optional<Yanit>> actions::print_layout_with_qr(HostContext&
                                                                     const StageInput&) {
   // The virtual printer takes the label without the settings, after checks of its own.
   if (ctx.sanal_yazici) co_return co_await print_label_to_virtual_printer(ctx, request.data);
-  auto settings = read_current_settings();
+  auto settings = ctx.settings.read_current();
   if (!settings) co_return make_reply(settings.error());
   if (!request.data) co_return make_required_error_reply("Layout data");
   const std::string& data = *request.data;

@@ -1,5 +1,6 @@
 #include "baski/print_qr.hpp"
 
+#include "context/host_context.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "baski/print_target.hpp"
@@ -57,7 +58,7 @@ asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string
 asio::awaitable<std::optional<Yanit>> actions::print_qr(HostContext& ctx, const Mesaj& request, const StageInput&) {
   // The virtual printer takes the job without the settings, after checks of its own.
   if (ctx.sanal_yazici) co_return co_await print_qr_to_virtual_printer(ctx, request.data);
-  auto settings = read_current_settings();
+  auto settings = ctx.settings.read_current();
   if (!settings) co_return make_reply(settings.error());
   if (!request.data) co_return make_required_error_reply("QR data");
   const std::string& data = *request.data;

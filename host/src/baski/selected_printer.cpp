@@ -4,8 +4,8 @@
 
 namespace lumbex {
 
-std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer() {
-  auto settings = read_current_settings();
+std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer(SettingsStore& store) {
+  auto settings = store.read_current();
   if (!settings) return std::unexpected(ayar_okunamadi(settings.error()));
   return std::move(settings->ayarlar.selected_printer);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "ayarlar/records.hpp"
 #include "baski/sonuc.hpp"
 #include "context/host_context.hpp"
@@ -11,7 +12,7 @@ namespace lumbex {
 
 // The selected printer of the stored settings, read under the settings lock, which is released at
 // once; the rest of the settings is dropped. A failure is AYAR_OKUNAMADI with the store's message.
-std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer();
+std::expected<std::optional<YaziciBilgi>, BaskiHatasi> read_selected_printer(SettingsStore& store);
 
 // The pre-print key of a print's target: "sanal" when the context has a virtual printer, else
 // the selected printer's name, else none.

@@ -1,53 +1,29 @@
 #include "baski/son_isler.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 namespace lumbex {
 
-std::expected<KayitDurumu, BaskiHatasi> register_recent_job(SonIsler& kayit, std::string_view kimlik,
-                                                            const IcerikOzeti& ozet) {
-  auto& kayitlar = kayit.kayitlar_;
-  const auto bulunan =
-      std::find_if(kayitlar.begin(), kayitlar.end(), [&](const SonIsler::Kayit& k) { return k.kimlik == kimlik; });
-  if (bulunan != kayitlar.end()) {
-    if (bulunan->ozet == ozet) return KayitDurumu::bilinen;
+std::expected<JobRegistration, BaskiHatasi> RecentJobs::add(std::string_view id, const IcerikOzeti& digest) {
+  const std::lock_guard held(lock_);
+  const auto found = std::ranges::find(entries_, id, &Entry::id);
+  if (found != entries_.end()) {
+    if (found->digest == digest) return JobRegistration::known;
     return std::unexpected(ayni_kimlik());
   }
-  if (kayitlar.size() >= SonIsler::kapasite) kayitlar.pop_front();
-  kayitlar.push_back({std::string(kimlik), ozet});
-  return KayitDurumu::yeni;
+  if (entries_.size() >= capacity) entries_.pop_front();
+  entries_.push_back({std::string(id), digest});
+  return JobRegistration::added;
 }
 
-void forget_recent_job(SonIsler& kayit, std::string_view kimlik) {
-  std::erase_if(kayit.kayitlar_, [&](const SonIsler::Kayit& k) { return k.kimlik == kimlik; });
+void RecentJobs::forget(std::string_view id) {
+  const std::lock_guard held(lock_);
+  std::erase_if(entries_, [&](const Entry& entry) { return entry.id == id; });
 }
 
-namespace {
-
-// The process's registry with its lock, made on first use.
-struct GenelSonIsler {
-  std::mutex kilit;
-  SonIsler kayit;
-};
-
-GenelSonIsler& genel_son_isler() {
-  static GenelSonIsler tek;
-  return tek;
-}
-
-} // namespace
-
-std::expected<KayitDurumu, BaskiHatasi> register_recent_job(std::string_view kimlik, const IcerikOzeti& ozet) {
-  auto& genel = genel_son_isler();
-  const std::lock_guard kilit(genel.kilit);
-  return register_recent_job(genel.kayit, kimlik, ozet);
-}
-
-void forget_recent_job(std::string_view kimlik) {
-  auto& genel = genel_son_isler();
-  const std::lock_guard kilit(genel.kilit);
-  forget_recent_job(genel.kayit, kimlik);
+std::deque<RecentJobs::Entry> RecentJobs::entries() const {
+  const std::lock_guard held(lock_);
+  return entries_;
 }
 
 } // namespace lumbex

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,35 +16,31 @@ namespace lumbex {
 using IcerikOzeti = std::array<std::uint8_t, 32>;
 
 // What registering a job identifier found.
-enum class KayitDurumu { yeni, bilinen };
+enum class JobRegistration { added, known };
 
-// The recent-job registry: at most 200 identifiers with their content digests, oldest first.
-class SonIsler {
+// The recent-job registry of a process: at most 200 identifiers with their content digests,
+// oldest first, each call under the registry's own lock. Start-up makes the one registry of
+// the process and lends it to the print jobs.
+class RecentJobs {
 public:
-  static constexpr std::size_t kapasite = 200;
+  static constexpr std::size_t capacity = 200;
 
-  struct Kayit {
-    std::string kimlik;
-    IcerikOzeti ozet;
+  struct Entry {
+    std::string id;
+    IcerikOzeti digest;
   };
 
-  const std::deque<Kayit>& kayitlar() const { return kayitlar_; }
+  // Registers a job: added, known (same digest), or AYNI_KIMLIK (other digest; the first one
+  // is kept). The 201st identifier evicts the oldest.
+  std::expected<JobRegistration, BaskiHatasi> add(std::string_view id, const IcerikOzeti& digest);
+  // Removes the identifier.
+  void forget(std::string_view id);
+  // The identifiers held now, oldest first.
+  std::deque<Entry> entries() const;
 
 private:
-  friend std::expected<KayitDurumu, BaskiHatasi> register_recent_job(SonIsler&, std::string_view, const IcerikOzeti&);
-  friend void forget_recent_job(SonIsler&, std::string_view);
-  std::deque<Kayit> kayitlar_;
+  mutable std::mutex lock_;
+  std::deque<Entry> entries_;
 };
-
-// Registers a job: new, known (same digest), or AYNI_KIMLIK (other digest; the first one is
-// kept). The caller holds the registry's lock.
-std::expected<KayitDurumu, BaskiHatasi> register_recent_job(SonIsler& kayit, std::string_view kimlik,
-                                                            const IcerikOzeti& ozet);
-// Removes the identifier; the caller holds the registry's lock.
-void forget_recent_job(SonIsler& kayit, std::string_view kimlik);
-
-// The process-wide registry, used under its lock for one call each.
-std::expected<KayitDurumu, BaskiHatasi> register_recent_job(std::string_view kimlik, const IcerikOzeti& ozet);
-void forget_recent_job(std::string_view kimlik);
 
 } // namespace lumbex

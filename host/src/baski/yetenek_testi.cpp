@@ -40,7 +40,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx
   const auto page = build_page(page_name(data));
   if (!page) co_return std::unexpected(gecersiz_istek("Test türü geçersiz."));
 
-  auto secili = read_selected_printer();
+  auto secili = read_selected_printer(ctx.settings);
   if (!secili) co_return std::unexpected(std::move(secili).error());
 
   auto sent = co_await send_escpos_to_target(ctx, *page, *secili);
@@ -48,7 +48,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx
   // The page leaves the paper unlike a label header printed ahead: forget that header whenever
   // the page may have printed.
   if (sent || sent.error().belirsiz) {
-    if (const auto key = on_baski_key(ctx, *secili)) update_on_baski(*key, 0, "");
+    if (const auto key = on_baski_key(ctx, *secili)) ctx.pre_print.update_on_baski(*key, 0, "");
   }
   co_return sent;
 }

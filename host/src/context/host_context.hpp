@@ -1,11 +1,13 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "context/diagnostics.hpp"
 #include "context/sanal_yazici.hpp"
-#include "context/settings_reads.hpp"
 
 #include <asio/any_io_executor.hpp>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lumbex {
 
@@ -13,6 +15,7 @@ namespace platform {
 class BleStack;
 class ChildProcesses;
 class Dialogs;
+class FileSystem;
 class Gdi;
 class Registry;
 class Spooler;
@@ -20,10 +23,13 @@ class WaitClock;
 } // namespace platform
 
 class BluetoothConnectionCache;
+class PrePrintState;
+class RecentJobs;
 
 // What the request handler and the actions it runs share for the life of the process: the
 // runtime's worker executor, the platform objects, the optional virtual printer, the settings
-// reads of the request handler and where its diagnostic lines go.
+// store, the print jobs' recent-job registry and pre-print state, and where the request
+// handler's diagnostic lines go.
 // Start-up (run_main) builds every object named here once and lends it; nothing below
 // start-up makes a platform object of its own. Tests lend fakes.
 struct HostContext {
@@ -32,6 +38,9 @@ struct HostContext {
   // The virtual printer read at start-up; never changed afterwards. The actions that print or
   // list printers read it here.
   std::optional<SanalYazici> sanal_yazici;
+  // The program's command line as start-up read it, the program first; the management actions
+  // look for their marker in it.
+  std::vector<std::string> command_line;
 
   // The clock of timed waits.
   platform::WaitClock& clock;
@@ -48,8 +57,14 @@ struct HostContext {
   platform::Registry& registry;
   // The setup wizard's message boxes.
   platform::Dialogs& dialogs;
-  // The settings gate and the basic actions' settings reads.
-  SettingsReads& settings;
+  // The file operations of atomic and new files and of the settings database's first creation.
+  platform::FileSystem& files;
+  // The settings store: the settings folder, its lock, reads and guarded changes.
+  SettingsStore& settings;
+  // The identifiers of the jobs printed lately.
+  RecentJobs& recent_jobs;
+  // The header rows already printed ahead on each printer.
+  PrePrintState& pre_print;
   // The request handler's diagnostic lines.
   Diagnostics& diagnostics;
 };

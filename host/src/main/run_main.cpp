@@ -1,8 +1,10 @@
 #include "main/run_main.hpp"
 
 #include "actions/action_table.hpp"
-#include "ayarlar/store.hpp"
+#include "ayarlar/settings_store.hpp"
 #include "baski/bluetooth_cache.hpp"
+#include "baski/on_baski.hpp"
+#include "baski/son_isler.hpp"
 #include "context/host_context.hpp"
 #include "main/runtime.hpp"
 #include "messaging/byte_stream.hpp"
@@ -13,6 +15,7 @@
 #include "platform/command_line.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/env.hpp"
+#include "platform/file_system.hpp"
 #include "platform/gdi.hpp"
 #include "platform/registry.hpp"
 #include "platform/spooler.hpp"
@@ -53,7 +56,7 @@ private:
 
 // Host mode: the virtual printer, then the message loop until the connection ends.
 void run_host(Runtime& runtime, HostContext& ctx) {
-  auto sanal = load_virtual_printer_config();
+  auto sanal = load_virtual_printer_config(ctx.settings);
   if (!sanal) {
     platform::write_standard_error("Sanal yazıcı yapılandırması geçersiz: " + sanal.error() + "\n");
     return;
@@ -81,7 +84,8 @@ StartMode choose_start_mode(const std::vector<std::string>& arguments) {
 int run_main() {
   platform::prepare_standard_streams();
 
-  // The composition root: every platform object of the process is built here, once, and lent
+  // The composition root: every platform object and every piece of process-wide state (the
+  // settings store, the recent-job registry, the pre-print state) is built here, once, and lent
   // to the modules through the host context. Objects are destroyed in the reverse order of
   // their declaration, and the order below is what makes the exit safe:
   // - The runtime comes first and goes last: the locks of the Bluetooth cache and the objects
@@ -98,8 +102,11 @@ int run_main() {
   const std::unique_ptr<platform::ChildProcesses> children = platform::make_child_processes();
   const std::unique_ptr<platform::Registry> registry = platform::make_registry();
   const std::unique_ptr<platform::Dialogs> dialogs = platform::make_dialogs();
+  platform::RealFileSystem files;
   BluetoothConnectionCache bluetooth_cache;
-  StoreSettingsReads settings;
+  FolderSettingsStore settings(files);
+  RecentJobs recent_jobs;
+  PrePrintState pre_print([&settings] { return on_baski_path(settings); }, files);
   StandardErrorDiagnostics diagnostics;
   const StopWorkersOnExit workers_stopped(*runtime);
 
@@ -113,10 +120,14 @@ int run_main() {
                   .bluetooth_cache = bluetooth_cache,
                   .registry = *registry,
                   .dialogs = *dialogs,
+                  .files = files,
                   .settings = settings,
+                  .recent_jobs = recent_jobs,
+                  .pre_print = pre_print,
                   .diagnostics = diagnostics};
 
-  auto arguments = platform::command_line_arguments();
+  ctx.command_line = platform::command_line_arguments();
+  auto arguments = ctx.command_line;
   if (!arguments.empty()) arguments.erase(arguments.begin());
   switch (choose_start_mode(arguments)) {
   case StartMode::install:

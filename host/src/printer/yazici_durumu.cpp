@@ -1,5 +1,6 @@
 #include "printer/yazici_durumu.hpp"
 
+#include "context/host_context.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "printer/windows_printers.hpp"
@@ -15,7 +16,7 @@ std::string_view printer_status_answer_word(std::string_view windows_status) {
 }
 
 IslemSonucu handle_printer_status(HostContext& ctx) {
-  auto read = read_current_settings();
+  auto read = ctx.settings.read_current();
   if (!read) return std::unexpected(std::move(read).error());
   const std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
   json::Value answer = json::Value::object();

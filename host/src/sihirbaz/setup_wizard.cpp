@@ -43,12 +43,14 @@ std::string text_of(const std::filesystem::path& path) {
   return path_to_utf8(path);
 }
 
-int install(platform::Registry& registry, platform::Dialogs& dialogs) {
+int install(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
+            platform::Dialogs& dialogs) {
   if (!ask(dialogs, std::string(display_name) +
                         " kurulsun mu?\n\nChrome, Edge ve Firefox'taki Lumbex Deroro eklentisi, barkodu yazdırma "
                         "penceresi açmadan termal yazıcınızdan basabilir.\n\nYönetici izni gerekmez."))
     return 1;
-  if (auto registered = register_store_extensions(registry); !registered) return fail(dialogs, registered.error());
+  if (auto registered = register_store_extensions(settings, files, registry); !registered)
+    return fail(dialogs, registered.error());
   auto copy = install_path();
   if (!copy) return fail(dialogs, copy.error());
   const std::string copy_text = text_of(*copy);
@@ -78,11 +80,11 @@ int install(platform::Registry& registry, platform::Dialogs& dialogs) {
   return 0;
 }
 
-int uninstall(platform::Registry& registry, platform::Dialogs& dialogs) {
+int uninstall(SettingsStore& settings, platform::Registry& registry, platform::Dialogs& dialogs) {
   if (!ask(dialogs, std::string(display_name) +
                         " kaldırılsın mı?\n\nZizodu yeniden yazdırma penceresiyle basılır. Yazıcı seçiminiz korunur."))
     return 1;
-  auto folder = manifest_dir();
+  auto folder = manifest_dir(settings);
   if (!folder) return fail(dialogs, folder.error());
   for (const auto& browser : all_browsers()) {
     auto key_path = native_host_key_path(browser.name);
@@ -123,8 +125,9 @@ std::string io_error_text(std::int32_t code) {
   return platform::registry_status_text(code);
 }
 
-int run_setup_wizard(platform::Registry& registry, platform::Dialogs& dialogs, bool uninstall_mode) {
-  return uninstall_mode ? uninstall(registry, dialogs) : install(registry, dialogs);
+int run_setup_wizard(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
+                     platform::Dialogs& dialogs, bool uninstall_mode) {
+  return uninstall_mode ? uninstall(settings, registry, dialogs) : install(settings, files, registry, dialogs);
 }
 
 } // namespace lumbex

@@ -1,5 +1,7 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/file_system.hpp"
 #include "platform/registry.hpp"
 #include "yonetim/registry_access.hpp"
 
@@ -22,8 +24,10 @@ inline constexpr std::string_view uninstall_key_path =
 
 // Installs (uninstall false) or uninstalls; the process exit code: 0 done, 1 declined or
 // failed. Only the Yes button of the question counts as consent; a box that cannot be shown
-// ends the wizard with 1 and nothing changed.
-int run_setup_wizard(platform::Registry& registry, platform::Dialogs& dialogs, bool uninstall);
+// ends the wizard with 1 and nothing changed. The settings folder (where the manifests lie)
+// comes from `settings`; the files are written through `files`.
+int run_setup_wizard(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
+                     platform::Dialogs& dialogs, bool uninstall);
 
 // Writes one REG_SZ value of the uninstall entry; the failure as text.
 std::expected<void, std::string> write_uninstall_value(platform::Registry& registry, const platform::RegistryKey& key,

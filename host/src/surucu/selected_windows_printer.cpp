@@ -1,5 +1,6 @@
 #include "surucu/selected_windows_printer.hpp"
 
+#include "context/host_context.hpp"
 #include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 
@@ -7,7 +8,7 @@ namespace lumbex {
 
 std::expected<YaziciBilgi, std::string> selected_windows_printer(const HostContext& ctx) {
   if (ctx.sanal_yazici) return std::unexpected(std::string("Sanal yazıcıda sürücü ayarı yoktur."));
-  auto read = read_current_settings();
+  auto read = ctx.settings.read_current();
   if (!read) return std::unexpected(std::move(read).error());
   std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
   if (!selected) return std::unexpected(std::string("Önce termal yazıcıyı seçin."));

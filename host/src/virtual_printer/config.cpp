@@ -26,7 +26,7 @@ bool is_existing_file(const std::filesystem::path& path) {
 
 } // namespace
 
-std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_config() {
+std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_config(SettingsStore& store) {
   using State = platform::EnvValue::State;
   const auto setting = platform::read_env("LUMBEX_VIRTUAL_PRINTER");
   if (setting.state == State::unset) return std::optional<SanalYazici>();
@@ -44,18 +44,18 @@ std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_conf
     return std::unexpected(std::string("Sanal test için ayrı LUMBEX_CONFIG_DIR gerekli"));
   if (!folder.path.is_absolute()) return std::unexpected(std::string("Geliştirme ayar dizini mutlak yol olmalı"));
 
-  auto config_path = resolve_config_path();
+  auto config_path = store.config_path();
   if (!config_path) return std::unexpected(std::move(config_path).error());
   if (is_existing_file(*config_path)) return target;
-  auto again = resolve_config_path();
+  auto again = store.config_path();
   if (!again) return std::unexpected(std::move(again).error());
   if (has_metadata(settings_db_path(*again))) return target;
 
   // First run of this folder: the virtual printer selected, the debug line off.
-  Ayarlar settings = load_settings_or_default();
+  Ayarlar settings = store.load_or_default();
   settings.selected_printer = virtual_printer_record(target);
   settings.debug_mode = false;
-  if (auto saved = save_settings(settings); !saved) return std::unexpected(std::move(saved).error());
+  if (auto saved = store.save(settings); !saved) return std::unexpected(std::move(saved).error());
   return target;
 }
 

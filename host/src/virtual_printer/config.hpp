@@ -1,4 +1,5 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "ayarlar/records.hpp"
 #include "context/sanal_yazici.hpp"
 
@@ -11,7 +12,7 @@ namespace lumbex {
 // Reads the virtual printer from LUMBEX_VIRTUAL_PRINTER: none when the variable is absent,
 // the target when it is valid (preparing its isolated settings folder on the first run),
 // else the reason as text.
-std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_config();
+std::expected<std::optional<SanalYazici>, std::string> load_virtual_printer_config(SettingsStore& store);
 
 // The printer record that stands for the virtual printer in lists and in the settings.
 YaziciBilgi virtual_printer_record(const SanalYazici& target);

@@ -5,7 +5,7 @@
 
 namespace lumbex {
 
-std::optional<Yanit> virtual_config_reply(SettingsReads& settings, const std::optional<std::string>& data) {
+std::optional<Yanit> virtual_config_reply(SettingsStore& settings, const std::optional<std::string>& data) {
   if (data && data != "show" && data != "reload") return std::nullopt;
   return make_reply(serialize_ayarlar_compact(settings.load_or_default()));
 }

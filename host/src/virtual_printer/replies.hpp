@@ -1,6 +1,6 @@
 #pragma once
 #include "context/sanal_yazici.hpp"
-#include "context/settings_reads.hpp"
+#include "ayarlar/settings_store.hpp"
 #include "messaging/yanit.hpp"
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace lumbex {
 
 // config with the data absent, "show" or "reload": the settings (the defaults when they cannot
 // be read) as compact JSON. None for any other data, which the basic config answers.
-std::optional<Yanit> virtual_config_reply(SettingsReads& settings, const std::optional<std::string>& data);
+std::optional<Yanit> virtual_config_reply(SettingsStore& settings, const std::optional<std::string>& data);
 
 // list_printers and list_all_printers: the virtual printer as the only printer, compact JSON.
 Yanit virtual_printer_list_reply(const SanalYazici& target);

@@ -1,3 +1,4 @@
+#include "context/host_context.hpp"
 #include "yonetim/host_kur.hpp"
 
 #include "yonetim/allowed_list.hpp"
@@ -16,8 +17,8 @@ constexpr auto host_install_request_record =
 
 } // namespace
 
-IslemSonucu handle_host_install(platform::Registry& registry, std::optional<std::string> data) {
-  if (auto allowed = require_normal_management(); !allowed) return std::unexpected(allowed.error());
+IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data) {
+  if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (!data) return std::unexpected(std::string("Kurulum verisi eksik"));
   auto request = read_host_install_request(*data);
   if (!request) return std::unexpected(std::move(request).error());
@@ -25,8 +26,9 @@ IslemSonucu handle_host_install(platform::Registry& registry, std::optional<std:
   const std::vector<std::string> ids{*request->eklenti_id};
   const std::string& browser = *request->tarayici;
   if (auto checked = allowed_list(browser, nullptr, ids); !checked) return std::unexpected(checked.error());
-  if (auto done = register_host(registry, browser, ids); !done) return std::unexpected(done.error());
-  return management_status(registry);
+  if (auto done = register_host(ctx.settings, ctx.files, ctx.registry, browser, ids); !done)
+    return std::unexpected(done.error());
+  return management_status(ctx.settings, ctx.registry);
 }
 
 std::expected<HostInstallRequest, std::string> read_host_install_request(std::string_view data) {
@@ -39,7 +41,7 @@ std::expected<HostInstallRequest, std::string> read_host_install_request(std::st
 }
 
 asio::awaitable<std::optional<Yanit>> actions::host_kur(HostContext& ctx, const Mesaj& request, const StageInput&) {
-  co_return make_islem_reply(handle_host_install(ctx.registry, request.data));
+  co_return make_islem_reply(handle_host_install(ctx, request.data));
 }
 
 } // namespace lumbex

@@ -1,3 +1,4 @@
+#include "context/host_context.hpp"
 #include "yonetim/kurulum_esitle.hpp"
 
 #include "platform/env.hpp"
@@ -22,7 +23,7 @@ bool lists_all(const json::Value& registered, const std::vector<std::string>& ex
 }
 
 // Registers the browser again when its registration is stale or incomplete; the failure text.
-std::expected<void, std::string> sync_browser(platform::Registry& registry, const Tarayici& browser,
+std::expected<void, std::string> sync_browser(HostContext& ctx, const Tarayici& browser,
                                               const BrowserRegistration& registration) {
   auto ids = default_extension_ids(browser.name);
   if (!ids) return std::unexpected(ids.error());
@@ -34,21 +35,21 @@ std::expected<void, std::string> sync_browser(platform::Registry& registry, cons
   json::Value previous = json::Value::object();
   previous[std::string(browser.allowed_key)] = registration.izinler;
   if (auto checked = allowed_list(browser.name, &previous, {}); !checked) return std::unexpected(checked.error());
-  return register_host(registry, browser.name, *ids);
+  return register_host(ctx.settings, ctx.files, ctx.registry, browser.name, *ids);
 }
 
 } // namespace
 
-IslemSonucu sync_registrations(platform::Registry& registry) {
-  if (auto allowed = require_management_process(); !allowed) return std::unexpected(allowed.error());
+IslemSonucu sync_registrations(HostContext& ctx) {
+  if (auto allowed = require_management_process(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
-    return management_status(registry);
-  auto kurulum = registration_status(registry);
+    return management_status(ctx.settings, ctx.registry);
+  auto kurulum = registration_status(ctx.registry);
   if (!kurulum) return std::unexpected(kurulum.error());
 
   std::vector<std::string> failures;
   for (const auto& browser : all_browsers()) {
-    if (auto done = sync_browser(registry, browser, registration_of(*kurulum, browser)); !done)
+    if (auto done = sync_browser(ctx, browser, registration_of(*kurulum, browser)); !done)
       failures.push_back(std::string(browser.name) + ": " + done.error());
   }
   std::optional<std::string> warning;
@@ -57,11 +58,11 @@ IslemSonucu sync_registrations(platform::Registry& registry) {
     for (std::size_t i = 0; i < failures.size(); ++i)
       *warning += (i ? " · " : "") + failures[i];
   }
-  return management_status(registry, std::move(warning));
+  return management_status(ctx.settings, ctx.registry, std::move(warning));
 }
 
 asio::awaitable<std::optional<Yanit>> actions::kurulum_esitle(HostContext& ctx, const Mesaj&, const StageInput&) {
-  co_return make_islem_reply(sync_registrations(ctx.registry));
+  co_return make_islem_reply(sync_registrations(ctx));
 }
 
 } // namespace lumbex

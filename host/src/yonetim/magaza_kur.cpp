@@ -1,3 +1,4 @@
+#include "context/host_context.hpp"
 #include "yonetim/magaza_kur.hpp"
 
 #include "yonetim/management_guards.hpp"
@@ -6,14 +7,15 @@
 
 namespace lumbex {
 
-IslemSonucu handle_store_install(platform::Registry& registry) {
-  if (auto allowed = require_normal_management(); !allowed) return std::unexpected(allowed.error());
-  if (auto done = register_store_extensions(registry); !done) return std::unexpected(done.error());
-  return management_status(registry);
+IslemSonucu handle_store_install(HostContext& ctx) {
+  if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
+  if (auto done = register_store_extensions(ctx.settings, ctx.files, ctx.registry); !done)
+    return std::unexpected(done.error());
+  return management_status(ctx.settings, ctx.registry);
 }
 
 asio::awaitable<std::optional<Yanit>> actions::magaza_kur(HostContext& ctx, const Mesaj&, const StageInput&) {
-  co_return make_islem_reply(handle_store_install(ctx.registry));
+  co_return make_islem_reply(handle_store_install(ctx));
 }
 
 } // namespace lumbex

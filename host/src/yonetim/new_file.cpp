@@ -20,18 +20,9 @@ bool kept_in_place(const std::filesystem::path& target, const KeepsExisting& kee
 
 } // namespace
 
-std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes) {
-  return write_new_file(target, bytes, any_regular_file, platform::real_file_system());
-}
-
 std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
                                                 platform::FileSystem& fs) {
   return write_new_file(target, bytes, any_regular_file, fs);
-}
-
-std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
-                                                const KeepsExisting& keeps) {
-  return write_new_file(target, bytes, keeps, platform::real_file_system());
 }
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,

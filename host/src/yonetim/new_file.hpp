@@ -22,11 +22,8 @@ using KeepsExisting = std::function<bool(const std::filesystem::path& existing)>
 // removes the temporary file.
 std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
                                                 const KeepsExisting& keeps, platform::FileSystem& fs);
-std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
-                                                const KeepsExisting& keeps);
 
 // The same where any regular file under the target's name is kept.
-std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes);
 std::expected<void, std::string> write_new_file(const std::filesystem::path& target, std::string_view bytes,
                                                 platform::FileSystem& fs);
 

@@ -53,13 +53,13 @@ bool holds_registration_record(const std::filesystem::path& path) {
 }
 
 // The settings must read before anything is written; the lock is released right after the read.
-std::expected<void, std::string> check_settings_readable() {
-  auto config = resolve_config_path();
+std::expected<void, std::string> check_settings_readable(SettingsStore& settings) {
+  auto config = settings.config_path();
   if (!config) return std::unexpected(config.error());
-  auto lock = lock_settings(*config);
+  auto lock = settings.lock(*config);
   if (!lock) return std::unexpected(lock.error());
-  auto settings = read_settings(*config, *lock);
-  if (!settings) return std::unexpected(settings.error());
+  auto read = settings.read(*config, *lock);
+  if (!read) return std::unexpected(read.error());
   return {};
 }
 
@@ -90,8 +90,8 @@ std::expected<std::filesystem::path, std::string> install_path() {
   return std::move(copy->path);
 }
 
-std::expected<std::filesystem::path, std::string> manifest_dir() {
-  auto config = resolve_config_path();
+std::expected<std::filesystem::path, std::string> manifest_dir(SettingsStore& settings) {
+  auto config = settings.config_path();
   if (!config) return std::unexpected(config.error());
   return config->parent_path() / "NativeMessaging";
 }
@@ -155,7 +155,7 @@ struct PreviousRegistration {
 // The host copy of the running program, written unless a file is there already (an existing
 // one is never compared nor replaced); the text by which the manifest names it. The program's
 // bytes are read once: the same bytes name the copy's folder and fill it.
-std::expected<std::string, std::string> install_host_copy() {
+std::expected<std::string, std::string> install_host_copy(platform::FileSystem& files) {
   auto copy = read_host_copy();
   if (!copy) return std::unexpected(copy.error());
   // The manifest names the copy by this text, so it must name the same file again.
@@ -164,15 +164,15 @@ std::expected<std::string, std::string> install_host_copy() {
   if (!regular_file_at(copy->path)) {
     if (auto made = platform::create_directories(copy->path.parent_path()); !made)
       return std::unexpected(made.error().text());
-    if (auto written = write_file_atomically(copy->path, copy->bytes); !written)
+    if (auto written = write_file_atomically(copy->path, copy->bytes, files); !written)
       return std::unexpected(written.error());
   }
   return std::move(*host_path);
 }
 
 // The manifest folder, made with its parents, and the browser's manifest path in it.
-std::expected<ManifestPlace, std::string> make_manifest_place(std::string_view browser) {
-  auto folder = manifest_dir();
+std::expected<ManifestPlace, std::string> make_manifest_place(SettingsStore& settings, std::string_view browser) {
+  auto folder = manifest_dir(settings);
   if (!folder) return std::unexpected(folder.error());
   auto path = *folder / (std::string(browser) + ".json");
   auto path_text = path_to_strict_utf8(path);
@@ -197,21 +197,23 @@ std::expected<PreviousRegistration, std::string> read_previous_registration(plat
 
 // Another program's registration is recorded once and never replaced. Anything but a regular
 // file holding a record under the record's name ends the registration here.
-std::expected<void, std::string> record_foreign_registration(const ManifestPlace& place, std::string_view browser,
+std::expected<void, std::string> record_foreign_registration(platform::FileSystem& files, const ManifestPlace& place,
+                                                             std::string_view browser,
                                                              const std::optional<std::string>& previous_value) {
   auto kept = keep_foreign_registration(previous_value, place.path_text);
   if (!kept) return {};
   json::Value record = json::Value::object();
   record["manifest"] = *kept;
   return write_new_file(place.folder / previous_registration_file(browser), json::write_compact(record),
-                        holds_registration_record);
+                        holds_registration_record, files);
 }
 
 // A copy of our manifest as it was before this registration, when there is one.
-std::expected<void, std::string> keep_previous_manifest(const ManifestPlace& place, std::string_view browser) {
+std::expected<void, std::string> keep_previous_manifest(platform::FileSystem& files, const ManifestPlace& place,
+                                                        std::string_view browser) {
   auto old = platform::read_regular_file(place.path, max_named_file_bytes);
   if (!old) return {};
-  return write_file_atomically(place.folder / previous_manifest_file(browser), *old);
+  return write_file_atomically(place.folder / previous_manifest_file(browser), *old, files);
 }
 
 // The key's default value names the new manifest.
@@ -223,15 +225,16 @@ std::expected<void, std::string> point_key_at_manifest(platform::Registry& regis
 
 } // namespace
 
-std::expected<void, std::string> register_host(platform::Registry& registry, std::string_view browser,
+std::expected<void, std::string> register_host(SettingsStore& settings, platform::FileSystem& files,
+                                               platform::Registry& registry, std::string_view browser,
                                                const std::vector<std::string>& ids) {
   auto key_path = native_host_key_path(browser);
   if (!key_path) return std::unexpected(key_path.error());
   const auto entry = find_browser(browser);
-  if (auto readable = check_settings_readable(); !readable) return readable;
-  auto host_path = install_host_copy();
+  if (auto readable = check_settings_readable(settings); !readable) return readable;
+  auto host_path = install_host_copy(files);
   if (!host_path) return std::unexpected(host_path.error());
-  auto place = make_manifest_place(browser);
+  auto place = make_manifest_place(settings, browser);
   if (!place) return std::unexpected(place.error());
   auto created = create_hkcu_key(registry, *key_path, entry->register_access);
   if (!created) return std::unexpected(created.error().text());
@@ -239,20 +242,21 @@ std::expected<void, std::string> register_host(platform::Registry& registry, std
   if (!previous) return std::unexpected(previous.error());
   auto manifest = build_manifest(browser, *host_path, previous->manifest ? &*previous->manifest : nullptr, ids);
   if (!manifest) return std::unexpected(manifest.error());
-  if (auto recorded = record_foreign_registration(*place, browser, previous->value); !recorded) return recorded;
-  if (auto kept = keep_previous_manifest(*place, browser); !kept) return kept;
-  if (auto written = write_file_atomically(place->path, manifest_text(*manifest)); !written) return written;
+  if (auto recorded = record_foreign_registration(files, *place, browser, previous->value); !recorded) return recorded;
+  if (auto kept = keep_previous_manifest(files, *place, browser); !kept) return kept;
+  if (auto written = write_file_atomically(place->path, manifest_text(*manifest), files); !written) return written;
   // The key is closed by its owner on every way out.
   return point_key_at_manifest(registry, created->key, *place);
 }
 
-std::expected<void, std::string> register_store_extensions(platform::Registry& registry) {
+std::expected<void, std::string> register_store_extensions(SettingsStore& settings, platform::FileSystem& files,
+                                                           platform::Registry& registry) {
   if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
     return std::unexpected("Host kurulumu yalıtılmış geliştirme ayarlarıyla yapılamaz.");
   for (const auto& browser : all_browsers()) {
     auto ids = default_extension_ids(browser.name);
     if (!ids) return std::unexpected(ids.error());
-    if (auto registered = register_host(registry, browser.name, *ids); !registered) return registered;
+    if (auto registered = register_host(settings, files, registry, browser.name, *ids); !registered) return registered;
   }
   return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
+#include "platform/file_system.hpp"
 #include "platform/registry.hpp"
 #include "json/value.hpp"
 
@@ -35,7 +37,7 @@ std::expected<HostCopy, std::string> read_host_copy();
 std::expected<std::filesystem::path, std::string> install_path();
 
 // The NativeMessaging folder of the settings folder (the settings folder is made on the way).
-std::expected<std::filesystem::path, std::string> manifest_dir();
+std::expected<std::filesystem::path, std::string> manifest_dir(SettingsStore& settings);
 
 // The whole file that a registry value names, read only when it is a regular file of at most
 // max_named_file_bytes: a pipe, a device or a huge file is refused at once.
@@ -60,12 +62,15 @@ std::optional<std::string> keep_foreign_registration(const std::optional<std::st
 // Registers the host copy as the browser's native host for the given extension ids. A host copy
 // path that is not valid Unicode ends it with "Host kopyasının yolu geçerli Unicode değil; tarayıcı
 // kaydı yapılamadı." before the copy is written, a manifest path that is not with "Manifest yolu
-// geçerli Unicode değil; tarayıcı kaydı yapılamadı." before the manifest folder is made.
-std::expected<void, std::string> register_host(platform::Registry& registry, std::string_view browser,
+// geçerli Unicode değil; tarayıcı kaydı yapılamadı." before the manifest folder is made. The
+// settings folder comes from `settings`, and the files are written through `files`.
+std::expected<void, std::string> register_host(SettingsStore& settings, platform::FileSystem& files,
+                                               platform::Registry& registry, std::string_view browser,
                                                const std::vector<std::string>& ids);
 
 // Registers chrome, edge and firefox with their default ids; refused under LUMBEX_CONFIG_DIR.
-std::expected<void, std::string> register_store_extensions(platform::Registry& registry);
+std::expected<void, std::string> register_store_extensions(SettingsStore& settings, platform::FileSystem& files,
+                                                           platform::Registry& registry);
 
 // "{browser}-onceki-kayit.json" and "{browser}-onceki-manifest.json" beside the manifests.
 std::string previous_registration_file(std::string_view browser);

@@ -3,13 +3,14 @@
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"
 #include "ayarlar/store.hpp"
+#include "context/host_context.hpp"
 #include "text/path_utf8.hpp"
 #include "yonetim/registration_status.hpp"
 
 namespace lumbex {
 
-IslemSonucu management_status(platform::Registry& registry, std::optional<std::string> uyari) {
-  auto read = read_current_settings();
+IslemSonucu management_status(SettingsStore& settings, platform::Registry& registry, std::optional<std::string> uyari) {
+  auto read = settings.read_current();
   if (!read) return std::unexpected(read.error());
 
   // Built in this order so that each failure is the first one met; written sorted.
@@ -20,7 +21,7 @@ IslemSonucu management_status(platform::Registry& registry, std::optional<std::s
   status["baski_yetenekleri"] =
       json::Value::array({"resim", "escpos_raster_v1", "surucu_ayari_v1", "yazici_durumu_v1", "escpos_on_baski_v1",
                           "yetenek_testi_v1", "escpos_yerel_v1", "turkce_tablo_v1", "escpos_hizli_v1"});
-  auto again = resolve_config_path();
+  auto again = settings.config_path();
   if (!again) return std::unexpected(again.error());
   auto db_text = path_to_strict_utf8(settings_db_path(*again));
   if (!db_text) return std::unexpected(std::string("Ayar yolu geçerli Unicode değil; yönetim durumu yazılamadı."));
@@ -33,7 +34,7 @@ IslemSonucu management_status(platform::Registry& registry, std::optional<std::s
 }
 
 asio::awaitable<std::optional<Yanit>> actions::yonetim_durum(HostContext& ctx, const Mesaj&, const StageInput&) {
-  co_return make_islem_reply(management_status(ctx.registry));
+  co_return make_islem_reply(management_status(ctx.settings, ctx.registry));
 }
 
 } // namespace lumbex

@@ -1,4 +1,5 @@
 #pragma once
+#include "ayarlar/settings_store.hpp"
 #include "messaging/action.hpp"
 #include "messaging/islem_yaniti.hpp"
 #include "platform/registry.hpp"
@@ -14,7 +15,8 @@ inline constexpr std::string_view host_version = "0.5.7";
 // YonetimDurumu: the settings with their revision, the host version, the print capabilities,
 // the path of zizodu.db and the browser registration status (KurulumDurumu, with `uyari` when
 // a warning is given), keys in ascending byte order at every depth.
-IslemSonucu management_status(platform::Registry& registry, std::optional<std::string> uyari = std::nullopt);
+IslemSonucu management_status(SettingsStore& settings, platform::Registry& registry,
+                              std::optional<std::string> uyari = std::nullopt);
 
 namespace actions {
 // yonetim_durum: the management status in the reply envelope.

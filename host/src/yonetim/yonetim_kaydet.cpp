@@ -60,10 +60,10 @@ asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::opt
     alanlar["selected_printer"] = serialize_yazici_bilgi_value(*listed);
   }
 
-  auto config_path = resolve_config_path();
+  auto config_path = ctx.settings.config_path();
   if (!config_path) co_return std::unexpected(config_path.error());
-  if (auto stored = update_settings(*config_path, *change); !stored) co_return std::unexpected(stored.error());
-  co_return management_status(ctx.registry);
+  if (auto stored = ctx.settings.update(*config_path, *change); !stored) co_return std::unexpected(stored.error());
+  co_return management_status(ctx.settings, ctx.registry);
 }
 
 asio::awaitable<std::optional<Yanit>> actions::yonetim_kaydet(HostContext& ctx, const Mesaj& request,

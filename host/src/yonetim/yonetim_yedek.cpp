@@ -81,13 +81,14 @@ private:
 
 } // namespace
 
-IslemSonucu backup_settings_db(std::optional<std::string> data) {
+IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data) {
   // The marker alone decides; a backup of an isolated settings folder is allowed.
-  if (!require_management_process()) return std::unexpected("Yedek yalnız uygulamanın yönetim sürecinden alınır.");
+  if (!require_management_process(ctx.command_line))
+    return std::unexpected("Yedek yalnız uygulamanın yönetim sürecinden alınır.");
   if (!data) return std::unexpected("Yedek hedefi eksik");
   auto target = read_backup_target(*data);
   if (!target) return std::unexpected(std::move(target).error());
-  return backup_settings_to(*target, platform::real_file_system());
+  return backup_settings_to(ctx.settings, *target, ctx.files);
 }
 
 std::expected<std::string, std::string> read_backup_target(std::string_view data) {
@@ -98,15 +99,15 @@ std::expected<std::string, std::string> read_backup_target(std::string_view data
   return std::move(*request.hedef);
 }
 
-IslemSonucu backup_settings_to(const std::string& target, platform::FileSystem& fs) {
+IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs) {
   const auto syntax = platform::native_path_syntax();
-  auto config_path = resolve_config_path();
+  auto config_path = settings.config_path();
   if (!config_path) return std::unexpected(config_path.error());
   // Held across the copy and its check: no other process of ours touches the database meanwhile.
   // Nothing below opens anything that can wait on another process while it is held.
-  auto lock = lock_settings(*config_path);
+  auto lock = settings.lock(*config_path);
   if (!lock) return std::unexpected(lock.error());
-  auto db = open_settings_db(*config_path, *lock);
+  auto db = settings.open_database(*config_path, *lock);
   if (!db) return std::unexpected(db.error());
 
   // A plain new file, and none of the settings store's own: a copy written over one of those
@@ -155,8 +156,9 @@ IslemSonucu backup_settings_to(const std::string& target, platform::FileSystem& 
   return json::Value::object({{"yedek_yolu", target}});
 }
 
-asio::awaitable<std::optional<Yanit>> actions::yonetim_yedek(HostContext&, const Mesaj& request, const StageInput&) {
-  co_return make_islem_reply(backup_settings_db(request.data));
+asio::awaitable<std::optional<Yanit>> actions::yonetim_yedek(HostContext& ctx, const Mesaj& request,
+                                                             const StageInput&) {
+  co_return make_islem_reply(backup_settings_db(ctx, request.data));
 }
 
 } // namespace lumbex

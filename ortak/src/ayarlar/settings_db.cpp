@@ -279,18 +279,13 @@ std::expected<std::string, std::string> read_checked_bytes(const std::filesystem
 } // namespace
 
 std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
-                                                              const AyarKilidi&) {
-  return open_checked_connection(config_path, platform::real_file_system());
-}
-
-std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
                                                               const AyarKilidi&, platform::FileSystem& fs) {
   return open_checked_connection(config_path, fs);
 }
 
-std::expected<std::string, std::string> read_settings_bytes(const std::filesystem::path& config_path,
-                                                            const AyarKilidi&) {
-  return read_checked_bytes(config_path, platform::real_file_system());
+std::expected<std::string, std::string> read_settings_bytes(const std::filesystem::path& config_path, const AyarKilidi&,
+                                                            platform::FileSystem& fs) {
+  return read_checked_bytes(config_path, fs);
 }
 
 std::expected<std::string, std::string> run_quick_check(SqliteConnection& connection) {

@@ -25,20 +25,17 @@ std::vector<std::filesystem::path> sqlite_side_files(const std::filesystem::path
 std::vector<std::filesystem::path> settings_store_files(const std::filesystem::path& config_path);
 
 // Opens zizodu.db (busy time-out 5000 ms, extended result codes), creating it on first use
-// from config.json or the defaults, after the schema check and the legacy-file guard.
+// from config.json or the defaults, after the schema check and the legacy-file guard. The
+// first creation goes through the given file operations (tests make a step fail or act at the
+// moment of the move).
 std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
-                                                              const AyarKilidi& lock);
+                                                              const AyarKilidi& lock, platform::FileSystem& fs);
 
 // open_settings_db with all its checks, handing back the stored settings bytes (`veri`)
 // instead of the connection; the connection is closed on return. Fails as the record's
 // read does when the row is missing or its value is not a BLOB.
 std::expected<std::string, std::string> read_settings_bytes(const std::filesystem::path& config_path,
-                                                            const AyarKilidi& lock);
-
-// open_settings_db whose first creation of the database goes through the given file
-// operations, so that tests can make a step fail or act at the moment of the move.
-std::expected<SqliteConnection, std::string> open_settings_db(const std::filesystem::path& config_path,
-                                                              const AyarKilidi& lock, platform::FileSystem& fs);
+                                                            const AyarKilidi& lock, platform::FileSystem& fs);
 
 // The first text of "PRAGMA quick_check" ("ok" for a sound database), or SQLite's error text.
 std::expected<std::string, std::string> run_quick_check(SqliteConnection& connection);

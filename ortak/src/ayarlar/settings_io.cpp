@@ -8,9 +8,9 @@
 namespace lumbex {
 
 std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
-                                                         const AyarKilidi& lock) {
+                                                         const AyarKilidi& lock, platform::FileSystem& fs) {
   // The open's checks and the read of the stored bytes, in one statement with the guard.
-  auto bytes_read = read_settings_bytes(config_path, lock);
+  auto bytes_read = read_settings_bytes(config_path, lock, fs);
   if (!bytes_read) return std::unexpected(std::move(bytes_read).error());
   const std::string& bytes = *bytes_read;
   auto ayarlar = parse_ayarlar_bytes(bytes);
@@ -20,9 +20,9 @@ std::expected<StoredSettings, std::string> read_settings(const std::filesystem::
 }
 
 std::expected<void, std::string> write_settings(const std::filesystem::path& config_path, const Ayarlar& ayarlar,
-                                                const AyarKilidi& lock) {
+                                                const AyarKilidi& lock, platform::FileSystem& fs) {
   const std::string bytes = serialize_ayarlar_pretty(ayarlar);
-  auto db = open_settings_db(config_path, lock);
+  auto db = open_settings_db(config_path, lock, fs);
   if (!db) return std::unexpected(db.error());
   auto update = db->prepare("UPDATE ayarlar SET veri=?1 WHERE id=1");
   if (!update) return std::unexpected(update.error().message);

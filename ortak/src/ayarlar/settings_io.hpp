@@ -1,6 +1,7 @@
 #pragma once
 #include "ayarlar/lock.hpp"
 #include "ayarlar/records.hpp"
+#include "platform/file_system.hpp"
 
 #include <expected>
 #include <filesystem>
@@ -15,12 +16,13 @@ struct StoredSettings {
   std::string revizyon;
 };
 
-// Reads and validates the stored settings with their revision.
+// Reads and validates the stored settings with their revision. The database's first creation
+// goes through `fs`, as in open_settings_db.
 std::expected<StoredSettings, std::string> read_settings(const std::filesystem::path& config_path,
-                                                         const AyarKilidi& lock);
+                                                         const AyarKilidi& lock, platform::FileSystem& fs);
 
 // Stores the record in its pretty JSON form, unchecked (callers check).
 std::expected<void, std::string> write_settings(const std::filesystem::path& config_path, const Ayarlar& ayarlar,
-                                                const AyarKilidi& lock);
+                                                const AyarKilidi& lock, platform::FileSystem& fs);
 
 } // namespace lumbex

@@ -11,5 +11,6 @@
 #include "ayarlar/settings_db.hpp"
 #include "ayarlar/settings_io.hpp"
 #include "ayarlar/settings_locked.hpp"
+#include "ayarlar/settings_store.hpp"
 #include "ayarlar/sqlite.hpp"
 #include "ayarlar/update_settings.hpp"

@@ -44,10 +44,10 @@ std::string invalid_setting_error(const json::Error& error) {
 }
 
 std::expected<StoredSettings, std::string> update_settings(const std::filesystem::path& config_path,
-                                                           const AyarDegisikligi& change) {
+                                                           const AyarDegisikligi& change, platform::FileSystem& fs) {
   auto lock = lock_settings(config_path);
   if (!lock) return std::unexpected(lock.error());
-  auto current = read_settings(config_path, *lock);
+  auto current = read_settings(config_path, *lock, fs);
   if (!current) return std::unexpected(current.error());
   if (change.revizyon != current->revizyon)
     return std::unexpected("AYAR_CAKISMASI: Ayarlar diğer pencerede değişti. Yenileyip tekrar kaydedin.");
@@ -65,8 +65,9 @@ std::expected<StoredSettings, std::string> update_settings(const std::filesystem
   auto updated = parse_ayarlar(merged);
   if (!updated) return std::unexpected(invalid_setting_error(updated.error()));
   if (auto valid = validate_settings(*updated); !valid) return std::unexpected(valid.error());
-  if (auto written = write_settings(config_path, *updated, *lock); !written) return std::unexpected(written.error());
-  return read_settings(config_path, *lock);
+  if (auto written = write_settings(config_path, *updated, *lock, fs); !written)
+    return std::unexpected(written.error());
+  return read_settings(config_path, *lock, fs);
 }
 
 } // namespace lumbex

@@ -16,6 +16,6 @@ std::string invalid_setting_error(const json::Error& error);
 // six changeable ones, replaces whole values, validates, stores, and returns the settings
 // as now stored with their new revision.
 std::expected<StoredSettings, std::string> update_settings(const std::filesystem::path& config_path,
-                                                           const AyarDegisikligi& change);
+                                                           const AyarDegisikligi& change, platform::FileSystem& fs);
 
 } // namespace lumbex

@@ -84,10 +84,6 @@ std::string quoted_path(const std::filesystem::path& path) {
   return out;
 }
 
-std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  return write_file_atomically(target, bytes, platform::real_file_system());
-}
-
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                                        platform::FileSystem& fs) {
   auto folder = temporary_folder(target, fs);

@@ -10,10 +10,8 @@ namespace lumbex {
 
 // Gives the target file the new bytes so that it holds either its old content or the whole
 // new one: a new temporary file in the same folder is written, flushed and renamed over the
-// target. Every failure removes the temporary file and leaves the target as it was.
-std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
-
-// The same over the given file operations (tests pass one that fails on purpose).
+// target, all through the given file operations (tests pass ones that fail on purpose). Every
+// failure removes the temporary file and leaves the target as it was.
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                                        platform::FileSystem& fs);
 

@@ -160,7 +160,7 @@ public:
                                    WaitClock::Duration time_limit) override {
     const auto deadline = add_saturating(clock.now(), time_limit);
     auto ex = co_await asio::this_coro::executor;
-    auto started = detail::start_child(command, ex);
+    auto started = detail::start_child(command, ex, pipe_serial_);
     if (!started) co_return std::unexpected(ChildFailure{ChildFailure::Kind::start, started.error()});
     std::unique_ptr<detail::RunningChild> child = std::move(*started);
     if (!deadline) co_return co_await collect(*child, command.out_limit, command.err_limit);
@@ -177,6 +177,10 @@ public:
     if (e_limit) std::rethrow_exception(e_limit);
     co_return std::unexpected(ChildFailure{ChildFailure::Kind::time_limit, 0});
   }
+
+private:
+  // Numbers the pipes named for this object's children.
+  std::atomic<std::uint64_t> pipe_serial_{0};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -50,7 +51,10 @@ struct ProcessEntry {
 // process (which holds the pipes' reading ends), is never among them.
 std::vector<long> child_tree(std::span<const ProcessEntry> table, long root, long self);
 
-// Starts the command; its I/O objects live on `io`. The OS error code when it cannot start.
-std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io);
+// Starts the command; its I/O objects live on `io`. `pipe_serial` numbers the pipes named for
+// the children of one process object (the Windows build names its pipes; the Linux one has no
+// use for it). The OS error code when it cannot start.
+std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io,
+                                                              std::atomic<std::uint64_t>& pipe_serial);
 
 } // namespace lumbex::platform::detail

@@ -281,7 +281,8 @@ struct SpawnSetup {
 
 } // namespace
 
-std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io) {
+std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io,
+                                                              std::atomic<std::uint64_t>&) {
   auto out = make_pipe();
   if (!out) return std::unexpected(out.error());
   auto err = make_pipe();

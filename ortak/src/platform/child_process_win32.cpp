@@ -52,10 +52,10 @@ struct Pipe {
   Handle theirs;
 };
 
-std::expected<Pipe, int> make_pipe() {
-  static std::atomic<unsigned> counter{0};
+// `serial` gives the pipe a name no other pipe of this process has.
+std::expected<Pipe, int> make_pipe(std::atomic<std::uint64_t>& serial) {
   const std::string name = "\\\\.\\pipe\\lumbex-child-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                           std::to_string(counter.fetch_add(1));
+                           std::to_string(serial.fetch_add(1));
   const std::u16string wname = utf8_to_utf16z(name);
   Pipe pipe;
   pipe.ours = Handle(::CreateNamedPipeW(
@@ -160,11 +160,12 @@ private:
 
 } // namespace
 
-std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io) {
+std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand& command, asio::any_io_executor io,
+                                                              std::atomic<std::uint64_t>& pipe_serial) {
   auto fail = [] { return std::unexpected(static_cast<int>(::GetLastError())); };
-  auto out = make_pipe();
+  auto out = make_pipe(pipe_serial);
   if (!out) return std::unexpected(out.error());
-  auto err = make_pipe();
+  auto err = make_pipe(pipe_serial);
   if (!err) return std::unexpected(err.error());
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   Handle null_input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,

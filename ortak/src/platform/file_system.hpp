@@ -2,6 +2,8 @@
 #include "platform/file.hpp"
 
 #include <expected>
+#include <mutex>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,7 +33,28 @@ public:
   virtual std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) = 0;
 };
 
-// The process-wide real implementation (stateless).
-FileSystem& real_file_system();
+// Every step done by the operating system. Start-up makes one and lends it; the only state is
+// the random source of temporary names, behind its own lock.
+class RealFileSystem final : public FileSystem {
+public:
+  RealFileSystem();
+  std::expected<std::filesystem::path, OsError> current_directory() override;
+  std::string random_temporary_name() override;
+  std::expected<File, OsError> create_new_file(const std::filesystem::path& path, bool temporary) override;
+  std::expected<File, OsError> create_held_file(const std::filesystem::path& path) override;
+  std::expected<std::size_t, OsError> write_some(File& file, std::string_view bytes) override;
+  std::expected<void, OsError> flush_file(File& file) override;
+  std::expected<void, OsError> set_temporary_attribute(const std::filesystem::path& path, bool temporary) override;
+  std::expected<void, OsError> rename_replacing(const std::filesystem::path& from,
+                                                const std::filesystem::path& to) override;
+  std::expected<void, OsError> move_without_replacing(const std::filesystem::path& from,
+                                                      const std::filesystem::path& to) override;
+  std::expected<void, OsError> remove_file(const std::filesystem::path& path) override;
+  std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) override;
+
+private:
+  std::mutex engine_lock_;
+  std::mt19937_64 engine_;
+};
 
 } // namespace lumbex::platform

@@ -17,13 +17,14 @@ using Step = FaultyFileSystem::Step;
 const std::string persist = "Dosya kaydedilemedi: failed to persist temporary file: ";
 
 TEST(AtomicFile, CreatesReplacesAndWritesEmptyContent) {
+  platform::RealFileSystem files;
   TempDir tmp;
   const auto target = tmp.path() / "hedef.json";
-  ASSERT_TRUE(write_file_atomically(target, "ilk"));
+  ASSERT_TRUE(write_file_atomically(target, "ilk", files));
   EXPECT_EQ(slurp(target), "ilk");
-  ASSERT_TRUE(write_file_atomically(target, "ikinci içerik"));
+  ASSERT_TRUE(write_file_atomically(target, "ikinci içerik", files));
   EXPECT_EQ(slurp(target), "ikinci içerik");
-  ASSERT_TRUE(write_file_atomically(target, ""));
+  ASSERT_TRUE(write_file_atomically(target, "", files));
   EXPECT_EQ(slurp(target), "");
   EXPECT_FALSE(platform::has_temporary_attribute(target));
   EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef.json"});
@@ -41,28 +42,31 @@ TEST(AtomicFile, PartialWritesAreContinued) {
 }
 
 TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
+  platform::RealFileSystem files;
   TempDir tmp;
   std::filesystem::create_directory(tmp.path() / "alt");
   ScopedCurrentDir cwd(tmp.path());
-  ASSERT_TRUE(write_file_atomically(path_from_utf8("alt/dosya.txt"), "x"));
-  ASSERT_TRUE(write_file_atomically(path_from_utf8("bare.txt"), "y"));
+  ASSERT_TRUE(write_file_atomically(path_from_utf8("alt/dosya.txt"), "x", files));
+  ASSERT_TRUE(write_file_atomically(path_from_utf8("bare.txt"), "y", files));
   EXPECT_EQ(slurp(tmp.path() / "alt" / "dosya.txt"), "x");
   EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
   EXPECT_EQ(folder_names(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
 }
 
 TEST(AtomicFile, TargetWithoutFolderIsRefused) {
+  platform::RealFileSystem files;
   for (const char* text : {"", "/"}) {
-    auto result = write_file_atomically(path_from_utf8(text), "x");
+    auto result = write_file_atomically(path_from_utf8(text), "x", files);
     ASSERT_FALSE(result) << text;
     EXPECT_EQ(result.error(), "Üst dizin yok");
   }
 }
 
 TEST(AtomicFile, MissingFolderFailsAtCreationWithTheTemporaryPath) {
+  platform::RealFileSystem files;
   TempDir tmp;
   const auto folder = tmp.path() / "yok";
-  auto result = write_file_atomically(folder / "t.json", "x");
+  auto result = write_file_atomically(folder / "t.json", "x", files);
   ASSERT_FALSE(result);
   auto os = platform::create_new_file(folder / "probe", false);
   ASSERT_FALSE(os);
@@ -73,10 +77,11 @@ TEST(AtomicFile, MissingFolderFailsAtCreationWithTheTemporaryPath) {
 }
 
 TEST(AtomicFile, FolderAsTargetFailsAtTheRenameAndLeavesNothing) {
+  platform::RealFileSystem files;
   TempDir tmp;
   std::filesystem::create_directory(tmp.path() / "klasor");
   put_file(tmp.path() / "klasor" / "icinde", "z");
-  auto result = write_file_atomically(tmp.path() / "klasor", "x");
+  auto result = write_file_atomically(tmp.path() / "klasor", "x", files);
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with(persist)) << result.error();
   EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"klasor"});
@@ -143,6 +148,7 @@ TEST(AtomicFile, TakenNamesAreRedrawn) {
 }
 
 TEST(AtomicFile, GivesUpAfter65536TakenNames) {
+  platform::RealFileSystem files;
   TempDir tmp;
   FaultyFileSystem fs;
   fs.collide_names(-1);
@@ -158,14 +164,15 @@ TEST(AtomicFile, QuotedPathEscapesBackslashAndQuote) {
 }
 
 TEST(AtomicFile, FolderThatIsNotUnicode) {
+  platform::RealFileSystem files;
   // Written through the native path; in a message the name shows U+FFFD.
   EXPECT_EQ(quoted_path(not_unicode_name("a", "b")), "\"a\xEF\xBF\xBD"
                                                      "b\"");
   TempDir tmp;
   const auto folder = not_unicode_folder(tmp.path(), "ayar");
-  ASSERT_TRUE(write_file_atomically(folder / "hedef.json", "yeni"));
+  ASSERT_TRUE(write_file_atomically(folder / "hedef.json", "yeni", files));
   EXPECT_EQ(slurp(tmp.path() / "ayar" / "hedef.json"), "yeni");
-  const auto missing = write_file_atomically(folder / "yok" / "hedef.json", "x");
+  const auto missing = write_file_atomically(folder / "yok" / "hedef.json", "x", files);
   ASSERT_FALSE(missing);
   const std::string shown_folder = quoted_path(folder / "yok");
   EXPECT_NE(missing.error().find(" at path " + shown_folder.substr(0, shown_folder.size() - 1)), std::string::npos)

@@ -26,10 +26,11 @@ int hold_lock(const std::filesystem::path& dir) {
 
 // Replaces the target over and over with one of two large contents, until killed.
 int rewrite_forever(const std::filesystem::path& dir) {
+  platform::RealFileSystem files;
   const std::string a(1 << 20, 'a');
   const std::string b(3 << 19, 'b');
   for (unsigned i = 0;; ++i) {
-    if (!write_file_atomically(dir / "target.bin", i % 2 ? a : b)) return 2;
+    if (!write_file_atomically(dir / "target.bin", i % 2 ? a : b, files)) return 2;
     if (i == 0) put_file(dir / "started", "");
   }
 }
@@ -37,10 +38,11 @@ int rewrite_forever(const std::filesystem::path& dir) {
 // Makes settings databases in fresh folders dir/run-0, dir/run-1, … one after another, until
 // killed; "started" appears once the first is made.
 int first_starts_forever(const std::filesystem::path& dir) {
+  platform::RealFileSystem files;
   for (unsigned i = 0;; ++i) {
     const auto run = dir / ("run-" + std::to_string(i));
     std::filesystem::create_directory(run);
-    if (!read_settings_locked(run / "config.json")) return 2;
+    if (!read_settings_locked(run / "config.json", files)) return 2;
     if (i == 0) put_file(dir / "started", "");
   }
 }

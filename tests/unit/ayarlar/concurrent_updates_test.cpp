@@ -11,9 +11,10 @@
 namespace lumbex::testing {
 
 int append_commands(const std::filesystem::path& config, const std::string& prefix, int count) {
+  platform::RealFileSystem files;
   std::mt19937 random(std::random_device{}());
   for (int i = 0; i < count;) {
-    auto read = read_settings_locked(config);
+    auto read = read_settings_locked(config, files);
     if (!read) return 2;
     json::Value commands = serialize_ayarlar_value(read->ayarlar)["custom_commands"];
     commands.push_back({{"name", prefix + "-" + std::to_string(i)},
@@ -24,7 +25,7 @@ int append_commands(const std::filesystem::path& config, const std::string& pref
     alanlar["custom_commands"] = std::move(commands);
     // Give the others a chance to change the settings between this read and the update.
     if (random() % 2) std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
-    auto updated = update_settings(config, AyarDegisikligi{read->revizyon, std::move(alanlar)});
+    auto updated = update_settings(config, AyarDegisikligi{read->revizyon, std::move(alanlar)}, files);
     if (updated) {
       ++i;
     } else if (updated.error() != conflict) {
@@ -40,7 +41,8 @@ constexpr int per_worker = 15;
 
 // Every name exactly once, the default command first, and a sound database.
 void expect_all_commands(const std::filesystem::path& config, const std::vector<std::string>& prefixes) {
-  auto read = read_settings_locked(config);
+  platform::RealFileSystem files;
+  auto read = read_settings_locked(config, files);
   ASSERT_TRUE(read) << read.error();
   std::multiset<std::string> names;
   for (const auto& c : read->ayarlar.custom_commands)
@@ -52,7 +54,7 @@ void expect_all_commands(const std::filesystem::path& config, const std::vector<
       EXPECT_EQ(names.count(prefix + "-" + std::to_string(i)), 1u) << prefix << i;
   auto lock = lock_settings(config);
   ASSERT_TRUE(lock);
-  auto db = open_settings_db(config, *lock);
+  auto db = open_settings_db(config, *lock, files);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(run_quick_check(*db), "ok");
 }

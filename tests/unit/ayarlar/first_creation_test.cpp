@@ -23,12 +23,13 @@ std::expected<void, std::string> open_through(const std::filesystem::path& confi
 
 // Opens the store normally and checks the database file with SQLite's quick check.
 void expect_sound_store(const std::filesystem::path& config, const std::string& where) {
-  auto read = read_settings_locked(config);
+  platform::RealFileSystem files;
+  auto read = read_settings_locked(config, files);
   ASSERT_TRUE(read) << where << ": " << read.error();
   EXPECT_EQ(read->ayarlar, default_settings()) << where;
   auto lock = lock_settings(config);
   ASSERT_TRUE(lock) << where;
-  auto db = open_settings_db(config, *lock);
+  auto db = open_settings_db(config, *lock, files);
   ASSERT_TRUE(db) << where << ": " << db.error();
   EXPECT_EQ(run_quick_check(*db), "ok") << where;
 }
@@ -97,7 +98,7 @@ TEST_F(StoreTest, DatabaseThatAppearsMeanwhileIsKeptAndRead) {
   {
     ScopedEnv other_env;
     other_env.set("LUMBEX_CONFIG_DIR", path_to_utf8(other.path()));
-    ASSERT_TRUE(save_settings(theirs));
+    ASSERT_TRUE(store.save(theirs));
   }
   const auto their_bytes = slurp(other.path() / "zizodu.db");
   ASSERT_TRUE(their_bytes);
@@ -114,7 +115,7 @@ TEST_F(StoreTest, DatabaseThatAppearsMeanwhileIsKeptAndRead) {
     auto opened = open_through(config(), fs);
     if (c.readable) {
       ASSERT_TRUE(opened) << c.name << ": " << opened.error();
-      auto read = read_settings_locked(config());
+      auto read = read_settings_locked(config(), files);
       ASSERT_TRUE(read) << c.name << ": " << read.error();
       EXPECT_EQ(read->ayarlar, theirs) << c.name;
     } else {

@@ -45,6 +45,8 @@ class ConfigPathTest : public ::testing::Test {
 protected:
   TempDir tmp;
   ScopedEnv env;
+  platform::RealFileSystem files;
+  FolderSettingsStore store{files};
 };
 
 TEST_F(ConfigPathTest, ConfigDirWinsAndAppdataIsNotNeeded) {
@@ -103,10 +105,10 @@ TEST_F(ConfigPathTest, FolderThatIsNotUnicodeIsUsedButItsDatabaseCannotBeOpened)
   EXPECT_EQ(path->native(), (folder / "config.json").native());
   EXPECT_EQ(path_to_strict_utf8(*path), std::nullopt);
 
-  const auto read = read_settings_locked(*path);
+  const auto read = read_settings_locked(*path, files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
-  EXPECT_EQ(load_settings_or_default(), default_settings());
+  EXPECT_EQ(store.load_or_default(), default_settings());
   EXPECT_EQ(folder_names(tmp.path() / "ayar"), std::vector<std::string>{"config.lock"});
 }
 

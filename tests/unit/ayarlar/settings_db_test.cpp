@@ -11,7 +11,7 @@ const std::string legacy_json =
     "\"print_speed\":\"hizli\",\"darkness\":7}}\n";
 
 TEST_F(StoreTest, FirstReadStoresTheDefaultRecordWithTheSchema) {
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(read->ayarlar, default_settings());
   EXPECT_EQ(read->revizyon, platform::sha256_hex(default_record_pretty));
@@ -27,7 +27,7 @@ TEST_F(StoreTest, FirstReadStoresTheDefaultRecordWithTheSchema) {
   EXPECT_EQ(query_text("SELECT eski_sha FROM ayarlar WHERE id=1"), empty_sha);
   EXPECT_EQ(query_text("PRAGMA journal_mode"), "delete");
 
-  auto again = read_settings_locked(config());
+  auto again = read_settings_locked(config(), files);
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(again->revizyon, read->revizyon);
   EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
@@ -35,7 +35,7 @@ TEST_F(StoreTest, FirstReadStoresTheDefaultRecordWithTheSchema) {
 
 TEST_F(StoreTest, MigrationKeepsTheLegacyBytesAndLaterSavesRewriteThem) {
   put_file(config(), legacy_json);
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_TRUE(read) << read.error();
   EXPECT_TRUE(read->ayarlar.debug_mode);
   EXPECT_EQ(read->ayarlar.max_message_size, 4096u);
@@ -45,8 +45,8 @@ TEST_F(StoreTest, MigrationKeepsTheLegacyBytesAndLaterSavesRewriteThem) {
   EXPECT_EQ(query_text("SELECT eski_sha FROM ayarlar"), platform::sha256_hex(legacy_json));
   EXPECT_EQ(read->revizyon, platform::sha256_hex(legacy_json));
 
-  ASSERT_TRUE(save_settings(read->ayarlar));
-  auto saved = read_settings_locked(config());
+  ASSERT_TRUE(store.save(read->ayarlar));
+  auto saved = read_settings_locked(config(), files);
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_EQ(saved->ayarlar, read->ayarlar);
   EXPECT_NE(saved->revizyon, read->revizyon);
@@ -72,29 +72,29 @@ class LegacyGuard : public StoreTest, public ::testing::WithParamInterface<Legac
 TEST_P(LegacyGuard, ChangedLegacyFileRefusesEveryAccessAndTouchesNothing) {
   const auto& c = GetParam();
   if (c.before) put_file(config(), *c.before);
-  ASSERT_TRUE(read_settings_locked(config()));
+  ASSERT_TRUE(read_settings_locked(config(), files));
   std::error_code ec;
   std::filesystem::remove(config(), ec);
   if (c.after) put_file(config(), *c.after);
   const auto db_before = slurp(db_path());
 
   std::vector<std::string> errors;
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   if (!read) errors.push_back(read.error());
-  auto updated = update_settings(config(), AyarDegisikligi{read ? read->revizyon : "", json::Value::object()});
+  auto updated = update_settings(config(), AyarDegisikligi{read ? read->revizyon : "", json::Value::object()}, files);
   if (!updated) errors.push_back(updated.error());
-  auto saved = save_settings(default_settings());
+  auto saved = store.save(default_settings());
   if (!saved) errors.push_back(saved.error());
 
   if (c.refused) {
     EXPECT_EQ(errors, std::vector<std::string>(3, legacy_changed));
-    EXPECT_EQ(load_settings_or_default(), default_settings());
+    EXPECT_EQ(store.load_or_default(), default_settings());
     EXPECT_EQ(slurp(db_path()), db_before);
     EXPECT_EQ(slurp(config()), c.after);
     // Putting the old file back makes the store work again.
     std::filesystem::remove(config(), ec);
     if (c.before) put_file(config(), *c.before);
-    EXPECT_TRUE(read_settings_locked(config()));
+    EXPECT_TRUE(read_settings_locked(config(), files));
   } else {
     EXPECT_TRUE(errors.empty()) << errors.front();
   }
@@ -125,7 +125,7 @@ TEST_P(BadLegacyFile, IsRefusedAndNoDatabaseIsMade) {
   const auto& c = GetParam();
   put_file(config(), c.content);
   for (int i = 0; i < 2; ++i) {
-    auto read = read_settings_locked(config());
+    auto read = read_settings_locked(config(), files);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(), c.error);
   }
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, UnreadableLegacyFileStopsEveryOpen) {
   std::filesystem::create_directory(config());
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_TRUE(read.error().starts_with("Eski ayarlar okunamadı: ")) << read.error();
   EXPECT_NE(read.error().find("(os error "), std::string::npos) << read.error();
@@ -158,28 +158,28 @@ TEST_F(StoreTest, UnreadableLegacyFileStopsEveryOpen) {
 
 TEST_F(StoreTest, OtherSchemaVersionsAndForeignFilesAreRefusedUntouched) {
   // user_version 2 with a valid row, user_version 0 with a valid table, an empty file.
-  ASSERT_TRUE(read_settings_locked(config()));
+  ASSERT_TRUE(read_settings_locked(config(), files));
   exec("PRAGMA user_version=2");
   auto before = slurp(db_path());
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), schema_mismatch);
   EXPECT_EQ(slurp(db_path()), before);
 
   exec("PRAGMA user_version=0");
-  read = read_settings_locked(config());
+  read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), schema_mismatch);
 
   put_file(db_path(), "");
-  read = read_settings_locked(config());
+  read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), schema_mismatch);
   EXPECT_EQ(slurp(db_path()), "");
 
   const std::string foreign(4096, 'x');
   put_file(db_path(), foreign);
-  read = read_settings_locked(config());
+  read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_NE(read.error(), schema_mismatch);
   EXPECT_FALSE(read.error().empty());
@@ -187,28 +187,28 @@ TEST_F(StoreTest, OtherSchemaVersionsAndForeignFilesAreRefusedUntouched) {
 }
 
 TEST_F(StoreTest, StoredValueMustBeAValidBlob) {
-  ASSERT_TRUE(read_settings_locked(config()));
+  ASSERT_TRUE(read_settings_locked(config(), files));
   exec("UPDATE ayarlar SET veri=CAST(veri AS TEXT)");
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_FALSE(read.error().empty());
 
   exec("UPDATE ayarlar SET veri=CAST('{}' AS BLOB)");
-  read = read_settings_locked(config());
+  read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "SQLite ayar kaydı bozuk; dosya korundu.");
 
   exec("DELETE FROM ayarlar");
-  read = read_settings_locked(config());
+  read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_FALSE(read.error().empty());
 }
 
 TEST_F(StoreTest, SaveChecksTheStoredAndTheNewRecord) {
-  ASSERT_TRUE(read_settings_locked(config()));
+  ASSERT_TRUE(read_settings_locked(config(), files));
   Ayarlar bad = default_settings();
   bad.timeout_seconds = 301;
-  auto saved = save_settings(bad);
+  auto saved = store.save(bad);
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "Mesaj sınırı 1 KB–1 MB, süre 5–300 saniye olmalı.");
   EXPECT_EQ(query_text("SELECT veri FROM ayarlar"), default_record_pretty);
@@ -219,40 +219,40 @@ TEST_F(StoreTest, SaveChecksTheStoredAndTheNewRecord) {
   exec("UPDATE ayarlar SET veri=CAST('" + serialize_ayarlar_compact(stored) + "' AS BLOB)");
   Ayarlar good = default_settings();
   good.debug_mode = true;
-  saved = save_settings(good);
+  saved = store.save(good);
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "Geçersiz yazıcı ayarı.");
   EXPECT_EQ(query_text("SELECT veri FROM ayarlar"), serialize_ayarlar_compact(stored));
 }
 
 TEST_F(StoreTest, WriteWithoutARowStoresNothing) {
-  ASSERT_TRUE(read_settings_locked(config()));
+  ASSERT_TRUE(read_settings_locked(config(), files));
   exec("DELETE FROM ayarlar");
   auto lock = lock_settings(config());
   ASSERT_TRUE(lock);
-  EXPECT_TRUE(write_settings(config(), default_settings(), *lock));
+  EXPECT_TRUE(write_settings(config(), default_settings(), *lock, files));
   EXPECT_EQ(query_int("SELECT count(*) FROM ayarlar"), 0);
 }
 
 TEST_F(StoreTest, LoadFallsBackToDefaultsSilently) {
   env.set("LUMBEX_CONFIG_DIR", std::nullopt);
   env.set("APPDATA", std::nullopt);
-  EXPECT_EQ(load_settings_or_default(), default_settings());
+  EXPECT_EQ(store.load_or_default(), default_settings());
 }
 
 TEST_F(StoreTest, LoadAndSaveUseTheConfiguredFolder) {
   Ayarlar changed = default_settings();
   changed.debug_mode = true;
   changed.max_message_size = 2048;
-  ASSERT_TRUE(save_settings(changed));
-  EXPECT_EQ(load_settings_or_default(), changed);
+  ASSERT_TRUE(store.save(changed));
+  EXPECT_EQ(store.load_or_default(), changed);
   EXPECT_EQ(query_text("SELECT veri FROM ayarlar"), serialize_ayarlar_pretty(changed));
 }
 
 TEST_F(StoreTest, QuickCheckOfASoundDatabaseIsOk) {
   auto lock = lock_settings(config());
   ASSERT_TRUE(lock);
-  auto db = open_settings_db(config(), *lock);
+  auto db = open_settings_db(config(), *lock, files);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(run_quick_check(*db), "ok");
 }
@@ -264,7 +264,7 @@ TEST_F(StoreTest, FailedFirstCreationLeavesNoDatabaseBehind) {
   // (with a file inside, so that no file deletion can take it away).
   std::filesystem::create_directory(tmp.path() / "zizodu.db.new-journal");
   put_file(tmp.path() / "zizodu.db.new-journal" / "x", "");
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_NE(read.error(), schema_mismatch);
   EXPECT_FALSE(read.error().empty());
@@ -272,17 +272,17 @@ TEST_F(StoreTest, FailedFirstCreationLeavesNoDatabaseBehind) {
   EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "zizodu.db.new-journal"));
 
   std::filesystem::remove_all(tmp.path() / "zizodu.db.new-journal");
-  auto retry = read_settings_locked(config());
+  auto retry = read_settings_locked(config(), files);
   ASSERT_TRUE(retry) << retry.error();
   EXPECT_EQ(retry->ayarlar, default_settings());
 }
 
 TEST_F(StoreTest, ExistingDatabaseIsNeverRemovedOnFailure) {
-  ASSERT_TRUE(read_settings_locked(config()));
+  ASSERT_TRUE(read_settings_locked(config(), files));
   exec("PRAGMA user_version=0");
   const auto before = slurp(db_path());
   std::filesystem::create_directory(tmp.path() / "zizodu.db-journal");
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_FALSE(read.error().empty());
   EXPECT_EQ(slurp(db_path()), before);

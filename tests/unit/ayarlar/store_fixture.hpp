@@ -41,6 +41,8 @@ protected:
 
   TempDir tmp;
   ScopedEnv env;
+  platform::RealFileSystem files;
+  FolderSettingsStore store{files};
 };
 
 } // namespace lumbex::testing

@@ -9,7 +9,7 @@ class UpdateTest : public StoreTest {
 protected:
   // The current revision (the store is made on first use).
   std::string revision() {
-    auto read = read_settings_locked(config());
+    auto read = read_settings_locked(config(), files);
     EXPECT_TRUE(read) << read.error();
     return read ? read->revizyon : std::string();
   }
@@ -17,7 +17,7 @@ protected:
   std::expected<StoredSettings, std::string> update_text(const std::string& text) {
     auto change = parse_ayar_degisikligi(text);
     if (!change) return std::unexpected("parse: " + change.error());
-    return update_settings(config(), *change);
+    return update_settings(config(), *change, files);
   }
   std::string change_text(const std::string& rev, const std::string& alanlar) {
     return "{\"revizyon\":\"" + rev + "\",\"alanlar\":" + alanlar + "}";
@@ -67,7 +67,7 @@ TEST_F(UpdateTest, ChangedValuesAreStoredAndReadBack) {
   EXPECT_EQ(a.app_version, "1.0.0");
   EXPECT_EQ(a.bluetooth_settings, default_bluetooth_settings());
 
-  auto read = read_settings_locked(config());
+  auto read = read_settings_locked(config(), files);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->ayarlar, a);
   EXPECT_EQ(read->revizyon, updated->revizyon);
@@ -206,7 +206,7 @@ TEST_F(UpdateTest, DeepValueBuiltInMemoryIsRefused) {
   json::Value alanlar = json::Value::object();
   alanlar["custom_commands"] = std::move(deep);
   const auto before_rev = revision();
-  auto updated = update_settings(config(), AyarDegisikligi{before_rev, std::move(alanlar)});
+  auto updated = update_settings(config(), AyarDegisikligi{before_rev, std::move(alanlar)}, files);
   ASSERT_FALSE(updated);
   EXPECT_EQ(updated.error(), "Geçersiz ayar: recursion limit exceeded");
   EXPECT_EQ(revision(), before_rev);

@@ -1,4 +1,7 @@
 #include "baski/on_baski.hpp"
+
+#include "ayarlar/settings_store.hpp"
+#include "fakes/faulty_file_system.hpp"
 #include "platform/env.hpp"
 #include "printer/goruntu/raster.hpp"
 #include "support/test_paths.hpp"
@@ -67,10 +70,11 @@ TEST(SerializeOnBaski, CompactWithSatirBeforeImzaAndJsonEscapes) {
 struct StateInFolder {
   testing::TempDir dir;
   std::filesystem::path file = dir.path() / "on_baski.json";
-  OnBaskiDurumu state{[path = file] { return std::optional(path); }};
+  platform::RealFileSystem files;
+  PrePrintState state{[path = file] { return std::optional(path); }, files};
 };
 
-TEST(OnBaskiDurumu, SignatureMustMatchAndBeNonEmpty) {
+TEST(PrePrintState, SignatureMustMatchAndBeNonEmpty) {
   StateInFolder s;
   write_file(s.file, R"({"P":{"satir":72,"imza":"A1"},"Q":{"satir":9,"imza":""}})");
   EXPECT_EQ(s.state.rows_already_printed("P", "A1"), 72u);
@@ -81,7 +85,7 @@ TEST(OnBaskiDurumu, SignatureMustMatchAndBeNonEmpty) {
   EXPECT_EQ(s.state.rows_already_printed("P", "A1"), 72u); // a mismatch removes nothing
 }
 
-TEST(OnBaskiDurumu, UpdatesRewriteTheWholeFile) {
+TEST(PrePrintState, UpdatesRewriteTheWholeFile) {
   StateInFolder s;
   s.state.update_on_baski("sanal", 0, "");
   EXPECT_FALSE(std::filesystem::exists(s.file)); // removing an absent key writes nothing
@@ -98,7 +102,7 @@ TEST(OnBaskiDurumu, UpdatesRewriteTheWholeFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(OnBaskiDurumu, FileIsReadOnceAndBadFilesCountAsEmpty) {
+TEST(PrePrintState, FileIsReadOnceAndBadFilesCountAsEmpty) {
   {
     StateInFolder s;
     write_file(s.file, R"({"P":{"satir":7,"imza":"S"}})");
@@ -122,18 +126,21 @@ TEST(OnBaskiDurumu, FileIsReadOnceAndBadFilesCountAsEmpty) {
   }
 }
 
-TEST(OnBaskiDurumu, WithoutAPathNothingIsReadOrWritten) {
+TEST(PrePrintState, WithoutAPathNothingIsReadOrWritten) {
   int asked = 0;
-  OnBaskiDurumu state([&asked]() -> std::optional<std::filesystem::path> {
-    ++asked;
-    return std::nullopt;
-  });
+  testing::FaultyFileSystem files(testing::FaultyFileSystem::Step::create);
+  PrePrintState state(
+      [&asked]() -> std::optional<std::filesystem::path> {
+        ++asked;
+        return std::nullopt;
+      },
+      files);
   state.update_on_baski("P", 5, "S");
   EXPECT_EQ(state.rows_already_printed("P", "S"), 5u); // kept in memory for this process
   EXPECT_EQ(asked, 2);                                 // once to load, once to write
 }
 
-TEST(OnBaskiDurumu, SamePrinterUnderTwoFoldersKeepsSeparateFiles) {
+TEST(PrePrintState, SamePrinterUnderTwoFoldersKeepsSeparateFiles) {
   StateInFolder a;
   StateInFolder b;
   a.state.update_on_baski("Termal", 10, "X");
@@ -142,12 +149,15 @@ TEST(OnBaskiDurumu, SamePrinterUnderTwoFoldersKeepsSeparateFiles) {
   EXPECT_EQ(read_file(b.file), R"({"Termal":{"satir":20,"imza":"X"}})");
 }
 
-// The process-wide state lives beside config.json in LUMBEX_CONFIG_DIR. A label that printed
-// 72 header rows ahead is stored, and the next label with the same signature skips them.
-TEST(OnBaskiDurumu, ProcessStateCarriesTheWorkedPrePrint) {
+// The state as start-up builds it lives beside config.json in LUMBEX_CONFIG_DIR. A label that
+// printed 72 header rows ahead is stored, and the next label with the same signature skips them.
+TEST(PrePrintState, ProcessStateCarriesTheWorkedPrePrint) {
   testing::TempDir dir;
   platform::set_env("LUMBEX_CONFIG_DIR", path_to_utf8(dir.path()));
-  ASSERT_EQ(on_baski_path(), dir.path() / "on_baski.json");
+  platform::RealFileSystem files;
+  FolderSettingsStore store(files);
+  ASSERT_EQ(on_baski_path(store), dir.path() / "on_baski.json");
+  PrePrintState state([&store] { return on_baski_path(store); }, files);
 
   GriGoruntu label{380, 310, std::vector<std::uint8_t>(380 * 310, 255)};
   for (std::uint32_t y = 4; y <= 303; ++y)
@@ -155,13 +165,14 @@ TEST(OnBaskiDurumu, ProcessStateCarriesTheWorkedPrePrint) {
   const BaskiOlcusu measures{180, 100, 0, 0};
   const AltKisim bottom{0, 10, true, false};
 
-  const auto first = emit_label_raster(label, measures, bottom, {56.84f, rows_already_printed("sanal", "A1"), true});
+  const auto first =
+      emit_label_raster(label, measures, bottom, {56.84f, state.rows_already_printed("sanal", "A1"), true});
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->printed_ahead, 72u);
-  update_on_baski("sanal", first->printed_ahead, "A1");
+  state.update_on_baski("sanal", first->printed_ahead, "A1");
   EXPECT_EQ(read_file(dir.path() / "on_baski.json"), R"({"sanal":{"satir":72,"imza":"A1"}})");
 
-  const std::uint32_t skip = rows_already_printed("sanal", "A1");
+  const std::uint32_t skip = state.rows_already_printed("sanal", "A1");
   EXPECT_EQ(skip, 72u);
   const auto next = emit_label_raster(label, measures, bottom, {56.84f, skip, true});
   ASSERT_TRUE(next.has_value());
@@ -171,7 +182,7 @@ TEST(OnBaskiDurumu, ProcessStateCarriesTheWorkedPrePrint) {
   EXPECT_EQ(std::vector<std::uint8_t>(next->bytes.begin(), next->bytes.begin() + 10), start);
   EXPECT_EQ(next->bytes[10 + 76 / 8], 0x80 >> (76 % 8)); // the first row sent is row 76
 
-  update_on_baski("sanal", 0, "");
+  state.update_on_baski("sanal", 0, "");
   EXPECT_EQ(read_file(dir.path() / "on_baski.json"), "{}");
   platform::set_env("LUMBEX_CONFIG_DIR", std::nullopt);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace lumbex {
 namespace {
@@ -13,59 +16,78 @@ IcerikOzeti ozet(std::uint8_t ilk) {
   return o;
 }
 
-TEST(SonIsler, SameDigestIsKnownOtherDigestIsRefusedAndFirstContentStays) {
-  SonIsler kayit;
-  EXPECT_EQ(register_recent_job(kayit, "is-1", ozet(1)), KayitDurumu::yeni);
-  EXPECT_EQ(register_recent_job(kayit, "is-1", ozet(1)), KayitDurumu::bilinen);
+TEST(RecentJobs, SameDigestIsKnownOtherDigestIsRefusedAndFirstContentStays) {
+  RecentJobs jobs;
+  EXPECT_EQ(jobs.add("is-1", ozet(1)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("is-1", ozet(1)), JobRegistration::known);
 
   auto degisik = ozet(1);
   degisik[31] = 7;
-  const auto ret = register_recent_job(kayit, "is-1", degisik);
+  const auto ret = jobs.add("is-1", degisik);
   ASSERT_FALSE(ret.has_value());
   EXPECT_EQ(ret.error(), (BaskiHatasi{"AYNI_KIMLIK", "Aynı iş kimliği farklı içerikle geldi.", false}));
 
-  EXPECT_EQ(register_recent_job(kayit, "is-1", ozet(1)), KayitDurumu::bilinen);
-  EXPECT_EQ(kayit.kayitlar().size(), 1u);
+  EXPECT_EQ(jobs.add("is-1", ozet(1)), JobRegistration::known);
+  EXPECT_EQ(jobs.entries().size(), 1u);
 }
 
-TEST(SonIsler, IdentifiersAreComparedByteForByte) {
-  SonIsler kayit;
-  EXPECT_EQ(register_recent_job(kayit, "Is-1", ozet(1)), KayitDurumu::yeni);
-  EXPECT_EQ(register_recent_job(kayit, "is-1", ozet(2)), KayitDurumu::yeni);
-  EXPECT_EQ(kayit.kayitlar().size(), 2u);
+TEST(RecentJobs, IdentifiersAreComparedByteForByte) {
+  RecentJobs jobs;
+  EXPECT_EQ(jobs.add("Is-1", ozet(1)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("is-1", ozet(2)), JobRegistration::added);
+  EXPECT_EQ(jobs.entries().size(), 2u);
 }
 
-TEST(SonIsler, The201stIdentifierEvictsTheOldest) {
-  SonIsler kayit;
-  EXPECT_EQ(register_recent_job(kayit, "ilk", ozet(9)), KayitDurumu::yeni);
+TEST(RecentJobs, The201stIdentifierEvictsTheOldest) {
+  RecentJobs jobs;
+  EXPECT_EQ(jobs.add("ilk", ozet(9)), JobRegistration::added);
   for (int i = 0; i < 199; ++i) {
-    EXPECT_EQ(register_recent_job(kayit, "is-" + std::to_string(i), ozet(0)), KayitDurumu::yeni);
+    EXPECT_EQ(jobs.add("is-" + std::to_string(i), ozet(0)), JobRegistration::added);
   }
-  EXPECT_EQ(register_recent_job(kayit, "ilk", ozet(9)), KayitDurumu::bilinen);
-  EXPECT_EQ(register_recent_job(kayit, "is-199", ozet(0)), KayitDurumu::yeni);
-  EXPECT_EQ(kayit.kayitlar().size(), 200u);
-  EXPECT_EQ(kayit.kayitlar().front().kimlik, "is-0");
-  EXPECT_EQ(register_recent_job(kayit, "ilk", ozet(3)), KayitDurumu::yeni);
+  EXPECT_EQ(jobs.add("ilk", ozet(9)), JobRegistration::known);
+  EXPECT_EQ(jobs.add("is-199", ozet(0)), JobRegistration::added);
+  EXPECT_EQ(jobs.entries().size(), 200u);
+  EXPECT_EQ(jobs.entries().front().id, "is-0");
+  EXPECT_EQ(jobs.add("ilk", ozet(3)), JobRegistration::added);
 }
 
-TEST(SonIsler, ForgetRemovesOnlyThatIdentifierAndKeepsTheOrder) {
-  SonIsler kayit;
+TEST(RecentJobs, ForgetRemovesOnlyThatIdentifierAndKeepsTheOrder) {
+  RecentJobs jobs;
   for (const char* kimlik : {"a", "b", "c"})
-    ASSERT_TRUE(register_recent_job(kayit, kimlik, ozet(0)));
-  forget_recent_job(kayit, "b");
-  forget_recent_job(kayit, "yok");
-  ASSERT_EQ(kayit.kayitlar().size(), 2u);
-  EXPECT_EQ(kayit.kayitlar()[0].kimlik, "a");
-  EXPECT_EQ(kayit.kayitlar()[1].kimlik, "c");
-  EXPECT_EQ(register_recent_job(kayit, "b", ozet(5)), KayitDurumu::yeni);
+    ASSERT_TRUE(jobs.add(kimlik, ozet(0)));
+  jobs.forget("b");
+  jobs.forget("yok");
+  const auto entries = jobs.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].id, "a");
+  EXPECT_EQ(entries[1].id, "c");
+  EXPECT_EQ(jobs.add("b", ozet(5)), JobRegistration::added);
 }
 
-TEST(SonIsler, ProcessWideRegistryRemembersAcrossCalls) {
-  EXPECT_EQ(register_recent_job("genel-is", ozet(4)), KayitDurumu::yeni);
-  EXPECT_EQ(register_recent_job("genel-is", ozet(4)), KayitDurumu::bilinen);
-  forget_recent_job("genel-is");
-  EXPECT_EQ(register_recent_job("genel-is", ozet(5)), KayitDurumu::yeni);
-  forget_recent_job("genel-is");
+TEST(RecentJobs, RegistryRemembersAcrossCallsUntilForgotten) {
+  RecentJobs jobs;
+  EXPECT_EQ(jobs.add("genel-is", ozet(4)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("genel-is", ozet(4)), JobRegistration::known);
+  jobs.forget("genel-is");
+  EXPECT_EQ(jobs.add("genel-is", ozet(5)), JobRegistration::added);
+}
+
+TEST(RecentJobs, CallsFromManyThreadsAreSerialised) {
+  RecentJobs jobs;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&jobs, t] {
+      for (int i = 0; i < 100; ++i)
+        (void)jobs.add(std::to_string(t * 1000 + i), ozet(static_cast<std::uint8_t>(t)));
+    });
+  for (auto& thread : threads)
+    thread.join();
+  const auto entries = jobs.entries();
+  EXPECT_EQ(entries.size(), RecentJobs::capacity);
+  std::set<std::string> ids;
+  for (const auto& entry : entries)
+    ids.insert(entry.id);
+  EXPECT_EQ(ids.size(), RecentJobs::capacity);
 }
 
 TEST(BaskiHatasi, OnlyUncertainCodesCarryTheFlag) {

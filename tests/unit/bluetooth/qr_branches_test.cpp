@@ -37,7 +37,10 @@ protected:
                    .bluetooth_cache = cache,
                    .registry = unused.registry,
                    .dialogs = unused.dialogs,
+                   .files = unused.files,
                    .settings = unused.settings,
+                   .recent_jobs = unused.recent_jobs,
+                   .pre_print = unused.pre_print,
                    .diagnostics = unused.diagnostics};
 };
 

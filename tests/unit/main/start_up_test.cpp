@@ -42,7 +42,7 @@ TEST(StartMode, SwitchesAreWholeArgumentsAndUninstallWins) {
 TEST(CommandLine, ProgramPathComesFirst) {
   const auto arguments = platform::command_line_arguments();
   ASSERT_FALSE(arguments.empty());
-  EXPECT_NE(arguments[0].find("unit_main"), std::string::npos) << arguments[0];
+  EXPECT_NE(arguments[0].find("system_main"), std::string::npos) << arguments[0];
 }
 
 TEST(Runtime, WorkerCountSetting) {

@@ -18,7 +18,10 @@ protected:
                      .bluetooth_cache = unused.bluetooth_cache,
                      .registry = unused.registry,
                      .dialogs = unused.dialogs,
+                     .files = unused.files,
                      .settings = unused.settings,
+                     .recent_jobs = unused.recent_jobs,
+                     .pre_print = unused.pre_print,
                      .diagnostics = unused.diagnostics};
     return run(reply_list_bluetooth_printers(host));
   }

@@ -34,7 +34,8 @@ TEST(SetupWizardOnTheBuildRegistry, InstallThenUninstall) {
   const std::string chrome = "Software\\Google\\Chrome\\NativeMessagingHosts\\com.vesmiro.lumbex";
 
   FakeDialogs installing({id_yes, id_ok});
-  ASSERT_EQ(run_setup_wizard(*registry, installing, false), 0) << installing.boxes().back().text;
+  ASSERT_EQ(run_setup_wizard(profile.store, profile.files, *registry, installing, false), 0)
+      << installing.boxes().back().text;
   const std::string installed = listing(profile, entry);
   EXPECT_NE(installed.find("--kaldir"), std::string::npos) << installed;
   EXPECT_NE(installed.find("vesmiro"), std::string::npos) << installed;
@@ -43,7 +44,8 @@ TEST(SetupWizardOnTheBuildRegistry, InstallThenUninstall) {
             std::string::npos);
 
   FakeDialogs removing({id_yes, id_ok});
-  ASSERT_EQ(run_setup_wizard(*registry, removing, true), 0) << removing.boxes().back().text;
+  ASSERT_EQ(run_setup_wizard(profile.store, profile.files, *registry, removing, true), 0)
+      << removing.boxes().back().text;
   if (target_os_name() == "windows") {
     EXPECT_EQ(listing(profile, entry), "");
     EXPECT_EQ(listing(profile, chrome), "");

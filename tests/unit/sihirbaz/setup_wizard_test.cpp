@@ -66,11 +66,18 @@ std::vector<std::string> value_writes(const FakeRegistry& registry, const std::s
   return names;
 }
 
+// The wizard over the settings folder of the environment (a scratch profile's) and the real
+// file operations.
+int run_wizard(FakeRegistry& registry, FakeDialogs& dialogs, bool uninstalling) {
+  platform::RealFileSystem files;
+  FolderSettingsStore store(files);
+  return run_setup_wizard(store, files, registry, dialogs, uninstalling);
+}
 int install(FakeRegistry& registry, FakeDialogs& dialogs) {
-  return run_setup_wizard(registry, dialogs, false);
+  return run_wizard(registry, dialogs, false);
 }
 int uninstall(FakeRegistry& registry, FakeDialogs& dialogs) {
-  return run_setup_wizard(registry, dialogs, true);
+  return run_wizard(registry, dialogs, true);
 }
 
 TEST(SetupWizard, InstallWritesTheRegistrationsAndTheEntry) {
@@ -125,7 +132,7 @@ TEST(SetupWizard, OnlyYesIsConsent) {
       registry.put_value(entry, "DisplayName", reg_sz, utf16z("x"));
       const auto calls_before = registry.calls().size();
       FakeDialogs dialogs({answer});
-      EXPECT_EQ(run_setup_wizard(registry, dialogs, uninstalling), 1) << answer;
+      EXPECT_EQ(run_wizard(registry, dialogs, uninstalling), 1) << answer;
       EXPECT_EQ(dialogs.boxes(), std::vector<Box>{uninstalling ? uninstall_question : install_question}) << answer;
       EXPECT_EQ(registry.calls().size(), calls_before) << answer;
       EXPECT_TRUE(names_in(profile.local).empty()) << answer;

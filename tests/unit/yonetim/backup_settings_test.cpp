@@ -110,7 +110,7 @@ protected:
   void SetUp() override {
     std::filesystem::create_directories(folder());
     env.set("LUMBEX_CONFIG_DIR", text_of(folder()));
-    ASSERT_TRUE(read_settings_locked(folder() / "config.json"));
+    ASSERT_TRUE(read_settings_locked(folder() / "config.json", files));
     before = names_in(folder());
   }
 
@@ -119,9 +119,9 @@ protected:
   static char separator() { return platform::native_path_syntax() == PathSyntax::windows ? '\\' : '/'; }
 
   // The settings folder holds what it held, and the settings still read.
-  void expect_store_untouched(const std::string& where) const {
+  void expect_store_untouched(const std::string& where) {
     EXPECT_EQ(names_in(folder()), before) << where;
-    auto read = read_settings_locked(folder() / "config.json");
+    auto read = read_settings_locked(folder() / "config.json", files);
     EXPECT_TRUE(read) << where << ": " << (read ? "" : read.error());
   }
 
@@ -140,6 +140,8 @@ protected:
   TempDir tmp;
   EnvOverride env;
   std::vector<std::string> before;
+  platform::RealFileSystem files;
+  FolderSettingsStore store{files};
 };
 
 TEST_F(Backup, NoFileOfTheStoreIsATargetHoweverItIsSpelt) {
@@ -164,7 +166,7 @@ TEST_F(Backup, NoFileOfTheStoreIsATargetHoweverItIsSpelt) {
                     dir + "\\config.lock:yedek", dir + "\\NUL", dir + "\\yedek.db/"});
   }
   for (const auto& target : targets) {
-    auto result = backup_settings_to(target, platform::real_file_system());
+    auto result = backup_settings_to(store, target, files);
     ASSERT_FALSE(result) << target;
     EXPECT_EQ(result.error(), not_new) << target;
     expect_store_untouched(target);
@@ -177,12 +179,12 @@ TEST_F(Backup, OtherFilesInTheSettingsFolderAreAllowed) {
   if (platform::native_path_syntax() == PathSyntax::posix) names.push_back("Config.json");
   for (const auto& name : names) {
     const std::string target = folder_text() + separator() + name;
-    auto result = backup_settings_to(target, platform::real_file_system());
+    auto result = backup_settings_to(store, target, files);
     ASSERT_TRUE(result) << target << ": " << result.error();
     EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", target}}));
     expect_backup_of_store(target);
   }
-  auto read = read_settings_locked(folder() / "config.json");
+  auto read = read_settings_locked(folder() / "config.json", files);
   EXPECT_TRUE(read) << (read ? "" : read.error());
 }
 
@@ -193,7 +195,7 @@ TEST_F(Backup, TheFolderReachedThroughALinkIsStillTheStore) {
   if (error) GTEST_SKIP() << "no folder links here: " << error.message();
   for (const char* name : {"config.json", "zizodu.db-journal"}) {
     const std::string target = text_of(tmp.path() / "diger" / name);
-    auto result = backup_settings_to(target, platform::real_file_system());
+    auto result = backup_settings_to(store, target, files);
     ASSERT_FALSE(result) << target;
     EXPECT_EQ(result.error(), not_new) << target;
     expect_store_untouched(target);
@@ -257,7 +259,7 @@ TEST_P(BackupRace, WhatTheBackupDidNotMakeIsNeverWrittenOpenedOrRemoved) {
     fs.before_create(act);
   }
 
-  auto running = std::async(std::launch::async, [&] { return backup_settings_to(text_of(target), fs); });
+  auto running = std::async(std::launch::async, [&] { return backup_settings_to(store, text_of(target), fs); });
   if (running.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
     release_fifo_reader(target);
     FAIL() << "the backup waited on what was planted at its target";
@@ -298,7 +300,7 @@ TEST_F(Backup, AFailureAfterTheFileWasMadeLeavesNothingBehind) {
   fs.after_create([](const std::filesystem::path& path) {
     std::ofstream(path, std::ios::binary | std::ios::app) << "bu bir veritabanı değil";
   });
-  auto result = backup_settings_to(text_of(target), fs);
+  auto result = backup_settings_to(store, text_of(target), fs);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "file is not a database");
   EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar"}));
@@ -316,7 +318,7 @@ TEST_F(Backup, ATargetThatCannotBeMadeIsToldInSqlitesWordsAndNothingIsMade) {
   };
   for (const auto& c : cases) {
     FaultyFileSystem fs(c.step, platform::OsError{5});
-    auto result = backup_settings_to(text_of(c.target), fs);
+    auto result = backup_settings_to(store, text_of(c.target), fs);
     ASSERT_FALSE(result) << text_of(c.target);
     EXPECT_EQ(result.error(), "unable to open database: " + text_of(c.target));
     EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar"}));
@@ -330,7 +332,7 @@ TEST_F(Backup, SideFilesOfSqliteBesideTheTargetAreSomeoneElsesAndStay) {
     auto side_file = target;
     side_file += side;
     write_file(side_file, "kullanicinin dosyasi");
-    auto result = backup_settings_to(text_of(target), platform::real_file_system());
+    auto result = backup_settings_to(store, text_of(target), files);
     ASSERT_FALSE(result) << side;
     EXPECT_EQ(result.error(), not_new);
     EXPECT_EQ(read_file(side_file), "kullanicinin dosyasi");

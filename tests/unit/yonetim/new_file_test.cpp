@@ -13,19 +13,21 @@ namespace {
 
 TEST(NewFile, WrittenWholeOnceAndNeverReplaced) {
   TempDir tmp;
+  platform::RealFileSystem files;
   const auto target = tmp.path() / "chrome-onceki-kayit.json";
   // A leftover of an interrupted earlier write does not stand in the way.
   write_file(tmp.path() / ".tmpabcdef", "{\"manifest\":\"C:\\\\ya");
-  ASSERT_TRUE(write_new_file(target, "{\"manifest\":\"C:\\\\a.json\"}"));
+  ASSERT_TRUE(write_new_file(target, "{\"manifest\":\"C:\\\\a.json\"}", files));
   EXPECT_EQ(read_file(target), "{\"manifest\":\"C:\\\\a.json\"}");
-  ASSERT_TRUE(write_new_file(target, "{\"manifest\":\"C:\\\\b.json\"}"));
+  ASSERT_TRUE(write_new_file(target, "{\"manifest\":\"C:\\\\b.json\"}", files));
   EXPECT_EQ(read_file(target), "{\"manifest\":\"C:\\\\a.json\"}");
   EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{".tmpabcdef", "chrome-onceki-kayit.json"}));
 }
 
 TEST(NewFile, MissingFolderFailsWithoutLeavingAnything) {
   TempDir tmp;
-  auto result = write_new_file(tmp.path() / "yok" / "x.json", "x");
+  platform::RealFileSystem files;
+  auto result = write_new_file(tmp.path() / "yok" / "x.json", "x", files);
   ASSERT_FALSE(result);
   EXPECT_TRUE(names_in(tmp.path()).empty());
 }

@@ -67,7 +67,8 @@ TEST(BuildRegistry, RegistrationRoundTrip) {
   const std::string key = "Software\\Google\\Chrome\\NativeMessagingHosts\\com.vesmiro.lumbex";
   (void)delete_hkcu_key(registry, key, key_wow64_32key);
 
-  auto registered = register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
+  auto registered =
+      register_host(profile.store, profile.files, registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
   ASSERT_TRUE(registered) << registered.error();
   const std::string manifest = text_of(profile.manifests() / "chrome.json");
   auto status = registration_status(registry);

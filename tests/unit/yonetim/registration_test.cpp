@@ -113,7 +113,7 @@ TEST(Registration, AllThreeBrowsersIntoAScratchProfileThenASecondRun) {
                                                  {"edge", member(std::nullopt, nullptr, false)},
                                                  {"firefox", member(std::nullopt, nullptr, false)}}));
 
-  auto registered = register_store_extensions(registry);
+  auto registered = register_store_extensions(profile.store, profile.files, registry);
   ASSERT_TRUE(registered) << registered.error();
 
   // The host copy holds the program's bytes under their digest.
@@ -146,7 +146,7 @@ TEST(Registration, AllThreeBrowsersIntoAScratchProfileThenASecondRun) {
   EXPECT_EQ(status_value(registry), status);
 
   // A second run: the same manifests, each previous one copied, no record of a foreign registration.
-  ASSERT_TRUE(register_store_extensions(registry));
+  ASSERT_TRUE(register_store_extensions(profile.store, profile.files, registry));
   EXPECT_EQ(names_in(profile.manifests()),
             (std::vector<std::string>{"chrome-onceki-manifest.json", "chrome.json", "edge-onceki-manifest.json",
                                       "edge.json", "firefox-onceki-manifest.json", "firefox.json"}));
@@ -170,8 +170,8 @@ TEST(Registration, ForeignRegistrationIsRecordedOnceAndItsOriginsCarried) {
   ASSERT_TRUE(status);
   EXPECT_EQ((*status)["chrome"], member(text_of(foreign), json::Value::array({c_origin, b_origin}), false));
 
-  ASSERT_TRUE(
-      register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf", "pindolecamgbhfakjonepdcilgahmbok"}));
+  ASSERT_TRUE(register_host(profile.store, profile.files, registry, "chrome",
+                            {"gobelinapmedkfjocaphinglembodkaf", "pindolecamgbhfakjonepdcilgahmbok"}));
   const auto record = profile.manifests() / "chrome-onceki-kayit.json";
   EXPECT_EQ(read_file(record), "{\"manifest\":\"" + json_escaped(text_of(foreign)) + "\"}");
   EXPECT_EQ(read_file(profile.manifests() / "chrome.json"),
@@ -183,7 +183,7 @@ TEST(Registration, ForeignRegistrationIsRecordedOnceAndItsOriginsCarried) {
   const auto second = profile.dir.path() / "Third" / "h.json";
   write_file(second, "{\"allowed_origins\":[]}");
   set_default_value(registry, chrome_key, text_of(second));
-  ASSERT_TRUE(register_host(registry, "chrome", {}));
+  ASSERT_TRUE(register_host(profile.store, profile.files, registry, "chrome", {}));
   EXPECT_EQ(read_file(record), "{\"manifest\":\"" + json_escaped(text_of(foreign)) + "\"}");
   EXPECT_EQ(default_value(registry, chrome_key), text_of(profile.manifests() / "chrome.json"));
 }
@@ -258,7 +258,7 @@ TEST(Registration, TheRecordOfAForeignRegistrationIsWrittenOrFoundOrTheKeyIsKept
     const auto bytes_before =
         *kind_before == EntryKind::regular_file ? read_file(record) : std::optional<std::string>();
 
-    auto result = register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
+    auto result = register_host(profile.store, profile.files, registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
     if (c.proceeds) {
       ASSERT_TRUE(result) << c.name << ": " << result.error();
       EXPECT_EQ(default_value(registry, chrome_key), text_of(profile.manifests() / "chrome.json")) << c.name;
@@ -330,7 +330,7 @@ TEST(Registration, APreviousManifestThatCannotBeTrustedKeepsTheRegistration) {
     FakeRegistry registry;
     const std::string value = c.value(profile);
     set_default_value(registry, chrome_key, value);
-    auto result = register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
+    auto result = register_host(profile.store, profile.files, registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
     ASSERT_FALSE(result) << c.name;
     EXPECT_TRUE(result.error().starts_with(c.error_start)) << c.name << ": " << result.error();
     EXPECT_EQ(default_value(registry, chrome_key), value) << c.name;
@@ -394,7 +394,8 @@ TEST(Registration, EachStepsFailureLeavesWhatCameBefore) {
     FakeRegistry registry;
     c.arrange(profile, registry);
     const bool unknown = std::string(c.name) == "unknown browser";
-    auto result = register_host(registry, unknown ? "safari" : "chrome", {"gobelinapmedkfjocaphinglembodkaf"});
+    auto result = register_host(profile.store, profile.files, registry, unknown ? "safari" : "chrome",
+                                {"gobelinapmedkfjocaphinglembodkaf"});
     ASSERT_FALSE(result) << c.name;
     EXPECT_TRUE(result.error().starts_with(c.error_start)) << c.name << ": " << result.error();
     EXPECT_EQ(std::filesystem::exists(profile.local / "DovelVarnocZizodu"), c.copy_written) << c.name;
@@ -413,14 +414,14 @@ TEST(Registration, AnExistingHostCopyIsNeverReplaced) {
   FakeRegistry registry;
   const auto copy = expected_copy(profile);
   write_file(copy, "başka bayt");
-  ASSERT_TRUE(register_host(registry, "firefox", {}));
+  ASSERT_TRUE(register_host(profile.store, profile.files, registry, "firefox", {}));
   EXPECT_EQ(read_file(copy), "başka bayt");
   EXPECT_EQ((*status_value(registry))["firefox"]["guncel"], true);
 
   // A folder in its place is not a copy: the status says so, and a registration cannot fix it.
   ScratchProfile other;
   FakeRegistry registry2;
-  ASSERT_TRUE(register_host(registry2, "edge", {}));
+  ASSERT_TRUE(register_host(profile.store, profile.files, registry2, "edge", {}));
   std::filesystem::remove(expected_copy(other));
   EXPECT_EQ((*status_value(registry2))["edge"],
             member(text_of(other.manifests() / "edge.json"), json::Value::array(), false));
@@ -433,7 +434,7 @@ TEST(Registration, StoreRegistrationStopsAtTheFirstFailure) {
     ScratchProfile profile;
     profile.env.set("LUMBEX_CONFIG_DIR", "");
     FakeRegistry registry;
-    EXPECT_EQ(register_store_extensions(registry),
+    EXPECT_EQ(register_store_extensions(profile.store, profile.files, registry),
               std::unexpected(std::string("Host kurulumu yalıtılmış geliştirme ayarlarıyla yapılamaz.")));
     EXPECT_TRUE(registry.calls().empty());
     EXPECT_FALSE(std::filesystem::exists(profile.local / "DovelVarnocZizodu"));
@@ -442,7 +443,7 @@ TEST(Registration, StoreRegistrationStopsAtTheFirstFailure) {
     ScratchProfile profile;
     FakeRegistry registry;
     registry.script_status("RegCreateKeyExW", edge_key, 5);
-    auto result = register_store_extensions(registry);
+    auto result = register_store_extensions(profile.store, profile.files, registry);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), registry_status_text(5));
     EXPECT_TRUE(default_value(registry, chrome_key));
@@ -454,7 +455,7 @@ TEST(Registration, StoreRegistrationStopsAtTheFirstFailure) {
 TEST(RegistrationStatus, EachBrowsersProblemsStayInItsMember) {
   ScratchProfile profile;
   FakeRegistry registry;
-  ASSERT_TRUE(register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"}));
+  ASSERT_TRUE(register_host(profile.store, profile.files, registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"}));
   const auto copy = expected_copy(profile);
 
   // edge: another program's manifest with a list that is not an array.
@@ -529,7 +530,7 @@ TEST(RegistrationStatus, FailsOnlyWithoutAHostCopyPath) {
 TEST(RegistrationStatus, AHostCopyPathThatIsNotUnicodeIsNeverCurrent) {
   ScratchProfile profile;
   FakeRegistry registry;
-  ASSERT_TRUE(register_host(registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"}));
+  ASSERT_TRUE(register_host(profile.store, profile.files, registry, "chrome", {"gobelinapmedkfjocaphinglembodkaf"}));
   // The manifest names the shown text of the new copy path, and a file is even there.
   const auto local = not_unicode_folder(profile.dir.path(), "Yerel");
   profile.env.set_native("LOCALAPPDATA", local);
@@ -559,11 +560,11 @@ TEST(RegistrationStatus, AValueNamingAPipeReturnsAtOnce) {
   auto status = status_value(registry);
   ASSERT_TRUE(status);
   EXPECT_EQ((*status)["chrome"], member(text_of(fifo), nullptr, false));
-  auto result = register_host(registry, "chrome", {});
+  auto result = register_host(profile.store, profile.files, registry, "chrome", {});
   EXPECT_EQ(result,
             std::unexpected(std::string("Önceki host manifesti okunamadı; kayıt korundu: düzenli bir dosya değil")));
   set_default_value(registry, chrome_key, "/dev/zero");
-  EXPECT_EQ(register_host(registry, "chrome", {}),
+  EXPECT_EQ(register_host(profile.store, profile.files, registry, "chrome", {}),
             std::unexpected(std::string("Önceki host manifesti okunamadı; kayıt korundu: düzenli bir dosya değil")));
   // Nothing waited for a writer or read an endless device.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));

@@ -194,7 +194,7 @@ std::int32_t TreeRegistry::save() {
   if (!file_fail_text_.empty()) {
     if (auto fail = json::parse_value(file_fail_text_)) root["fail"] = std::move(*fail);
   }
-  if (!write_file_atomically(*file_, json::write_pretty(root) + "\n")) return registry_io_failed;
+  if (!write_file_atomically(*file_, json::write_pretty(root) + "\n", files_)) return registry_io_failed;
   return registry_success;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/file_system.hpp"
 #include "platform/registry.hpp"
 
 #include <cstdint>
@@ -90,6 +91,8 @@ private:
   const OpenKey* find_open(RegistryHandle key) const;
 
   std::optional<std::filesystem::path> file_;
+  // How the file is rewritten: whole, through a temporary file and a rename.
+  RealFileSystem files_;
   std::map<std::string, Key> keys_;           // by folded path
   std::vector<Hook> hooks_;                   // scripted in this process
   std::vector<Hook> file_hooks_;              // from the file as last read

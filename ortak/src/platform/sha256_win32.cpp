@@ -9,15 +9,20 @@
 namespace lumbex::platform {
 namespace {
 
-// The process-wide SHA-256 provider, opened on first use and kept open.
-BCRYPT_ALG_HANDLE sha256_provider() {
-  static const BCRYPT_ALG_HANDLE provider = [] {
-    BCRYPT_ALG_HANDLE handle = nullptr;
-    if (BCryptOpenAlgorithmProvider(&handle, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0) std::abort();
-    return handle;
-  }();
-  return provider;
-}
+// An open algorithm provider, closed when it goes out of scope.
+class Sha256Provider {
+public:
+  Sha256Provider() {
+    if (BCryptOpenAlgorithmProvider(&handle_, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0) std::abort();
+  }
+  ~Sha256Provider() { BCryptCloseAlgorithmProvider(handle_, 0); }
+  Sha256Provider(const Sha256Provider&) = delete;
+  Sha256Provider& operator=(const Sha256Provider&) = delete;
+  BCRYPT_ALG_HANDLE get() const { return handle_; }
+
+private:
+  BCRYPT_ALG_HANDLE handle_ = nullptr;
+};
 
 } // namespace
 
@@ -25,8 +30,9 @@ std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
   std::array<std::uint8_t, 32> out{};
   // The built-in provider does not fail on valid arguments; a failure means a broken
   // system, which the program does not try to survive.
+  const Sha256Provider provider;
   BCRYPT_HASH_HANDLE hash = nullptr;
-  if (BCryptCreateHash(sha256_provider(), &hash, nullptr, 0, nullptr, 0, 0) < 0) std::abort();
+  if (BCryptCreateHash(provider.get(), &hash, nullptr, 0, nullptr, 0, 0) < 0) std::abort();
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {

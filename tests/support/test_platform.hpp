@@ -41,14 +41,19 @@ struct TestPlatform {
 
   // A host context on `io` that lends these fakes.
   HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal = std::nullopt) {
+    return context(std::move(io), clock, ble, bluetooth_cache, std::move(sanal));
+  }
+  // The same with the test's own Bluetooth services (clock, stack and connection cache).
+  HostContext context(asio::any_io_executor io, platform::WaitClock& test_clock, platform::BleStack& test_ble,
+                      BluetoothConnectionCache& test_cache, std::optional<SanalYazici> sanal = std::nullopt) {
     return HostContext{.io = std::move(io),
                        .sanal_yazici = std::move(sanal),
-                       .clock = clock,
-                       .ble = ble,
+                       .clock = test_clock,
+                       .ble = test_ble,
                        .spooler = spooler,
                        .gdi = gdi,
                        .children = children,
-                       .bluetooth_cache = bluetooth_cache,
+                       .bluetooth_cache = test_cache,
                        .registry = registry,
                        .dialogs = dialogs,
                        .files = files,

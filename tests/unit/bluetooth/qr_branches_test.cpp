@@ -27,21 +27,7 @@ protected:
   BluetoothConnectionCache cache;
   BluetoothContext bt{stack, clock, cache};
   TestPlatform unused; // the platform objects a Bluetooth print does not touch
-  HostContext host{.io = ctx.get_executor(),
-                   .sanal_yazici = std::nullopt,
-                   .clock = clock,
-                   .ble = stack,
-                   .spooler = unused.spooler,
-                   .gdi = unused.gdi,
-                   .children = unused.children,
-                   .bluetooth_cache = cache,
-                   .registry = unused.registry,
-                   .dialogs = unused.dialogs,
-                   .files = unused.files,
-                   .settings = unused.settings,
-                   .recent_jobs = unused.recent_jobs,
-                   .pre_print = unused.pre_print,
-                   .diagnostics = unused.diagnostics};
+  HostContext host = unused.context(ctx.get_executor(), clock, stack, cache);
 };
 
 TEST_F(QrBranchesTest, PrintQrWaitsForASlowConnectWithoutTheSixtySecondLimit) {

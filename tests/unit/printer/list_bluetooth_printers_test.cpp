@@ -8,21 +8,7 @@ namespace {
 class ListReplyTest : public BluetoothTest {
 protected:
   Yanit reply() {
-    HostContext host{.io = ctx.get_executor(),
-                     .sanal_yazici = std::nullopt,
-                     .clock = clock,
-                     .ble = stack,
-                     .spooler = unused.spooler,
-                     .gdi = unused.gdi,
-                     .children = unused.children,
-                     .bluetooth_cache = unused.bluetooth_cache,
-                     .registry = unused.registry,
-                     .dialogs = unused.dialogs,
-                     .files = unused.files,
-                     .settings = unused.settings,
-                     .recent_jobs = unused.recent_jobs,
-                     .pre_print = unused.pre_print,
-                     .diagnostics = unused.diagnostics};
+    HostContext host = unused.context(ctx.get_executor(), clock, stack, unused.bluetooth_cache);
     return run(reply_list_bluetooth_printers(host));
   }
   TestPlatform unused; // the platform objects a scan does not touch

@@ -96,11 +96,11 @@ std::string serialize_png_request_for_digest(const PngIstegi& request) {
   return json::compact_text(png_istegi_record, request);
 }
 
-std::expected<DecodedPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data) {
+std::expected<DecodedPngRequest, BaskiHatasi> parse_png_request(const std::optional<std::string>& data) {
   if (!data) return std::unexpected(gecersiz_istek("Baskı verisi eksik."));
   auto read = json::read_text(*data, read_png_istegi);
   if (!read) return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
-  DecodedPngIstegi sonuc;
+  DecodedPngRequest sonuc;
   sonuc.request = std::move(*read);
   if (auto message = check_fields(sonuc.request)) return std::unexpected(gecersiz_istek(*message));
 

@@ -41,9 +41,9 @@ asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_vie
   ctx.diagnostics.write(std::string("🔵 Bluetooth yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
                         printer.isim + "\n");
 
-  const EscPosBaytlari block = build_qr_block(qr_content_bytes(request.data), request.model, request.size,
+  const EscPosBytes block = build_qr_block(qr_content_bytes(request.data), request.model, request.size,
                                               request.error_correction, request.alignment);
-  const EscPosBaytlari line = build_text_line(std::string("QR: ") + request.data + "\n", TextLineFlags{});
+  const EscPosBytes line = build_text_line(std::string("QR: ") + request.data + "\n", TextLineFlags{});
   PrintBuffers buffers{block, line, qr_trailer};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
   if (!sent) co_return failure_reply(sent.error(), "Bluetooth QR yazdırma hatası: ", request.data);

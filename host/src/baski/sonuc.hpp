@@ -33,7 +33,7 @@ struct BaskiHatasi {
 enum class BaskiDurumu { aktarildi, zaten_alindi };
 
 // What a print step yields: a success or a failure.
-using BaskiSonucu = std::expected<BaskiDurumu, BaskiHatasi>;
+using PrintOutcome = std::expected<BaskiDurumu, BaskiHatasi>;
 
 // Named makers for each code and fixed message.
 BaskiHatasi gecersiz_istek(std::string_view mesaj);

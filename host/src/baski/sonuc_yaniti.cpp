@@ -27,7 +27,7 @@ std::string build_print_reply(const BaskiHatasi& hata) {
   return write_islem_yaniti(IslemYaniti{.belirsiz = hata.belirsiz, .hata = hata.mesaj, .kod = hata.kod, .ok = false});
 }
 
-std::string build_print_reply(const BaskiSonucu& sonuc) {
+std::string build_print_reply(const PrintOutcome& sonuc) {
   return sonuc ? build_print_reply(*sonuc) : build_print_reply(sonuc.error());
 }
 

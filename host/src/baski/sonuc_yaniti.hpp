@@ -6,7 +6,7 @@
 namespace lumbex {
 
 // The reply text of an outcome: compact JSON, keys in ascending order.
-std::string build_print_reply(const BaskiSonucu& sonuc);
+std::string build_print_reply(const PrintOutcome& sonuc);
 std::string build_print_reply(BaskiDurumu durum);
 std::string build_print_reply(const BaskiHatasi& hata);
 

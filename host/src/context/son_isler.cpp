@@ -4,7 +4,7 @@
 
 namespace lumbex {
 
-JobRegistration RecentJobs::add(std::string_view id, const IcerikOzeti& digest) {
+JobRegistration RecentJobs::add(std::string_view id, const ContentDigest& digest) {
   const std::lock_guard held(lock_);
   const auto found = std::ranges::find(entries_, id, &Entry::id);
   if (found != entries_.end()) {

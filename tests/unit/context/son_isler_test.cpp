@@ -11,8 +11,8 @@
 namespace lumbex {
 namespace {
 
-IcerikOzeti ozet(std::uint8_t ilk) {
-  IcerikOzeti o{};
+ContentDigest ozet(std::uint8_t ilk) {
+  ContentDigest o{};
   o[0] = ilk;
   return o;
 }

@@ -186,7 +186,7 @@ public:
              DecoderMemory& memory)
       : data_(data), max_side_(max_side), inflate_limit_(inflate_limit), memory_(memory) {}
 
-  std::expected<GriGoruntu, PngError> run() {
+  std::expected<GreyImage, PngError> run() {
     std::size_t at = signature_size;
     bool first = true;
     while (true) {
@@ -439,12 +439,12 @@ private:
   std::size_t zlib_header_size_ = 0;
   ZlibStream stream_;
   bool stream_open_ = false;
-  GriGoruntu image_;
+  GreyImage image_;
 };
 
 } // namespace
 
-std::expected<GriGoruntu, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
+std::expected<GreyImage, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
                                                     std::size_t inflate_limit) {
   if (data.size() < signature_size) return std::unexpected(PngError::damaged);
   DecoderMemory& memory = thread_buffers();

@@ -2,7 +2,7 @@
 #include "context/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
 #include "context/on_baski.hpp"
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/fake_child_processes.hpp"
 #include "fakes/fake_diagnostics.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 #include "ayarlar/records.hpp"
-#include "baski/sonuc.hpp"
-#include "context/son_isler.hpp"
+#include "baski/print_outcome.hpp"
+#include "context/recent_jobs.hpp"
 #include "json/reader.hpp"
 #include "printer/goruntu/goruntu.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "ayarlar/records.hpp"
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 #include "context/host_context.hpp"
 #include "context/sanal_yazici.hpp"
 #include "platform/spooler.hpp"

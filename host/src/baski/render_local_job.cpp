@@ -1,9 +1,9 @@
 #include "baski/render_local_job.hpp"
 
 #include "printer/commands/printer_text.hpp"
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 #include "printer/commands/stored_qr.hpp"
-#include "printer/goruntu/birimler.hpp"
+#include "printer/goruntu/units.hpp"
 #include "text/utf.hpp"
 
 #include <algorithm>

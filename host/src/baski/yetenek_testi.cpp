@@ -2,7 +2,7 @@
 
 #include "baski/print_target.hpp"
 #include "baski/selected_printer.hpp"
-#include "baski/sonuc_yaniti.hpp"
+#include "baski/print_reply.hpp"
 #include "context/on_baski.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "printer/commands/test_pages.hpp"

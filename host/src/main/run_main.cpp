@@ -5,7 +5,7 @@
 #include "context/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
 #include "context/on_baski.hpp"
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 #include "main/runtime.hpp"
 #include "messaging/byte_stream.hpp"
 #include "messaging/handle_message.hpp"

@@ -1,7 +1,7 @@
 #include "printer/print_image_gdi.hpp"
 
 #include "platform/os_error.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/goruntu/placement.hpp"
 #include "printer/print_raw.hpp"
 #include "text/utf.hpp"
 

@@ -1,6 +1,6 @@
 #include "printer/commands/stored_qr.hpp"
 
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 namespace lumbex {
 

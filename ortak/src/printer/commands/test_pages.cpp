@@ -1,7 +1,7 @@
 #include "printer/commands/test_pages.hpp"
 
 #include "printer/commands/printer_text.hpp"
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 #include "printer/commands/stored_qr.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "printer/goruntu/png.hpp"
 
-#include "printer/goruntu/png_cozucu.hpp"
+#include "printer/goruntu/png_decoder.hpp"
 
 #include <cstring>
 #include <new>

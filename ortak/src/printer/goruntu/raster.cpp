@@ -1,9 +1,9 @@
 #include "printer/goruntu/raster.hpp"
 
-#include "printer/commands/raster_bantlari.hpp"
-#include "printer/commands/raster_komutlari.hpp"
-#include "printer/goruntu/birimler.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/commands/raster_bands.hpp"
+#include "printer/commands/raster_commands.hpp"
+#include "printer/goruntu/units.hpp"
+#include "printer/goruntu/placement.hpp"
 
 #include <algorithm>
 #include <cstring>

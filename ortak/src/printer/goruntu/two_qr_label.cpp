@@ -1,7 +1,7 @@
 #include "printer/goruntu/two_qr_label.hpp"
 
 #include "printer/commands/qr_commands.hpp"
-#include "printer/commands/raster_bantlari.hpp"
+#include "printer/commands/raster_bands.hpp"
 #include "printer/goruntu/label_text.hpp"
 #include "printer/goruntu/qr_symbol.hpp"
 

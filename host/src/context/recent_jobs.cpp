@@ -1,4 +1,4 @@
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 
 #include <algorithm>
 

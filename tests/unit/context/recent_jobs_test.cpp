@@ -1,5 +1,5 @@
-#include "baski/sonuc.hpp"
-#include "context/son_isler.hpp"
+#include "baski/print_outcome.hpp"
+#include "context/recent_jobs.hpp"
 
 #include <gtest/gtest.h>
 

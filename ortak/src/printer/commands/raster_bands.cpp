@@ -1,6 +1,6 @@
-#include "printer/commands/raster_bantlari.hpp"
+#include "printer/commands/raster_bands.hpp"
 
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 #include <algorithm>
 #include <cstring>

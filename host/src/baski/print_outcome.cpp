@@ -1,4 +1,4 @@
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 
 namespace lumbex {
 

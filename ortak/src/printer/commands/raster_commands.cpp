@@ -1,4 +1,4 @@
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 #include <algorithm>
 

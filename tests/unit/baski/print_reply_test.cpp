@@ -1,4 +1,4 @@
-#include "baski/sonuc_yaniti.hpp"
+#include "baski/print_reply.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "baski/sonuc_yaniti.hpp"
+#include "baski/print_reply.hpp"
 
 #include "json/record.hpp"
 #include "messaging/islem_yaniti.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 
 #include <string>
 

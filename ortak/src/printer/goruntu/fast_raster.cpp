@@ -1,8 +1,8 @@
-#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/fast_raster.hpp"
 
-#include "printer/commands/raster_komutlari.hpp"
-#include "printer/goruntu/birimler.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/commands/raster_commands.hpp"
+#include "printer/goruntu/units.hpp"
+#include "printer/goruntu/placement.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -15,9 +15,9 @@
 // through zlib after all, so both ways give the same image and the same refusals. The working
 // buffers are kept per thread for the next image, within the same bound.
 
-#include "printer/goruntu/png_cozucu.hpp"
+#include "printer/goruntu/png_decoder.hpp"
 
-#include "printer/goruntu/png_satir.hpp"
+#include "printer/goruntu/png_rows.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "printer/goruntu/birimler.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/goruntu/units.hpp"
+#include "printer/goruntu/placement.hpp"
 
 #include <gtest/gtest.h>
 

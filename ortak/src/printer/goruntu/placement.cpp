@@ -1,6 +1,6 @@
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/goruntu/placement.hpp"
 
-#include "printer/goruntu/birimler.hpp"
+#include "printer/goruntu/units.hpp"
 
 #include "printer/goruntu/resample.hpp"
 

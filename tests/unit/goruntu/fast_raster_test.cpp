@@ -1,4 +1,4 @@
-#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/fast_raster.hpp"
 #include "raster_expected.hpp"
 
 #include <gtest/gtest.h>

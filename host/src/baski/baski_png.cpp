@@ -60,9 +60,9 @@ asio::awaitable<PrintOutcome> print_to_target(HostContext& ctx, PngJob& job) {
     case GdiSonucu::Kind::Tamam:
       co_return BaskiDurumu::aktarildi;
     case GdiSonucu::Kind::Baslamadi:
-      co_return std::unexpected(baski_baslamadi(page.mesaj));
+      co_return std::unexpected(baski_baslamadi(page.message));
     case GdiSonucu::Kind::Belirsiz:
-      co_return std::unexpected(sonuc_belirsiz(page.mesaj));
+      co_return std::unexpected(sonuc_belirsiz(page.message));
     }
   }
 

@@ -28,7 +28,7 @@ actions::virtual_printer::print_layout_with_qr(HostContext& ctx, const SanalYazi
   const PrintTarget target = print_target(sanal_yazici, std::nullopt);
   PrintBuffers buffers{*label};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
-  if (!sent) co_return make_reply("ERROR: " + sent.error().text);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().message);
   co_return make_reply(*sent);
 }
 
@@ -58,7 +58,7 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
     PrintBuffers buffers{*label};
     auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
     if (!sent)
-      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().text + " (yazıcı: " + printer->isim + ")",
+      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().message + " (yazıcı: " + printer->isim + ")",
                            layout.qr_data_sol);
     co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
                                        " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",

@@ -24,7 +24,7 @@ asio::awaitable<std::optional<Yanit>> actions::virtual_printer::print_qr(HostCon
   const PrintTarget target = print_target(sanal_yazici, std::nullopt);
   PrintBuffers buffers{job};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
-  if (!sent) co_return make_reply("ERROR: " + sent.error().text);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().message);
   co_return make_reply(*sent);
 }
 
@@ -38,7 +38,7 @@ asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string
   ctx.diagnostics.write(std::string("🔍 ESC/POS komut boyutu: ") + std::to_string(job.size()) + " byte\n");
   PrintBuffers buffers{job};
   if (auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain); !sent) {
-    const std::string& error = sent.error().text;
+    const std::string& error = sent.error().message;
     ctx.diagnostics.write(std::string("❌ Yazıcı hatası: ") + error + "\n");
     co_return make_reply(std::string("USB yazıcı hatası: ") + error + " (yazıcı: " + printer.isim + ")", request.data);
   }

@@ -101,14 +101,14 @@ BaskiHatasi print_failure(const PrintTarget& target, const TransferFailure& fail
   case TransferFailure::Step::no_answer:
     return bluetooth_no_answer();
   case TransferFailure::Step::connect:
-    return bluetooth ? bluetooth_connect_failed(failure.text) : baski_baslamadi(failure.text);
+    return bluetooth ? bluetooth_connect_failed(failure.message) : baski_baslamadi(failure.message);
   case TransferFailure::Step::write:
     break;
   }
   // Bytes may have reached the printer.
-  if (bluetooth) return bluetooth_transfer_broken(failure.text);
-  if (target.kind == TargetKind::windows) return escpos_transfer_incomplete(failure.text);
-  return sonuc_belirsiz(failure.text);
+  if (bluetooth) return bluetooth_transfer_broken(failure.message);
+  if (target.kind == TargetKind::windows) return escpos_transfer_incomplete(failure.message);
+  return sonuc_belirsiz(failure.message);
 }
 
 } // namespace lumbex

@@ -25,11 +25,11 @@ Yanit failure_reply(const TransferFailure& failure, std::string_view write_faile
     return make_reply(missing_device_id_text);
   case TransferFailure::Step::connect:
   case TransferFailure::Step::no_answer:
-    return make_bluetooth_connect_error_reply(failure.text, echo);
+    return make_bluetooth_connect_error_reply(failure.message, echo);
   case TransferFailure::Step::write:
     break;
   }
-  return make_reply(std::string(write_failed) + failure.text, echo);
+  return make_reply(std::string(write_failed) + failure.message, echo);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace lumbex {
 struct GdiSonucu {
   enum class Kind { Baslamadi, Belirsiz, Tamam };
   Kind kind = Kind::Tamam;
-  std::string mesaj;
+  std::string message;
 
   bool operator==(const GdiSonucu&) const = default;
 };

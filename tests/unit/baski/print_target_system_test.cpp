@@ -234,7 +234,7 @@ TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
       transfer(io, platform, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().step, TransferFailure::Step::connect);
-  EXPECT_TRUE(refused.error().text.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().text;
+  EXPECT_TRUE(refused.error().message.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().message;
 }
 
 TEST(PlainTextTransfer, ABluetoothPrinterWithoutDeviceIdIsRefusedBeforeAnyConnect) {

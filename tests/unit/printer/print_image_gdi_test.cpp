@@ -128,7 +128,7 @@ TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
   const lumbex::GreyImage grey{2, 2, std::vector<std::uint8_t>(4, 0)};
   const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
   EXPECT_EQ(result.kind, GdiSonucu::Kind::Baslamadi);
-  EXPECT_TRUE(result.mesaj.starts_with("Görüntü yazıcıya çizilemedi: "));
+  EXPECT_TRUE(result.message.starts_with("Görüntü yazıcıya çizilemedi: "));
   EXPECT_EQ(gdi.calls.back(), "DeleteDC");
   EXPECT_EQ(gdi.calls[gdi.calls.size() - 2], "AbortDoc");
 }

@@ -87,7 +87,7 @@ asio::awaitable<PrintOutcome> run_png_job(HostContext& ctx, std::optional<std::s
   if (request.hedef_yazici && (!selected || !same_printer(*selected, *request.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  const JobRegistration registered = ctx.recent_jobs.add(request.is_kimligi, parsed->ozet);
+  const JobRegistration registered = ctx.recent_jobs.add(request.is_kimligi, parsed->digest);
   if (registered == JobRegistration::other_content) co_return std::unexpected(ayni_kimlik());
   if (registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
@@ -98,23 +98,23 @@ asio::awaitable<PrintOutcome> run_png_job(HostContext& ctx, std::optional<std::s
   PngJob job{*parsed, target, BaskiOlcusu{request.css_genislik, request.olcek, request.sol_bosluk, request.ust_bosluk},
              SabitUstKisim{request.sabit_ust_px, printed_rows, request.on_baski}, 0};
 
-  PrintOutcome sonuc = co_await print_to_target(ctx, job);
+  PrintOutcome outcome = co_await print_to_target(ctx, job);
 
   if (preprint_key) {
-    if (sonuc)
+    if (outcome)
       ctx.pre_print.update_on_baski(*preprint_key, job.printed_ahead, request.sabit_imza);
-    else if (sonuc.error().belirsiz)
+    else if (outcome.error().belirsiz)
       ctx.pre_print.update_on_baski(*preprint_key, 0, "");
   }
-  if (!sonuc && !sonuc.error().belirsiz) ctx.recent_jobs.forget(request.is_kimligi);
-  co_return sonuc;
+  if (!outcome && !outcome.error().belirsiz) ctx.recent_jobs.forget(request.is_kimligi);
+  co_return outcome;
 }
 
 } // namespace
 
 asio::awaitable<Yanit> actions::baski_png(HostContext& ctx, const Mesaj& request) {
-  const PrintOutcome sonuc = co_await run_png_job(ctx, request.data);
-  co_return make_reply_from_string(build_print_reply(sonuc));
+  const PrintOutcome outcome = co_await run_png_job(ctx, request.data);
+  co_return make_reply_from_string(build_print_reply(outcome));
 }
 
 } // namespace lumbex

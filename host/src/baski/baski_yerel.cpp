@@ -43,8 +43,8 @@ asio::awaitable<PrintOutcome> run_local_job(HostContext& ctx, std::optional<std:
   if (request.hedef_yazici && (!selected || !same_printer(*selected, *request.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  const ContentDigest ozet = platform::sha256(serialize_yerel_istek(request));
-  const JobRegistration registered = ctx.recent_jobs.add(request.is_kimligi, ozet);
+  const ContentDigest digest = platform::sha256(serialize_yerel_istek(request));
+  const JobRegistration registered = ctx.recent_jobs.add(request.is_kimligi, digest);
   if (registered == JobRegistration::other_content) co_return std::unexpected(ayni_kimlik());
   if (registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
@@ -70,8 +70,8 @@ asio::awaitable<PrintOutcome> run_local_job(HostContext& ctx, std::optional<std:
 } // namespace
 
 asio::awaitable<Yanit> actions::baski_yerel(HostContext& ctx, const Mesaj& request) {
-  const PrintOutcome sonuc = co_await run_local_job(ctx, request.data);
-  co_return make_reply_from_string(build_print_reply(sonuc));
+  const PrintOutcome outcome = co_await run_local_job(ctx, request.data);
+  co_return make_reply_from_string(build_print_reply(outcome));
 }
 
 } // namespace lumbex

@@ -44,7 +44,7 @@ struct PngIstegi {
 struct DecodedPngRequest {
   PngIstegi request;
   GreyImage image;
-  ContentDigest ozet{};
+  ContentDigest digest{};
 };
 
 // The job identifier rule of every print request: 1 to 100 bytes, each an ASCII letter, a digit,

@@ -23,12 +23,12 @@ std::string build_print_reply(BaskiDurumu durum) {
       IslemYaniti{.ok = true, .veri = json::value_of(print_reply_data_record, PrintReplyData{durum})});
 }
 
-std::string build_print_reply(const BaskiHatasi& hata) {
-  return write_islem_yaniti(IslemYaniti{.belirsiz = hata.belirsiz, .hata = hata.mesaj, .kod = hata.kod, .ok = false});
+std::string build_print_reply(const BaskiHatasi& failure) {
+  return write_islem_yaniti(IslemYaniti{.belirsiz = failure.belirsiz, .hata = failure.mesaj, .kod = failure.kod, .ok = false});
 }
 
-std::string build_print_reply(const PrintOutcome& sonuc) {
-  return sonuc ? build_print_reply(*sonuc) : build_print_reply(sonuc.error());
+std::string build_print_reply(const PrintOutcome& outcome) {
+  return outcome ? build_print_reply(*outcome) : build_print_reply(outcome.error());
 }
 
 } // namespace lumbex

@@ -181,7 +181,7 @@ TEST(PngRequest, ArrayFormReadsFieldsInOrder) {
 lumbex::ContentDigest digest_of(const std::string& data) {
   const auto parsed = parse_png_request(with_png(data));
   EXPECT_TRUE(parsed.has_value()) << data << ": " << parsed.error().mesaj;
-  return parsed ? parsed->ozet : lumbex::ContentDigest{};
+  return parsed ? parsed->digest : lumbex::ContentDigest{};
 }
 
 TEST(PngRequest, SameContentGivesTheSameDigest) {

@@ -13,8 +13,9 @@
 
 namespace lumbex {
 
-asio::awaitable<std::optional<Yanit>>
-actions::virtual_printer::print_layout_with_qr(HostContext& ctx, const SanalYazici& sanal_yazici, const Mesaj& request) {
+asio::awaitable<std::optional<Yanit>> actions::virtual_printer::print_layout_with_qr(HostContext& ctx,
+                                                                                     const SanalYazici& sanal_yazici,
+                                                                                     const Mesaj& request) {
   const std::optional<std::string>& data = request.data;
   if (!data) co_return make_reply("ERROR: Etiket verisi eksik");
   auto layout = deserialize_layout_parameters(*data);
@@ -58,7 +59,8 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
     PrintBuffers buffers{*label};
     auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
     if (!sent)
-      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().message + " (yazıcı: " + printer->isim + ")",
+      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().message + " (yazıcı: " + printer->isim +
+                               ")",
                            layout.qr_data_sol);
     co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
                                        " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",

@@ -13,8 +13,8 @@
 
 namespace lumbex {
 
-asio::awaitable<std::optional<Yanit>> actions::virtual_printer::print_qr(HostContext& ctx, const SanalYazici& sanal_yazici,
-                                                                         const Mesaj& message) {
+asio::awaitable<std::optional<Yanit>>
+actions::virtual_printer::print_qr(HostContext& ctx, const SanalYazici& sanal_yazici, const Mesaj& message) {
   const std::optional<std::string>& data = message.data;
   if (!data) co_return make_reply("ERROR: QR verisi eksik");
   const QrPrintRequest request = parse_qr_print_request(*data);

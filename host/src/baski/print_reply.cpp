@@ -24,7 +24,8 @@ std::string build_print_reply(BaskiDurumu durum) {
 }
 
 std::string build_print_reply(const BaskiHatasi& failure) {
-  return write_islem_yaniti(IslemYaniti{.belirsiz = failure.belirsiz, .hata = failure.mesaj, .kod = failure.kod, .ok = false});
+  return write_islem_yaniti(
+      IslemYaniti{.belirsiz = failure.belirsiz, .hata = failure.mesaj, .kod = failure.kod, .ok = false});
 }
 
 std::string build_print_reply(const PrintOutcome& outcome) {

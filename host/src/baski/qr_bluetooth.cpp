@@ -42,7 +42,7 @@ asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_vie
                         printer.isim + "\n");
 
   const EscPosBytes block = build_qr_block(qr_content_bytes(request.data), request.model, request.size,
-                                              request.error_correction, request.alignment);
+                                           request.error_correction, request.alignment);
   const EscPosBytes line = build_text_line(std::string("QR: ") + request.data + "\n", TextLineFlags{});
   PrintBuffers buffers{block, line, qr_trailer};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);

@@ -59,7 +59,8 @@ asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx
 
 asio::awaitable<Yanit> actions::yetenek_testi(HostContext& ctx, const Mesaj& request) {
   const auto sent = co_await run_test_page(ctx, request.data);
-  const PrintOutcome outcome = sent ? PrintOutcome(BaskiDurumu::aktarildi) : PrintOutcome(std::unexpected(sent.error()));
+  const PrintOutcome outcome =
+      sent ? PrintOutcome(BaskiDurumu::aktarildi) : PrintOutcome(std::unexpected(sent.error()));
   co_return make_reply_from_string(build_print_reply(outcome));
 }
 

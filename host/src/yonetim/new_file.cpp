@@ -50,7 +50,8 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& tar
   }
   if (auto flushed = fs.flush_file(file); !flushed) return fail(flushed.error().message());
   file.close();
-  if (auto attribute = fs.set_temporary_attribute(temporary, false); !attribute) return fail(attribute.error().message());
+  if (auto attribute = fs.set_temporary_attribute(temporary, false); !attribute)
+    return fail(attribute.error().message());
   if (auto moved = fs.move_without_replacing(temporary, target); !moved) {
     // Written by someone else a moment ago: that one stays. Whatever else took the name is
     // not the file, and the move's failure says so.

@@ -210,7 +210,8 @@ std::expected<void, std::string> keep_previous_manifest(platform::FileSystem& fi
 // The key's default value names the new manifest.
 std::expected<void, std::string> point_key_at_manifest(platform::Registry& registry, const platform::RegistryKey& key,
                                                        const ManifestPlace& place) {
-  if (auto set = set_string_value(registry, key, "", place.path_text); !set) return std::unexpected(set.error().message());
+  if (auto set = set_string_value(registry, key, "", place.path_text); !set)
+    return std::unexpected(set.error().message());
   return {};
 }
 

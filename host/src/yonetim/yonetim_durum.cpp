@@ -9,7 +9,7 @@
 namespace lumbex {
 
 OperationOutcome management_status(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
-                              std::optional<std::string> uyari) {
+                                   std::optional<std::string> uyari) {
   auto read = settings.read_current();
   if (!read) return std::unexpected(read.error());
 

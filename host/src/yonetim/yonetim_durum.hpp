@@ -18,7 +18,7 @@ inline constexpr std::string_view host_version = "0.5.7";
 // a warning is given), keys in ascending byte order at every depth. The registration's files are
 // read through `files`.
 OperationOutcome management_status(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
-                              std::optional<std::string> uyari = std::nullopt);
+                                   std::optional<std::string> uyari = std::nullopt);
 
 namespace actions {
 // yonetim_durum: the management status in the reply envelope.

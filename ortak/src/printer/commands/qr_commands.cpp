@@ -81,7 +81,7 @@ EscPosBytes build_qr_print_job(std::span<const std::uint8_t> content, std::uint8
 }
 
 EscPosBytes build_qr_block(std::span<const std::uint8_t> content, std::uint8_t model, std::uint8_t size,
-                              char32_t error_correction, std::uint8_t alignment) {
+                           char32_t error_correction, std::uint8_t alignment) {
   const std::uint8_t level = error_correction == U'H'   ? 0x33
                              : error_correction == U'Q' ? 0x32
                              : error_correction == U'L' ? 0x30

@@ -24,7 +24,7 @@ EscPosBytes build_qr_print_job(std::span<const std::uint8_t> content, std::uint8
 // The QR symbol alone, as sent over Bluetooth: alignment, model (30h + model), module size
 // unchanged, level ('H' 33, 'Q' 32, 'L' 30, anything else 31), the stored content and print.
 EscPosBytes build_qr_block(std::span<const std::uint8_t> content, std::uint8_t model, std::uint8_t size,
-                              char32_t error_correction, std::uint8_t alignment);
+                           char32_t error_correction, std::uint8_t alignment);
 
 // How build_text_line sets a line.
 struct TextLineFlags {

@@ -15,7 +15,7 @@ constexpr std::uint32_t max_block_rows = 65535;
 // (no pixel below 200), and its packed raster row (a bit for each pixel below 128).
 template <typename IsBlank, typename PackRow>
 EscPosBytes encode_bands(std::uint32_t width, std::uint32_t height, std::uint32_t bands, IsBlank is_blank,
-                            PackRow pack_row) {
+                         PackRow pack_row) {
   EscPosBytes out;
   const std::uint32_t stride = (width + 7) / 8;
   for (std::uint32_t b = 0; b < bands; ++b) {

@@ -140,7 +140,7 @@ private:
 };
 
 std::expected<EscPosBytes, std::string> fast_raster(const GreyImage& image, const BaskiOlcusu& measures,
-                                                       const AltKisim& bottom, const std::vector<QrAlani>& areas) {
+                                                    const AltKisim& bottom, const std::vector<QrAlani>& areas) {
   const auto placed = scale_and_place_image(image, measures, 150);
   if (!placed) return std::unexpected(placed.error());
 
@@ -196,7 +196,7 @@ std::expected<EscPosBytes, std::string> fast_raster(const GreyImage& image, cons
 } // namespace
 
 std::expected<EscPosBytes, std::string> emit_fast_raster(const GreyImage& image, const BaskiOlcusu& measures,
-                                                            const AltKisim& bottom, const std::vector<QrAlani>& areas) {
+                                                         const AltKisim& bottom, const std::vector<QrAlani>& areas) {
   try {
     return fast_raster(image, measures, bottom, areas);
   } catch (const std::bad_alloc&) {

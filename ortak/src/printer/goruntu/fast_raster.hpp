@@ -12,6 +12,6 @@ namespace lumbex {
 // from their module rows, line-spacing feeds for the margins and the cut. Fails only for a
 // placement beyond the canvas bound or when memory runs out.
 std::expected<EscPosBytes, std::string> emit_fast_raster(const GreyImage& image, const BaskiOlcusu& measures,
-                                                            const AltKisim& bottom, const std::vector<QrAlani>& areas);
+                                                         const AltKisim& bottom, const std::vector<QrAlani>& areas);
 
 } // namespace lumbex

@@ -258,8 +258,7 @@ private:
 // glyph's box at each fraction is rasterised at most once per line while the cache keeps it.
 class GlyphPainter {
 public:
-  GlyphPainter(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font,
-               const CoverageObserver* observer)
+  GlyphPainter(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, const CoverageObserver* observer)
       : image_(image), x_(x), y_(y), font_(font), observer_(observer), raster_(font.curve_refinement()) {}
 
   // Draws the glyph with its origin at the pen position; false once neither it nor any later

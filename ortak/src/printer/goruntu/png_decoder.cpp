@@ -445,7 +445,7 @@ private:
 } // namespace
 
 std::expected<GreyImage, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
-                                                    std::size_t inflate_limit) {
+                                                   std::size_t inflate_limit) {
   if (data.size() < signature_size) return std::unexpected(PngError::damaged);
   DecoderMemory& memory = thread_buffers();
   auto result = PngDecoder(data, max_side, inflate_limit, memory).run();

@@ -22,6 +22,6 @@ inline constexpr std::size_t whole_inflate_limit = std::size_t{4000} * 4000 + 25
 // (libdeflate) when that needs at most `inflate_limit` bytes as above, else streamed through
 // zlib; both give the same image and the same refusals.
 std::expected<GreyImage, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
-                                                    std::size_t inflate_limit = whole_inflate_limit);
+                                                   std::size_t inflate_limit = whole_inflate_limit);
 
 } // namespace lumbex

@@ -29,7 +29,7 @@ enum class TargetKind { virtual_printer, unselected, windows, bluetooth, network
 // Where a print goes, as print_target decided it.
 struct PrintTarget {
   TargetKind kind;
-  // The virtual printer, for virtual_printer.
+  // The virtual printer, for TargetKind::virtual_printer.
   std::optional<SanalYazici> sanal_yazici;
   // The selected printer, for windows, bluetooth and network.
   std::optional<YaziciBilgi> yazici;

@@ -14,8 +14,8 @@
 namespace lumbex {
 
 asio::awaitable<std::optional<Yanit>>
-actions::virtual_printer::print_qr(HostContext& ctx, const SanalYazici& sanal_yazici, const Mesaj& message) {
-  const std::optional<std::string>& data = message.data;
+actions::virtual_printer::print_qr(HostContext& ctx, const SanalYazici& sanal_yazici, const Mesaj& frame) {
+  const std::optional<std::string>& data = frame.data;
   if (!data) co_return make_reply("ERROR: QR verisi eksik");
   const QrPrintRequest request = parse_qr_print_request(*data);
   if (is_blank_qr_content(request.data)) co_return make_reply("ERROR: QR verisi boş");

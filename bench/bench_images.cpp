@@ -5,7 +5,7 @@
 //   bench_images memory FILE.png         peak memory of decoding and rasterising one label
 //   bench_images largest OUT_DIR         writes the largest PNGs that a 1 MiB frame carries
 
-#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/fast_raster.hpp"
 #include "printer/goruntu/png.hpp"
 #include "printer/goruntu/raster.hpp"
 

@@ -79,7 +79,7 @@ std::string zero_width_ink(const LabelFont& font) {
     if ((c >= 0xD800 && c < 0xE000) || glyph_index(font, c) == 0) continue;
     const std::string one = utf8(c);
     if (measure_text(font, one) != 0) continue;
-    RgbGoruntu image{40, 40, std::vector<std::uint8_t>(40u * 40u * 3u, 255)};
+    RgbImage image{40, 40, std::vector<std::uint8_t>(40u * 40u * 3u, 255)};
     draw_text(image, 20, 10, font, one);
     if (std::any_of(image.pixels.begin(), image.pixels.end(), [](std::uint8_t v) { return v != 255; })) out += one;
   }
@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
     TwoQrLabelTexts texts{"LUMBEX", "Test QR Sol", kind.upper, kind.lower, "Test QR Sa\xC4\x9F", "Tel: 0555 555 55 55"};
     std::uint32_t width = 0;
     const double measure = best_of(runs, [&] { width = measure_text(*font, kind.upper); });
-    const RgbGoruntu white{384, 100, std::vector<std::uint8_t>(384u * 100u * 3u, 255)};
+    const RgbImage white{384, 100, std::vector<std::uint8_t>(384u * 100u * 3u, 255)};
     const double draw = best_of(runs, [&] {
-      RgbGoruntu canvas = white; // each run on a white canvas
+      RgbImage canvas = white; // each run on a white canvas
       draw_text(canvas, (144 - static_cast<std::int32_t>(width)) / 2 + 120, 30, *font, kind.upper);
     });
     std::string digest;

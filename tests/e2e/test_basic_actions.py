@@ -5,8 +5,8 @@ import platform
 
 from hostlib import HostTest, ON_WINDOWS, host_path, legacy_settings, mask, main, timestamp_of
 
-ESKI = "Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin."
-PAKETSIZ = ("Paketlenmemiş eklenti kurulumu kaldırıldı; eklentiyi mağazadan kurun ve Tarayıcılara Bağla "
+OUTDATED = "Eski ayar yazma komutu desteklenmiyor. Eklentiyi güncelleyin."
+UNPACKED = ("Paketlenmemiş eklenti kurulumu kaldırıldı; eklentiyi mağazadan kurun ve Tarayıcılara Bağla "
             "kullanın.")
 CHOICES = "Available config actions: show, reload, test_file_access, save"
 
@@ -67,10 +67,10 @@ class BasicActions(HostTest):
         names = ["save_config", "select_printer", "select_printer_v2", "eklenti_hazirla", "tarayici_hazirla"]
         run = self.run_frames(*['{"action":"%s","data":"{}","_messageId":"%s"}' % (n, n) for n in names],
                               '{"action":"Save_config"}')
-        eski = '{"result":"{\\"hata\\":\\"' + ESKI + '\\",\\"ok\\":false}","timestamp":T,"echo":null,"system":null,'
-        paketsiz = '{"result":"{\\"hata\\":\\"' + PAKETSIZ + '\\",\\"ok\\":false}","timestamp":T,"echo":null,"system":null,'
-        self.assertReplies(run, [eski + '"_messageId":"%s"}' % n for n in names[:3]] +
-                           [paketsiz + '"_messageId":"%s"}' % n for n in names[3:]] +
+        outdated = '{"result":"{\\"hata\\":\\"' + OUTDATED + '\\",\\"ok\\":false}","timestamp":T,"echo":null,"system":null,'
+        unpacked = '{"result":"{\\"hata\\":\\"' + UNPACKED + '\\",\\"ok\\":false}","timestamp":T,"echo":null,"system":null,'
+        self.assertReplies(run, [outdated + '"_messageId":"%s"}' % n for n in names[:3]] +
+                           [unpacked + '"_messageId":"%s"}' % n for n in names[3:]] +
                            [reply("Unknown action: Save_config")])
 
     def test_requests_that_do_not_read_get_the_fixed_reply(self):

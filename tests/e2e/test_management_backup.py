@@ -18,7 +18,7 @@ from hostlib import HOST, ON_WINDOWS, RUNNER, HostTest, base_env, frame, host_pa
 MANAGEMENT = ("--yonetim",)
 
 
-def yedek(data=None, message_id="y"):
+def backup_request(data=None, message_id="y"):
     request = {"action": "yonetim_yedek", "_messageId": message_id}
     if data is not None:
         request["data"] = data
@@ -171,10 +171,10 @@ class Pinger:
 class Backup(HostTest):
     def test_refusals_come_in_order(self):
         target = host_path(os.path.join(self.dir, "yedek.db"))
-        run = self.run_frames(yedek(json.dumps({"hedef": target})))
+        run = self.run_frames(backup_request(json.dumps({"hedef": target})))
         self.assertEqual(envelope(run), [failure("Yedek yalnız uygulamanın yönetim sürecinden alınır.")])
-        run = self.run_frames(yedek(), yedek("{"), yedek('{"hedef":5}'), yedek("[]"), yedek('{"hedef":"yedek.db"}'),
-                              args=MANAGEMENT)
+        run = self.run_frames(backup_request(), backup_request("{"), backup_request('{"hedef":5}'), backup_request("[]"),
+                              backup_request('{"hedef":"yedek.db"}'), args=MANAGEMENT)
         self.assertEqual(envelope(run), [
             failure("Yedek hedefi eksik"), failure("EOF while parsing an object at line 1 column 1"),
             failure("Yedek yolu eksik"), failure("Yedek yolu eksik"), NOT_NEW])
@@ -184,8 +184,8 @@ class Backup(HostTest):
         path = os.path.join(self.dir, "yedekler", "ayar yedeği.db")
         os.makedirs(os.path.dirname(path))
         target = host_path(path)
-        run = self.run_frames(yedek(json.dumps({"hedef": target}, ensure_ascii=False)),
-                              yedek(json.dumps({"hedef": target})), args=MANAGEMENT)
+        run = self.run_frames(backup_request(json.dumps({"hedef": target}, ensure_ascii=False)),
+                              backup_request(json.dumps({"hedef": target})), args=MANAGEMENT)
         self.assertEqual(envelope(run), [{"ok": True, "veri": {"yedek_yolu": target}}, NOT_NEW])
         self.assertEqual(stored_row(path), stored_row(os.path.join(self.config_dir, "zizodu.db")))
         check = subprocess.run(["sqlite3", path, "PRAGMA user_version; PRAGMA quick_check;"], capture_output=True)
@@ -204,7 +204,7 @@ class Backup(HostTest):
             os.symlink(os.path.join(self.dir, "hic-yok.db"), os.path.join(self.dir, "sarkan.db"))
             targets.append(host_path(os.path.join(self.dir, "sarkan.db")))
             left.append("sarkan.db")
-        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets], args=MANAGEMENT)
+        run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets], args=MANAGEMENT)
         self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(left))
         self.assertEqual(os.path.getsize(existing), 0)
@@ -222,8 +222,9 @@ class Backup(HostTest):
             # Outside Windows a name in other letters is another file.
             allowed.append("Config.json")
         targets = [folder + sep + name for name in names]
-        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets],
-                              *[yedek(json.dumps({"hedef": folder + sep + name})) for name in allowed], args=MANAGEMENT)
+        run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets],
+                              *[backup_request(json.dumps({"hedef": folder + sep + name})) for name in allowed],
+                              args=MANAGEMENT)
         self.assertEqual(envelope(run), [NOT_NEW] * len(targets) + [
             {"ok": True, "veri": {"yedek_yolu": folder + sep + name}} for name in allowed])
         self.assertEqual(sorted(os.listdir(self.config_dir)), sorted(["config.lock", "zizodu.db"] + allowed))
@@ -234,7 +235,7 @@ class Backup(HostTest):
     def test_a_relative_settings_folder_is_compared_as_the_folder_it_names(self):
         env = base_env(None, LUMBEX_CONFIG_DIR="ayar")
         targets = [host_path(os.path.join(self.config_dir, name)) for name in ["config.json", "zizodu.db-journal"]]
-        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets], env=env, args=MANAGEMENT,
+        run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets], env=env, args=MANAGEMENT,
                               cwd=self.dir)
         self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
         self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
@@ -245,7 +246,7 @@ class Backup(HostTest):
             pass
         link = os.path.join(self.dir, "yedek.db")
         os.symlink(victim, link)
-        run = self.run_frames(yedek(json.dumps({"hedef": host_path(link)})), args=MANAGEMENT)
+        run = self.run_frames(backup_request(json.dumps({"hedef": host_path(link)})), args=MANAGEMENT)
         self.assertEqual(envelope(run), [NOT_NEW])
         self.assertEqual(os.path.getsize(victim), 0)
         self.assertEqual(os.readlink(link), victim)
@@ -258,7 +259,7 @@ class Backup(HostTest):
         backup = subprocess.Popen(shlex.split(RUNNER) + [HOST, "--yonetim"], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         try:
-            backup.stdin.write(frame(yedek(json.dumps({"hedef": host_path(fifo)}))))
+            backup.stdin.write(frame(backup_request(json.dumps({"hedef": host_path(fifo)}))))
             backup.stdin.flush()
             # Another host of the user answers at the same time: the settings lock is not held.
             ping = self.run_frames('{"action":"ping","_messageId":"p"}', timeout=30)
@@ -281,7 +282,7 @@ class Backup(HostTest):
         with open(sides[1], "wb") as f:
             f.write(b"kullanicinin")
         os.mkfifo(sides[2])
-        run = self.run_frames(yedek(json.dumps({"hedef": host_path(target)})), args=MANAGEMENT, timeout=60)
+        run = self.run_frames(backup_request(json.dumps({"hedef": host_path(target)})), args=MANAGEMENT, timeout=60)
         self.assertEqual(envelope(run), [NOT_NEW])
         with open(victim, "rb") as f:
             self.assertEqual(f.read(), b"baskasinin")
@@ -301,11 +302,11 @@ class Backup(HostTest):
         targets = [os.path.join(shared, f"yedek{i}.db") for i in range(40)]
         names = [name for target in targets for name in (target, target + "-journal")]
         # The store exists before the race: the first backup does not make it.
-        self.run_frames(yedek(json.dumps({"hedef": "göreli.db"})), args=MANAGEMENT)
+        self.run_frames(backup_request(json.dumps({"hedef": "göreli.db"})), args=MANAGEMENT)
         stored = stored_row(os.path.join(self.config_dir, "zizodu.db"))
         with Planter(names, victim) as planter, Pinger(base_env(self.config_dir)) as pinger:
-            run = self.run_frames(*[yedek(json.dumps({"hedef": host_path(t)})) for t in targets], args=MANAGEMENT,
-                                  timeout=240)
+            run = self.run_frames(*[backup_request(json.dumps({"hedef": host_path(t)})) for t in targets],
+                                  args=MANAGEMENT, timeout=240)
             time.sleep(0.5)
         self.assertIsNone(pinger.failure)
         self.assertGreater(pinger.answered, 0)
@@ -337,7 +338,7 @@ class Backup(HostTest):
 
     def test_a_missing_folder_fails_in_sqlite_and_creates_nothing(self):
         target = host_path(os.path.join(self.dir, "yok", "yedek.db"))
-        (reply,) = envelope(self.run_frames(yedek(json.dumps({"hedef": target})), args=MANAGEMENT))
+        (reply,) = envelope(self.run_frames(backup_request(json.dumps({"hedef": target})), args=MANAGEMENT))
         self.assertFalse(reply["ok"])
         self.assertTrue(reply["hata"].startswith("unable to open database"), reply["hata"])
         self.assertFalse(os.path.exists(os.path.join(self.dir, "yok")))
@@ -347,7 +348,7 @@ class Backup(HostTest):
             pass
         os.mkfifo(os.path.join(self.dir, "boru"))
         targets = [host_path(os.path.join(self.dir, name, "yedek.db")) for name in ("dosya", "boru")]
-        run = self.run_frames(*[yedek(json.dumps({"hedef": t})) for t in targets], args=MANAGEMENT, timeout=60)
+        run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets], args=MANAGEMENT, timeout=60)
         self.assertEqual(envelope(run), [failure("unable to open database: " + t) for t in targets])
         self.assertEqual(sorted(os.listdir(self.dir)), ["ayar", "boru", "dosya"])
 

@@ -2,7 +2,7 @@
 #include "context/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
 #include "context/on_baski.hpp"
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 #include "fakes/fake_ble_stack.hpp"
 #include "fakes/fake_child_processes.hpp"
 #include "fakes/fake_diagnostics.hpp"
@@ -40,14 +40,14 @@ struct TestPlatform {
   FakeDiagnostics diagnostics;
 
   // A host context on `io` that lends these fakes.
-  HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal = std::nullopt) {
-    return context(std::move(io), clock, ble, bluetooth_cache, std::move(sanal));
+  HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal_yazici = std::nullopt) {
+    return context(std::move(io), clock, ble, bluetooth_cache, std::move(sanal_yazici));
   }
   // The same with the test's own Bluetooth services (clock, stack and connection cache).
   HostContext context(asio::any_io_executor io, platform::WaitClock& test_clock, platform::BleStack& test_ble,
-                      BluetoothConnectionCache& test_cache, std::optional<SanalYazici> sanal = std::nullopt) {
+                      BluetoothConnectionCache& test_cache, std::optional<SanalYazici> sanal_yazici = std::nullopt) {
     return HostContext{.io = std::move(io),
-                       .sanal_yazici = std::move(sanal),
+                       .sanal_yazici = std::move(sanal_yazici),
                        .clock = test_clock,
                        .ble = test_ble,
                        .spooler = spooler,

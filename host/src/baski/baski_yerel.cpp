@@ -4,10 +4,10 @@
 #include "baski/print_target.hpp"
 #include "baski/render_local_job.hpp"
 #include "baski/selected_printer.hpp"
-#include "baski/sonuc_yaniti.hpp"
+#include "baski/print_reply.hpp"
 #include "baski/yerel_istek.hpp"
 #include "context/on_baski.hpp"
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "platform/sha256.hpp"
 #include "printer/same_printer.hpp"
@@ -21,10 +21,10 @@ bool in_range(float value, float low, float high) {
   return std::isfinite(value) && value >= low && value <= high;
 }
 
-asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::string> data) {
-  auto selected = read_selected_printer(ctx.settings);
-  if (!selected) co_return std::unexpected(std::move(selected).error());
-  const std::optional<YaziciBilgi> secili = std::move(*selected);
+asio::awaitable<PrintOutcome> run_local_job(HostContext& ctx, std::optional<std::string> data) {
+  auto selection = read_selected_printer(ctx.settings);
+  if (!selection) co_return std::unexpected(std::move(selection).error());
+  const std::optional<YaziciBilgi> selected = std::move(*selection);
 
   if (!data) co_return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
   auto read = deserialize_yerel_istek(*data);
@@ -40,15 +40,15 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
   auto bytes = render_local_job(request);
   if (!bytes) co_return std::unexpected(std::move(bytes).error());
 
-  if (request.hedef_yazici && (!secili || !same_printer(*secili, *request.hedef_yazici)))
+  if (request.hedef_yazici && (!selected || !same_printer(*selected, *request.hedef_yazici)))
     co_return std::unexpected(yazici_degisti());
 
-  const IcerikOzeti ozet = platform::sha256(serialize_yerel_istek(request));
-  const JobRegistration registered = ctx.recent_jobs.add(request.is_kimligi, ozet);
+  const ContentDigest digest = platform::sha256(serialize_yerel_istek(request));
+  const JobRegistration registered = ctx.recent_jobs.add(request.is_kimligi, digest);
   if (registered == JobRegistration::other_content) co_return std::unexpected(ayni_kimlik());
   if (registered == JobRegistration::known) co_return BaskiDurumu::zaten_alindi;
 
-  const PrintTarget target = print_target(ctx.sanal_yazici, secili);
+  const PrintTarget target = print_target(ctx.sanal_yazici, selected);
   std::expected<void, BaskiHatasi> sent = check_print_target(ctx.spooler, target);
   if (sent) {
     PrintBuffers buffers{*bytes};
@@ -70,8 +70,8 @@ asio::awaitable<BaskiSonucu> run_local_job(HostContext& ctx, std::optional<std::
 } // namespace
 
 asio::awaitable<Yanit> actions::baski_yerel(HostContext& ctx, const Mesaj& request) {
-  const BaskiSonucu sonuc = co_await run_local_job(ctx, request.data);
-  co_return make_reply_from_string(build_print_reply(sonuc));
+  const PrintOutcome outcome = co_await run_local_job(ctx, request.data);
+  co_return make_reply_from_string(build_print_reply(outcome));
 }
 
 } // namespace lumbex

@@ -46,7 +46,7 @@ acquire_bluetooth_connection(BluetoothContext& bt, const AsyncLock& cache_lock, 
     // A connect stopped by the limit has been unwound: its device handle is released.
     if (!finished) co_return std::unexpected(TransferFailure{TransferFailure::Step::no_answer, std::string()});
     if (!*finished)
-      co_return std::unexpected(TransferFailure{TransferFailure::Step::connect, std::move(finished->error().mesaj)});
+      co_return std::unexpected(TransferFailure{TransferFailure::Step::connect, std::move(finished->error().message)});
     bt.cache.entry =
         std::make_shared<CachedBluetoothConnection>(co_await asio::this_coro::executor, std::move(**finished));
   }
@@ -74,7 +74,7 @@ asio::awaitable<Transfer> send_over_bluetooth(BluetoothContext& bt, const Yazici
     // The job road drops the connection without a disconnect request, so the next print
     // connects anew; the plain road keeps it.
     if (road == Road::job) bt.cache.entry.reset();
-    co_return std::unexpected(TransferFailure{TransferFailure::Step::write, written.error().mesaj});
+    co_return std::unexpected(TransferFailure{TransferFailure::Step::write, written.error().message});
   }
   co_return std::string();
 }

@@ -96,22 +96,22 @@ std::string serialize_png_request_for_digest(const PngIstegi& request) {
   return json::compact_text(png_istegi_record, request);
 }
 
-std::expected<DecodedPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data) {
+std::expected<DecodedPngRequest, BaskiHatasi> parse_png_request(const std::optional<std::string>& data) {
   if (!data) return std::unexpected(gecersiz_istek("Baskı verisi eksik."));
   auto read = json::read_text(*data, read_png_istegi);
   if (!read) return std::unexpected(gecersiz_istek("Baskı verisi geçersiz."));
-  DecodedPngIstegi sonuc;
-  sonuc.request = std::move(*read);
-  if (auto message = check_fields(sonuc.request)) return std::unexpected(gecersiz_istek(*message));
+  DecodedPngRequest decoded;
+  decoded.request = std::move(*read);
+  if (auto message = check_fields(decoded.request)) return std::unexpected(gecersiz_istek(*message));
 
-  auto bytes = decode_base64_image(sonuc.request.png);
+  auto bytes = decode_base64_image(decoded.request.png);
   if (!bytes) return std::unexpected(gecersiz_istek(bytes.error()));
   auto image = decode_png_to_gray(*bytes);
   if (!image) return std::unexpected(gecersiz_istek(image.error()));
-  sonuc.image = std::move(*image);
+  decoded.image = std::move(*image);
 
-  sonuc.ozet = platform::sha256(serialize_png_request_for_digest(sonuc.request));
-  return sonuc;
+  decoded.digest = platform::sha256(serialize_png_request_for_digest(decoded.request));
+  return decoded;
 }
 
 } // namespace lumbex

@@ -1,7 +1,7 @@
 #pragma once
 #include "ayarlar/records.hpp"
-#include "baski/sonuc.hpp"
-#include "context/son_isler.hpp"
+#include "baski/print_outcome.hpp"
+#include "context/recent_jobs.hpp"
 #include "json/reader.hpp"
 #include "printer/goruntu/goruntu.hpp"
 
@@ -41,10 +41,10 @@ struct PngIstegi {
 };
 
 // A checked request with its image decoded once and its content digest.
-struct DecodedPngIstegi {
+struct DecodedPngRequest {
   PngIstegi request;
-  GriGoruntu image;
-  IcerikOzeti ozet{};
+  GreyImage image;
+  ContentDigest digest{};
 };
 
 // The job identifier rule of every print request: 1 to 100 bytes, each an ASCII letter, a digit,
@@ -56,7 +56,7 @@ json::Result<PngIstegi> read_png_istegi(json::Reader& reader);
 
 // Reads, checks field by field in a fixed order, decodes the image and computes the digest;
 // every failure is GECERSIZ_ISTEK with the message of the first failing check.
-std::expected<DecodedPngIstegi, BaskiHatasi> parse_png_request(const std::optional<std::string>& data);
+std::expected<DecodedPngRequest, BaskiHatasi> parse_png_request(const std::optional<std::string>& data);
 
 // Whether every QR area lies in range and holds a square matrix of '0' and '1' of 21 to 177 rows.
 bool validate_qr_boxes(const std::vector<QrAlani>& boxes);

@@ -13,8 +13,9 @@
 
 namespace lumbex {
 
-asio::awaitable<std::optional<Yanit>>
-actions::virtual_printer::print_layout_with_qr(HostContext& ctx, const SanalYazici& sanal, const Mesaj& request) {
+asio::awaitable<std::optional<Yanit>> actions::virtual_printer::print_layout_with_qr(HostContext& ctx,
+                                                                                     const SanalYazici& sanal_yazici,
+                                                                                     const Mesaj& request) {
   const std::optional<std::string>& data = request.data;
   if (!data) co_return make_reply("ERROR: Etiket verisi eksik");
   auto layout = deserialize_layout_parameters(*data);
@@ -25,10 +26,10 @@ actions::virtual_printer::print_layout_with_qr(HostContext& ctx, const SanalYazi
   if (!label) co_return make_reply("ERROR: " + label.error());
   for (std::uint8_t b : {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01})
     label->push_back(b);
-  const PrintTarget target = print_target(sanal, std::nullopt);
+  const PrintTarget target = print_target(sanal_yazici, std::nullopt);
   PrintBuffers buffers{*label};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
-  if (!sent) co_return make_reply("ERROR: " + sent.error().text);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().message);
   co_return make_reply(*sent);
 }
 
@@ -48,17 +49,18 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
 
   const PrintTarget target = print_target(ctx.sanal_yazici, *printer);
   switch (target.kind) {
-  case BaskiHedefi::sanal:
-  case BaskiHedefi::unselected:
-  case BaskiHedefi::network:
+  case TargetKind::virtual_printer:
+  case TargetKind::unselected:
+  case TargetKind::network:
     break;
-  case BaskiHedefi::bluetooth:
+  case TargetKind::bluetooth:
     co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label, target);
-  case BaskiHedefi::windows: {
+  case TargetKind::windows: {
     PrintBuffers buffers{*label};
     auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
     if (!sent)
-      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().text + " (yazıcı: " + printer->isim + ")",
+      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().message + " (yazıcı: " + printer->isim +
+                               ")",
                            layout.qr_data_sol);
     co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
                                        " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",

@@ -13,18 +13,18 @@
 
 namespace lumbex {
 
-asio::awaitable<std::optional<Yanit>> actions::virtual_printer::print_qr(HostContext& ctx, const SanalYazici& sanal,
-                                                                         const Mesaj& message) {
-  const std::optional<std::string>& data = message.data;
+asio::awaitable<std::optional<Yanit>>
+actions::virtual_printer::print_qr(HostContext& ctx, const SanalYazici& sanal_yazici, const Mesaj& frame) {
+  const std::optional<std::string>& data = frame.data;
   if (!data) co_return make_reply("ERROR: QR verisi eksik");
   const QrPrintRequest request = parse_qr_print_request(*data);
   if (is_blank_qr_content(request.data)) co_return make_reply("ERROR: QR verisi boş");
   if (request.data.size() > max_qr_store_content) co_return make_reply("ERROR: " + std::string(qr_data_too_long_text));
-  const EscPosBaytlari job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
-  const PrintTarget target = print_target(sanal, std::nullopt);
+  const EscPosBytes job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
+  const PrintTarget target = print_target(sanal_yazici, std::nullopt);
   PrintBuffers buffers{job};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
-  if (!sent) co_return make_reply("ERROR: " + sent.error().text);
+  if (!sent) co_return make_reply("ERROR: " + sent.error().message);
   co_return make_reply(*sent);
 }
 
@@ -32,13 +32,13 @@ asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string
   const YaziciBilgi& printer = *target.yazici;
   const QrPrintRequest request = parse_qr_print_request(data);
   if (request.data.size() > max_qr_store_content) co_return make_reply(qr_data_too_long_text);
-  const EscPosBaytlari job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
+  const EscPosBytes job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
   ctx.diagnostics.write(std::string("🖨️ USB yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
                         printer.isim + "\n");
   ctx.diagnostics.write(std::string("🔍 ESC/POS komut boyutu: ") + std::to_string(job.size()) + " byte\n");
   PrintBuffers buffers{job};
   if (auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain); !sent) {
-    const std::string& error = sent.error().text;
+    const std::string& error = sent.error().message;
     ctx.diagnostics.write(std::string("❌ Yazıcı hatası: ") + error + "\n");
     co_return make_reply(std::string("USB yazıcı hatası: ") + error + " (yazıcı: " + printer.isim + ")", request.data);
   }
@@ -57,13 +57,13 @@ asio::awaitable<Yanit> actions::print_qr(HostContext& ctx, const Mesaj& request)
   if (!printer) co_return make_no_printer_reply(data);
   const PrintTarget target = print_target(ctx.sanal_yazici, *printer);
   switch (target.kind) {
-  case BaskiHedefi::windows:
+  case TargetKind::windows:
     co_return co_await print_qr_to_windows_printer(ctx, data, target);
-  case BaskiHedefi::bluetooth:
+  case TargetKind::bluetooth:
     co_return co_await print_qr_over_bluetooth(ctx, data, target);
-  case BaskiHedefi::sanal:
-  case BaskiHedefi::unselected:
-  case BaskiHedefi::network:
+  case TargetKind::virtual_printer:
+  case TargetKind::unselected:
+  case TargetKind::network:
     break;
   }
   co_return make_reply("Ağ yazıcısı bu host kipinde desteklenmiyor");

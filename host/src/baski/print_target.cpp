@@ -33,39 +33,39 @@ std::expected<void, BaskiHatasi> check_windows_printer_ready(platform::Spooler& 
 
 } // namespace
 
-PrintTarget print_target(const std::optional<SanalYazici>& sanal, std::optional<YaziciBilgi> secili) {
-  if (sanal) return PrintTarget{BaskiHedefi::sanal, sanal, std::nullopt};
-  if (!secili) return PrintTarget{BaskiHedefi::unselected, std::nullopt, std::nullopt};
-  BaskiHedefi kind = BaskiHedefi::network;
-  switch (secili->baglanti_turu) {
+PrintTarget print_target(const std::optional<SanalYazici>& sanal_yazici, std::optional<YaziciBilgi> selected) {
+  if (sanal_yazici) return PrintTarget{TargetKind::virtual_printer, sanal_yazici, std::nullopt};
+  if (!selected) return PrintTarget{TargetKind::unselected, std::nullopt, std::nullopt};
+  TargetKind kind = TargetKind::network;
+  switch (selected->baglanti_turu) {
   case BaglantiTuru::USB:
-    kind = BaskiHedefi::windows;
+    kind = TargetKind::windows;
     break;
   case BaglantiTuru::Bluetooth:
-    kind = BaskiHedefi::bluetooth;
+    kind = TargetKind::bluetooth;
     break;
   case BaglantiTuru::Network:
     break;
   }
-  return PrintTarget{kind, std::nullopt, std::move(secili)};
+  return PrintTarget{kind, std::nullopt, std::move(selected)};
 }
 
 std::optional<std::string> on_baski_key(const PrintTarget& target) {
-  if (target.kind == BaskiHedefi::sanal) return "sanal";
+  if (target.kind == TargetKind::virtual_printer) return "sanal";
   if (target.yazici) return target.yazici->isim;
   return std::nullopt;
 }
 
 std::expected<void, BaskiHatasi> check_print_target(platform::Spooler& spooler, const PrintTarget& target) {
   switch (target.kind) {
-  case BaskiHedefi::sanal:
-  case BaskiHedefi::bluetooth:
+  case TargetKind::virtual_printer:
+  case TargetKind::bluetooth:
     return {};
-  case BaskiHedefi::windows:
+  case TargetKind::windows:
     return check_windows_printer_ready(spooler, target.yazici->isim);
-  case BaskiHedefi::network:
+  case TargetKind::network:
     return std::unexpected(desteklenmeyen_baglanti());
-  case BaskiHedefi::unselected:
+  case TargetKind::unselected:
     break;
   }
   return std::unexpected(yazici_secilmedi());
@@ -74,19 +74,19 @@ std::expected<void, BaskiHatasi> check_print_target(platform::Spooler& spooler, 
 asio::awaitable<Transfer> transfer(HostContext& ctx, const PrintTarget& target, PrintBuffers buffers, Road road) {
   std::vector<std::uint8_t> joined;
   switch (target.kind) {
-  case BaskiHedefi::sanal:
-    co_return co_await send_to_virtual_printer(target.sanal->address, one_stream(buffers, joined));
-  case BaskiHedefi::windows: {
+  case TargetKind::virtual_printer:
+    co_return co_await send_to_virtual_printer(target.sanal_yazici->address, one_stream(buffers, joined));
+  case TargetKind::windows: {
     auto printed = print_raw(ctx.spooler, target.yazici->isim, one_stream(buffers, joined));
     if (!printed) co_return std::unexpected(TransferFailure{TransferFailure::Step::write, printed.error().display()});
     co_return std::string();
   }
-  case BaskiHedefi::bluetooth: {
+  case TargetKind::bluetooth: {
     BluetoothContext bt = bluetooth_context(ctx);
     co_return co_await send_over_bluetooth(bt, *target.yazici, std::move(buffers), road);
   }
-  case BaskiHedefi::unselected:
-  case BaskiHedefi::network:
+  case TargetKind::unselected:
+  case TargetKind::network:
     break;
   }
   // No print sends here: the job-based prints refuse these targets first, the others answer them.
@@ -94,21 +94,21 @@ asio::awaitable<Transfer> transfer(HostContext& ctx, const PrintTarget& target, 
 }
 
 BaskiHatasi print_failure(const PrintTarget& target, const TransferFailure& failure) {
-  const bool bluetooth = target.kind == BaskiHedefi::bluetooth;
+  const bool bluetooth = target.kind == TargetKind::bluetooth;
   switch (failure.step) {
   case TransferFailure::Step::device_id:
     return bluetooth_id_missing();
   case TransferFailure::Step::no_answer:
     return bluetooth_no_answer();
   case TransferFailure::Step::connect:
-    return bluetooth ? bluetooth_connect_failed(failure.text) : baski_baslamadi(failure.text);
+    return bluetooth ? bluetooth_connect_failed(failure.message) : baski_baslamadi(failure.message);
   case TransferFailure::Step::write:
     break;
   }
   // Bytes may have reached the printer.
-  if (bluetooth) return bluetooth_transfer_broken(failure.text);
-  if (target.kind == BaskiHedefi::windows) return escpos_transfer_incomplete(failure.text);
-  return sonuc_belirsiz(failure.text);
+  if (bluetooth) return bluetooth_transfer_broken(failure.message);
+  if (target.kind == TargetKind::windows) return escpos_transfer_incomplete(failure.message);
+  return sonuc_belirsiz(failure.message);
 }
 
 } // namespace lumbex

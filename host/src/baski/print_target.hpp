@@ -1,6 +1,6 @@
 #pragma once
 #include "ayarlar/records.hpp"
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 #include "context/host_context.hpp"
 #include "context/sanal_yazici.hpp"
 #include "platform/spooler.hpp"
@@ -24,20 +24,20 @@ namespace lumbex {
 
 // The kind of a print's target: the virtual printer when there is one, else the selected printer
 // by its connection kind; none when no printer is selected.
-enum class BaskiHedefi { sanal, unselected, windows, bluetooth, network };
+enum class TargetKind { virtual_printer, unselected, windows, bluetooth, network };
 
 // Where a print goes, as print_target decided it.
 struct PrintTarget {
-  BaskiHedefi kind;
-  // The virtual printer, for sanal.
-  std::optional<SanalYazici> sanal;
+  TargetKind kind;
+  // The virtual printer, for TargetKind::virtual_printer.
+  std::optional<SanalYazici> sanal_yazici;
   // The selected printer, for windows, bluetooth and network.
   std::optional<YaziciBilgi> yazici;
 };
 
 // The target of a print, first match wins: the virtual printer, no selected printer, then the
 // selected printer's connection kind.
-PrintTarget print_target(const std::optional<SanalYazici>& sanal, std::optional<YaziciBilgi> secili);
+PrintTarget print_target(const std::optional<SanalYazici>& sanal_yazici, std::optional<YaziciBilgi> selected);
 
 // The pre-print key of the target: "sanal" for the virtual printer, else the selected printer's
 // name, else none.

@@ -25,11 +25,11 @@ Yanit failure_reply(const TransferFailure& failure, std::string_view write_faile
     return make_reply(missing_device_id_text);
   case TransferFailure::Step::connect:
   case TransferFailure::Step::no_answer:
-    return make_bluetooth_connect_error_reply(failure.text, echo);
+    return make_bluetooth_connect_error_reply(failure.message, echo);
   case TransferFailure::Step::write:
     break;
   }
-  return make_reply(std::string(write_failed) + failure.text, echo);
+  return make_reply(std::string(write_failed) + failure.message, echo);
 }
 
 } // namespace
@@ -41,9 +41,9 @@ asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_vie
   ctx.diagnostics.write(std::string("🔵 Bluetooth yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
                         printer.isim + "\n");
 
-  const EscPosBaytlari block = build_qr_block(qr_content_bytes(request.data), request.model, request.size,
-                                              request.error_correction, request.alignment);
-  const EscPosBaytlari line = build_text_line(std::string("QR: ") + request.data + "\n", TextLineFlags{});
+  const EscPosBytes block = build_qr_block(qr_content_bytes(request.data), request.model, request.size,
+                                           request.error_correction, request.alignment);
+  const EscPosBytes line = build_text_line(std::string("QR: ") + request.data + "\n", TextLineFlags{});
   PrintBuffers buffers{block, line, qr_trailer};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
   if (!sent) co_return failure_reply(sent.error(), "Bluetooth QR yazdırma hatası: ", request.data);

@@ -1,9 +1,9 @@
 #include "baski/render_local_job.hpp"
 
 #include "printer/commands/printer_text.hpp"
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 #include "printer/commands/stored_qr.hpp"
-#include "printer/goruntu/birimler.hpp"
+#include "printer/goruntu/units.hpp"
 #include "text/utf.hpp"
 
 #include <algorithm>
@@ -74,7 +74,7 @@ bool valid_line(const yerel_oge::Metin& line) {
   return characters <= per_line / en;
 }
 
-void append_line(EscPosBaytlari& out, const yerel_oge::Metin& line, std::optional<std::string_view> encoding) {
+void append_line(EscPosBytes& out, const yerel_oge::Metin& line, std::optional<std::string_view> encoding) {
   const std::uint8_t en = line.en.value_or(1);
   const std::uint8_t boy = line.boy.value_or(1);
   append_bytes(out, {0x1B, 0x61, static_cast<std::uint8_t>(line.hiza == "orta" ? 1 : 0)});
@@ -89,7 +89,7 @@ void append_line(EscPosBaytlari& out, const yerel_oge::Metin& line, std::optiona
 
 } // namespace
 
-std::expected<EscPosBaytlari, BaskiHatasi> render_local_job(const YerelIstek& request) {
+std::expected<EscPosBytes, BaskiHatasi> render_local_job(const YerelIstek& request) {
   if (request.ogeler.empty() || request.ogeler.size() > max_elements)
     return std::unexpected(gecersiz_istek(invalid_line_count_text));
   const auto code_page = choose_code_page(request);
@@ -98,7 +98,7 @@ std::expected<EscPosBaytlari, BaskiHatasi> render_local_job(const YerelIstek& re
                                       [](const YerelOge& item) { return std::holds_alternative<yerel_oge::Qr>(item); });
   if (qr_count != 1) return std::unexpected(gecersiz_istek(one_qr_required_text));
 
-  EscPosBaytlari out;
+  EscPosBytes out;
   // Initialise, print area 384 dots wide, no extra character spacing.
   append_bytes(out, {0x1B, 0x40, 0x1D, 0x57, 0x80, 0x01, 0x1B, 0x20, 0x00});
   if (code_page->cancel_kanji) append_bytes(out, {0x1C, 0x2E});

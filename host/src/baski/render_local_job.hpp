@@ -1,5 +1,5 @@
 #pragma once
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 #include "baski/yerel_istek.hpp"
 #include "printer/goruntu/goruntu.hpp"
 
@@ -12,6 +12,6 @@ namespace lumbex {
 // cut. Checks, the first failing one deciding (each GECERSIZ_ISTEK): 1 to 200 elements, a
 // supported pairing of text encoding and table number, exactly one QR code, then each element
 // as it is rendered.
-std::expected<EscPosBaytlari, BaskiHatasi> render_local_job(const YerelIstek& request);
+std::expected<EscPosBytes, BaskiHatasi> render_local_job(const YerelIstek& request);
 
 } // namespace lumbex

@@ -1,7 +1,7 @@
 #pragma once
 #include "ayarlar/settings_store.hpp"
 #include "ayarlar/records.hpp"
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 #include "context/host_context.hpp"
 
 #include <expected>

@@ -2,7 +2,7 @@
 
 #include "baski/print_target.hpp"
 #include "baski/selected_printer.hpp"
-#include "baski/sonuc_yaniti.hpp"
+#include "baski/print_reply.hpp"
 #include "context/on_baski.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "printer/commands/test_pages.hpp"
@@ -22,7 +22,7 @@ std::string page_name(const std::optional<std::string>& data) {
   return kind->get<std::string>();
 }
 
-std::optional<EscPosBaytlari> build_page(std::string_view name) {
+std::optional<EscPosBytes> build_page(std::string_view name) {
   if (name == "serit") return build_capability_test_page();
   if (name == "turkce_font") return build_font_test_page();
   if (name == "turkce") return build_code_table_test_page();
@@ -36,10 +36,10 @@ asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx
   const auto page = build_page(page_name(data));
   if (!page) co_return std::unexpected(gecersiz_istek("Test türü geçersiz."));
 
-  auto secili = read_selected_printer(ctx.settings);
-  if (!secili) co_return std::unexpected(std::move(secili).error());
+  auto selected = read_selected_printer(ctx.settings);
+  if (!selected) co_return std::unexpected(std::move(selected).error());
 
-  const PrintTarget target = print_target(ctx.sanal_yazici, std::move(*secili));
+  const PrintTarget target = print_target(ctx.sanal_yazici, std::move(*selected));
   std::expected<void, BaskiHatasi> sent = check_print_target(ctx.spooler, target);
   if (sent) {
     PrintBuffers buffers{*page};
@@ -59,8 +59,9 @@ asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx
 
 asio::awaitable<Yanit> actions::yetenek_testi(HostContext& ctx, const Mesaj& request) {
   const auto sent = co_await run_test_page(ctx, request.data);
-  const BaskiSonucu sonuc = sent ? BaskiSonucu(BaskiDurumu::aktarildi) : BaskiSonucu(std::unexpected(sent.error()));
-  co_return make_reply_from_string(build_print_reply(sonuc));
+  const PrintOutcome outcome =
+      sent ? PrintOutcome(BaskiDurumu::aktarildi) : PrintOutcome(std::unexpected(sent.error()));
+  co_return make_reply_from_string(build_print_reply(outcome));
 }
 
 } // namespace lumbex

@@ -4,7 +4,7 @@
 #include "context/diagnostics.hpp"
 #include "context/on_baski.hpp"
 #include "context/sanal_yazici.hpp"
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 
 #include <asio/any_io_executor.hpp>
 

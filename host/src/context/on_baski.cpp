@@ -15,7 +15,7 @@ constexpr auto on_basili_record =
         .object_only();
 
 // The file: an object of entries by printer key, of a repeated key the last.
-constexpr auto kayit_json = json::map(on_basili_record);
+constexpr auto on_baski_kaydi_json = json::map(on_basili_record);
 
 } // namespace
 
@@ -26,11 +26,11 @@ std::optional<std::filesystem::path> on_baski_path(SettingsStore& settings) {
 }
 
 std::expected<OnBaskiKaydi, json::Error> parse_on_baski_file(std::string_view bytes) {
-  return json::read_text(bytes, kayit_json);
+  return json::read_text(bytes, on_baski_kaydi_json);
 }
 
-std::string serialize_on_baski(const OnBaskiKaydi& kayit) {
-  return json::compact_text(kayit_json, kayit);
+std::string serialize_on_baski(const OnBaskiKaydi& entries) {
+  return json::compact_text(on_baski_kaydi_json, entries);
 }
 
 PrePrintState::PrePrintState(PathFinder path, platform::FileSystem& files) : path_(std::move(path)), files_(files) {}

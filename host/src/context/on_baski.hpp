@@ -39,7 +39,7 @@ std::optional<std::filesystem::path> on_baski_path(SettingsStore& settings);
 std::expected<OnBaskiKaydi, json::Error> parse_on_baski_file(std::string_view bytes);
 
 // The compact JSON text of the map: {"key":{"satir":N,"imza":"..."},...}.
-std::string serialize_on_baski(const OnBaskiKaydi& kayit);
+std::string serialize_on_baski(const OnBaskiKaydi& entries);
 
 // The pre-print state of a process: the map, loaded from the file on first use (a file that
 // cannot be read or parsed counts as empty) and written back whole at every change, each call

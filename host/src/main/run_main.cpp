@@ -5,7 +5,7 @@
 #include "context/bluetooth_cache.hpp"
 #include "context/host_context.hpp"
 #include "context/on_baski.hpp"
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 #include "main/runtime.hpp"
 #include "messaging/byte_stream.hpp"
 #include "messaging/handle_message.hpp"
@@ -56,12 +56,12 @@ private:
 
 // Host mode: the virtual printer, then the message loop until the connection ends.
 void run_host(Runtime& runtime, HostContext& ctx) {
-  auto sanal = load_virtual_printer_config(ctx.settings, ctx.files);
-  if (!sanal) {
-    platform::write_standard_error("Sanal yazıcı yapılandırması geçersiz: " + sanal.error() + "\n");
+  auto sanal_yazici = load_virtual_printer_config(ctx.settings, ctx.files);
+  if (!sanal_yazici) {
+    platform::write_standard_error("Sanal yazıcı yapılandırması geçersiz: " + sanal_yazici.error() + "\n");
     return;
   }
-  ctx.sanal_yazici = std::move(*sanal);
+  ctx.sanal_yazici = std::move(*sanal_yazici);
   StandardInput input;
   StandardOutput output;
   BufferedInput in(input);

@@ -16,7 +16,7 @@ inline constexpr std::uint64_t max_frame_size = 1048576;
 struct FrameError {
   enum class Kind { end_of_input, invalid_data, io };
   Kind kind;
-  std::string text; // the invalid-data text or the system's error text
+  std::string message; // the invalid-data text or the system's error text
 };
 
 // Reads one request frame: 4 length bytes (unsigned, little-endian), then exactly that many

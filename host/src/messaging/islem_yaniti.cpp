@@ -14,7 +14,7 @@ constexpr auto islem_yaniti_record =
 
 } // namespace
 
-IslemYaniti islem_yaniti(const IslemSonucu& outcome) {
+IslemYaniti islem_yaniti(const OperationOutcome& outcome) {
   if (outcome) return IslemYaniti{.ok = true, .veri = *outcome};
   return IslemYaniti{.hata = outcome.error(), .ok = false};
 }
@@ -23,11 +23,11 @@ std::string write_islem_yaniti(const IslemYaniti& envelope) {
   return json::compact_text(islem_yaniti_record, envelope);
 }
 
-std::string write_islem_yaniti(const IslemSonucu& outcome) {
+std::string write_islem_yaniti(const OperationOutcome& outcome) {
   return write_islem_yaniti(islem_yaniti(outcome));
 }
 
-Yanit make_islem_reply(const IslemSonucu& outcome) {
+Yanit make_envelope_reply(const OperationOutcome& outcome) {
   return make_reply_from_string(write_islem_yaniti(outcome));
 }
 

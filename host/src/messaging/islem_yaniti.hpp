@@ -10,7 +10,7 @@ namespace lumbex {
 
 // The result of a management, printer-status or driver-setting operation: a JSON value on
 // success, a message text on failure.
-using IslemSonucu = std::expected<json::Value, std::string>;
+using OperationOutcome = std::expected<json::Value, std::string>;
 
 // The reply envelope of the management, printer-status, driver-setting and job-based print
 // replies, written compactly into `result`: {"ok":true,"veri":V} on success,
@@ -25,13 +25,13 @@ struct IslemYaniti {
 };
 
 // The envelope of an operation's result.
-IslemYaniti islem_yaniti(const IslemSonucu& outcome);
+IslemYaniti islem_yaniti(const OperationOutcome& outcome);
 
 // The envelope as compact JSON; objects inside `veri` with their keys in ascending order.
 std::string write_islem_yaniti(const IslemYaniti& envelope);
-std::string write_islem_yaniti(const IslemSonucu& outcome);
+std::string write_islem_yaniti(const OperationOutcome& outcome);
 
 // A reply carrying the envelope in `result`, stamped now, without echo or system.
-Yanit make_islem_reply(const IslemSonucu& outcome);
+Yanit make_envelope_reply(const OperationOutcome& outcome);
 
 } // namespace lumbex

@@ -1,7 +1,7 @@
 #include "printer/print_image_gdi.hpp"
 
 #include "platform/os_error.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/goruntu/placement.hpp"
 #include "printer/print_raw.hpp"
 #include "text/utf.hpp"
 
@@ -28,8 +28,8 @@ float min_or_second(float a, float b) {
 }
 
 // The 32-bit top-down bitmap of the image: blue, green, red, 0, thresholded at 128.
-std::vector<std::uint8_t> build_bitmap(const GriGoruntu& image) {
-  const GriGoruntu black_white = threshold_gray_image(image, 128);
+std::vector<std::uint8_t> build_bitmap(const GreyImage& image) {
+  const GreyImage black_white = threshold_gray_image(image, 128);
   const auto& grey = black_white.pixels;
   std::vector<std::uint8_t> bits(grey.size() * 4);
   for (std::size_t i = 0; i < grey.size(); ++i) {
@@ -83,7 +83,7 @@ GdiDestination gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std
   return target;
 }
 
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& image,
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GreyImage& image,
                           const BaskiOlcusu& measures) {
   const std::uint32_t width = image.width;
   const std::uint32_t height = image.height;

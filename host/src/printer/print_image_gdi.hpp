@@ -13,7 +13,7 @@ namespace lumbex {
 struct GdiSonucu {
   enum class Kind { Baslamadi, Belirsiz, Tamam };
   Kind kind = Kind::Tamam;
-  std::string mesaj;
+  std::string message;
 
   bool operator==(const GdiSonucu&) const = default;
 };
@@ -35,7 +35,7 @@ GdiDestination gdi_destination(const BaskiOlcusu& measures, std::uint32_t w, std
                                int horzres);
 
 // Prints the label's grey image on a Windows printer as one GDI page stretched to its layout.
-GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GriGoruntu& image,
+GdiSonucu print_image_gdi(platform::Gdi& gdi, std::string_view printer_name, const GreyImage& image,
                           const BaskiOlcusu& measures);
 
 } // namespace lumbex

@@ -13,7 +13,7 @@ struct SpoolerError {
   std::string message;
 
   static SpoolerError os(std::uint32_t code) { return SpoolerError{Kind::os, code, {}}; }
-  static SpoolerError of(Kind kind, std::string text) { return SpoolerError{kind, 0, std::move(text)}; }
+  static SpoolerError of(Kind kind, std::string message) { return SpoolerError{kind, 0, std::move(message)}; }
 
   // "{system message} (os error {code})" for an OS error, else the message alone.
   std::string display() const;

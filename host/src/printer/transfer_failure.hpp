@@ -22,7 +22,7 @@ struct TransferFailure {
   };
   Step step;
   // The target's own text; empty for device_id and no_answer.
-  std::string text;
+  std::string message;
 
   bool operator==(const TransferFailure&) const = default;
 };

@@ -14,7 +14,7 @@ std::string_view printer_status_answer_word(std::string_view windows_status) {
   return "bilinmiyor";
 }
 
-IslemSonucu handle_printer_status(HostContext& ctx) {
+OperationOutcome handle_printer_status(HostContext& ctx) {
   auto read = ctx.settings.read_current();
   if (!read) return std::unexpected(std::move(read).error());
   const std::optional<YaziciBilgi>& selected = read->ayarlar.selected_printer;
@@ -39,7 +39,7 @@ IslemSonucu handle_printer_status(HostContext& ctx) {
 }
 
 asio::awaitable<Yanit> actions::yazici_durumu(HostContext& ctx, const Mesaj&) {
-  co_return make_islem_reply(handle_printer_status(ctx));
+  co_return make_envelope_reply(handle_printer_status(ctx));
 }
 
 } // namespace lumbex

@@ -12,7 +12,7 @@ std::string_view printer_status_answer_word(std::string_view windows_status);
 
 // yazici_durumu: the state of the selected printer as a JSON object, or a message. With a
 // virtual printer set, a selected printer's state is unknown.
-IslemSonucu handle_printer_status(HostContext& ctx);
+OperationOutcome handle_printer_status(HostContext& ctx);
 
 namespace actions {
 // yazici_durumu: handle_printer_status in the reply envelope.

@@ -5,7 +5,7 @@
 
 namespace lumbex {
 
-asio::awaitable<IslemSonucu> read_driver_settings(HostContext& ctx) {
+asio::awaitable<OperationOutcome> read_driver_settings(HostContext& ctx) {
   auto printer = selected_windows_printer(ctx);
   if (!printer) co_return std::unexpected(std::move(printer).error());
   auto properties = co_await read_driver_properties(ctx.children, ctx.clock, printer->isim);
@@ -14,7 +14,7 @@ asio::awaitable<IslemSonucu> read_driver_settings(HostContext& ctx) {
 }
 
 asio::awaitable<Yanit> actions::surucu_ayari(HostContext& ctx, const Mesaj&) {
-  co_return make_islem_reply(co_await read_driver_settings(ctx));
+  co_return make_envelope_reply(co_await read_driver_settings(ctx));
 }
 
 } // namespace lumbex

@@ -8,7 +8,7 @@
 namespace lumbex {
 
 // surucu_ayari: the driver's bottom margin and cut options of the selected printer.
-asio::awaitable<IslemSonucu> read_driver_settings(HostContext& ctx);
+asio::awaitable<OperationOutcome> read_driver_settings(HostContext& ctx);
 
 namespace actions {
 // surucu_ayari: read_driver_settings in the reply envelope.

@@ -7,7 +7,7 @@
 
 namespace lumbex {
 
-asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::optional<std::string> data) {
+asio::awaitable<OperationOutcome> write_driver_settings(HostContext& ctx, std::optional<std::string> data) {
   // The request is checked before the settings or the printer are touched.
   if (!data) co_return std::unexpected(std::string("Sürücü ayarı eksik."));
   auto wanted = parse_driver_request(*data);
@@ -42,7 +42,7 @@ asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::option
 }
 
 asio::awaitable<Yanit> actions::surucu_ayari_yaz(HostContext& ctx, const Mesaj& request) {
-  co_return make_islem_reply(co_await write_driver_settings(ctx, request.data));
+  co_return make_envelope_reply(co_await write_driver_settings(ctx, request.data));
 }
 
 } // namespace lumbex

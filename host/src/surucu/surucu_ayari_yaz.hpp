@@ -11,7 +11,7 @@
 namespace lumbex {
 
 // surucu_ayari_yaz: changes the options named in `data` and reads them back.
-asio::awaitable<IslemSonucu> write_driver_settings(HostContext& ctx, std::optional<std::string> data);
+asio::awaitable<OperationOutcome> write_driver_settings(HostContext& ctx, std::optional<std::string> data);
 
 namespace actions {
 // surucu_ayari_yaz: write_driver_settings with the request's data, in the reply envelope.

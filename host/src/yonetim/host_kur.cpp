@@ -17,7 +17,7 @@ constexpr auto host_install_request_record =
 
 } // namespace
 
-IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data) {
+OperationOutcome handle_host_install(HostContext& ctx, std::optional<std::string> data) {
   if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (!data) return std::unexpected(std::string("Kurulum verisi eksik"));
   auto request = read_host_install_request(*data);
@@ -41,7 +41,7 @@ std::expected<HostInstallRequest, std::string> read_host_install_request(std::st
 }
 
 asio::awaitable<Yanit> actions::host_kur(HostContext& ctx, const Mesaj& request) {
-  co_return make_islem_reply(handle_host_install(ctx, request.data));
+  co_return make_envelope_reply(handle_host_install(ctx, request.data));
 }
 
 } // namespace lumbex

@@ -13,7 +13,7 @@ namespace lumbex {
 // host_kur: in the normal management process, registers one browser (`tarayici`) for one
 // extension id (`eklenti_id`) named in `data`, the id checked before anything is written;
 // the management status.
-IslemSonucu handle_host_install(HostContext& ctx, std::optional<std::string> data);
+OperationOutcome handle_host_install(HostContext& ctx, std::optional<std::string> data);
 
 // What a host_kur request names; a member that is not a text counts as absent, and other
 // members of its object are ignored.

@@ -40,7 +40,7 @@ std::expected<void, std::string> sync_browser(HostContext& ctx, const Tarayici& 
 
 } // namespace
 
-IslemSonucu sync_registrations(HostContext& ctx) {
+OperationOutcome sync_registrations(HostContext& ctx) {
   if (auto allowed = require_management_process(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (platform::read_env("LUMBEX_CONFIG_DIR").state != platform::EnvValue::State::unset)
     return management_status(ctx.settings, ctx.files, ctx.registry);
@@ -62,7 +62,7 @@ IslemSonucu sync_registrations(HostContext& ctx) {
 }
 
 asio::awaitable<Yanit> actions::kurulum_esitle(HostContext& ctx, const Mesaj&) {
-  co_return make_islem_reply(sync_registrations(ctx));
+  co_return make_envelope_reply(sync_registrations(ctx));
 }
 
 } // namespace lumbex

@@ -9,7 +9,7 @@ namespace lumbex {
 // registration names another program copy or lacks a store extension, keeping the extensions
 // its manifest already admits; never registers a browser that was not registered. The
 // management status, with `kurulum`.`uyari` naming the browsers that failed.
-IslemSonucu sync_registrations(HostContext& ctx);
+OperationOutcome sync_registrations(HostContext& ctx);
 
 namespace actions {
 // kurulum_esitle: sync_registrations in the reply envelope.

@@ -7,7 +7,7 @@
 
 namespace lumbex {
 
-IslemSonucu handle_store_install(HostContext& ctx) {
+OperationOutcome handle_store_install(HostContext& ctx) {
   if (auto allowed = require_normal_management(ctx.command_line); !allowed) return std::unexpected(allowed.error());
   if (auto done = register_store_extensions(ctx.settings, ctx.files, ctx.registry); !done)
     return std::unexpected(done.error());
@@ -15,7 +15,7 @@ IslemSonucu handle_store_install(HostContext& ctx) {
 }
 
 asio::awaitable<Yanit> actions::magaza_kur(HostContext& ctx, const Mesaj&) {
-  co_return make_islem_reply(handle_store_install(ctx));
+  co_return make_envelope_reply(handle_store_install(ctx));
 }
 
 } // namespace lumbex

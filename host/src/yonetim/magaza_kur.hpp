@@ -7,7 +7,7 @@ namespace lumbex {
 
 // magaza_kur: in the normal management process, registers chrome, edge and firefox for the
 // store extensions; the management status.
-IslemSonucu handle_store_install(HostContext& ctx);
+OperationOutcome handle_store_install(HostContext& ctx);
 
 namespace actions {
 // magaza_kur: handle_store_install in the reply envelope.

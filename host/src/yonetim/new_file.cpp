@@ -32,7 +32,7 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& tar
       break;
     }
     if (!created.error().already_exists() || attempt + 1 >= max_temporary_attempts)
-      return std::unexpected(created.error().text());
+      return std::unexpected(created.error().message());
   }
   auto fail = [&](std::string error) -> std::expected<void, std::string> {
     file.close();
@@ -43,18 +43,19 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& tar
     auto written = fs.write_some(file, bytes);
     if (!written) {
       if (written.error().interrupted()) continue;
-      return fail(written.error().text());
+      return fail(written.error().message());
     }
     if (*written == 0) return fail("failed to write whole buffer");
     bytes.remove_prefix(std::min(*written, bytes.size()));
   }
-  if (auto flushed = fs.flush_file(file); !flushed) return fail(flushed.error().text());
+  if (auto flushed = fs.flush_file(file); !flushed) return fail(flushed.error().message());
   file.close();
-  if (auto attribute = fs.set_temporary_attribute(temporary, false); !attribute) return fail(attribute.error().text());
+  if (auto attribute = fs.set_temporary_attribute(temporary, false); !attribute)
+    return fail(attribute.error().message());
   if (auto moved = fs.move_without_replacing(temporary, target); !moved) {
     // Written by someone else a moment ago: that one stays. Whatever else took the name is
     // not the file, and the move's failure says so.
-    if (!moved.error().already_exists() || !kept_in_place(target, fs)) return fail(moved.error().text());
+    if (!moved.error().already_exists() || !kept_in_place(target, fs)) return fail(moved.error().message());
     (void)fs.remove_file(temporary);
   }
   return {};

@@ -65,7 +65,7 @@ std::expected<HostCopy, std::string> read_host_copy(platform::FileSystem& files)
   const auto program = platform::executable_path();
   if (!program) return std::unexpected("Program dosyasının yolu bulunamadı");
   auto bytes = files.read_whole_file(*program);
-  if (!bytes) return std::unexpected(bytes.error().text());
+  if (!bytes) return std::unexpected(bytes.error().message());
   const std::string digest = platform::sha256_hex(*bytes);
   auto folder = local_app_data();
   if (!folder) return std::unexpected(folder.error());
@@ -86,7 +86,7 @@ std::expected<std::filesystem::path, std::string> manifest_dir(SettingsStore& se
 
 std::expected<std::string, std::string> read_named_file(platform::FileSystem& files, std::string_view path_text) {
   auto bytes = files.read_regular_file(path_from_utf8(path_text), max_named_file_bytes);
-  if (!bytes) return std::unexpected(bytes.error().text());
+  if (!bytes) return std::unexpected(bytes.error().message());
   return std::move(*bytes);
 }
 
@@ -151,7 +151,7 @@ std::expected<std::string, std::string> install_host_copy(platform::FileSystem& 
   if (!host_path) return std::unexpected(std::string(host_path_not_unicode));
   if (!regular_file_at(files, copy->path)) {
     if (auto made = files.create_directories(copy->path.parent_path()); !made)
-      return std::unexpected(made.error().text());
+      return std::unexpected(made.error().message());
     if (auto written = write_file_atomically(copy->path, copy->bytes, files); !written)
       return std::unexpected(written.error());
   }
@@ -166,7 +166,7 @@ std::expected<ManifestPlace, std::string> make_manifest_place(SettingsStore& set
   auto path = *folder / (std::string(browser) + ".json");
   auto path_text = path_to_strict_utf8(path);
   if (!path_text) return std::unexpected(std::string(manifest_path_not_unicode));
-  if (auto made = files.create_directories(*folder); !made) return std::unexpected(made.error().text());
+  if (auto made = files.create_directories(*folder); !made) return std::unexpected(made.error().message());
   return ManifestPlace{std::move(*folder), std::move(path), std::move(*path_text)};
 }
 
@@ -210,7 +210,8 @@ std::expected<void, std::string> keep_previous_manifest(platform::FileSystem& fi
 // The key's default value names the new manifest.
 std::expected<void, std::string> point_key_at_manifest(platform::Registry& registry, const platform::RegistryKey& key,
                                                        const ManifestPlace& place) {
-  if (auto set = set_string_value(registry, key, "", place.path_text); !set) return std::unexpected(set.error().text());
+  if (auto set = set_string_value(registry, key, "", place.path_text); !set)
+    return std::unexpected(set.error().message());
   return {};
 }
 
@@ -228,7 +229,7 @@ std::expected<void, std::string> register_host(SettingsStore& settings, platform
   auto place = make_manifest_place(settings, files, browser);
   if (!place) return std::unexpected(place.error());
   auto created = create_hkcu_key(registry, *key_path, entry->register_access);
-  if (!created) return std::unexpected(created.error().text());
+  if (!created) return std::unexpected(created.error().message());
   auto previous = read_previous_registration(files, registry, created->key);
   if (!previous) return std::unexpected(previous.error());
   auto manifest = build_manifest(browser, *host_path, previous->manifest ? &*previous->manifest : nullptr, ids);

@@ -16,7 +16,7 @@ namespace lumbex {
 struct RegistryError {
   std::int32_t code = 0;
   // The system's message followed by " (os error {code})".
-  std::string text() const { return platform::registry_status_text(code); }
+  std::string message() const { return platform::registry_status_text(code); }
   bool operator==(const RegistryError&) const = default;
 };
 

@@ -8,8 +8,8 @@
 
 namespace lumbex {
 
-IslemSonucu management_status(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
-                              std::optional<std::string> uyari) {
+OperationOutcome management_status(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
+                                   std::optional<std::string> uyari) {
   auto read = settings.read_current();
   if (!read) return std::unexpected(read.error());
 
@@ -34,7 +34,7 @@ IslemSonucu management_status(SettingsStore& settings, platform::FileSystem& fil
 }
 
 asio::awaitable<Yanit> actions::yonetim_durum(HostContext& ctx, const Mesaj&) {
-  co_return make_islem_reply(management_status(ctx.settings, ctx.files, ctx.registry));
+  co_return make_envelope_reply(management_status(ctx.settings, ctx.files, ctx.registry));
 }
 
 } // namespace lumbex

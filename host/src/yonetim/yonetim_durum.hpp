@@ -17,8 +17,8 @@ inline constexpr std::string_view host_version = "0.5.7";
 // the path of zizodu.db and the browser registration status (KurulumDurumu, with `uyari` when
 // a warning is given), keys in ascending byte order at every depth. The registration's files are
 // read through `files`.
-IslemSonucu management_status(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
-                              std::optional<std::string> uyari = std::nullopt);
+OperationOutcome management_status(SettingsStore& settings, platform::FileSystem& files, platform::Registry& registry,
+                                   std::optional<std::string> uyari = std::nullopt);
 
 namespace actions {
 // yonetim_durum: the management status in the reply envelope.

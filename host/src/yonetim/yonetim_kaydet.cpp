@@ -37,7 +37,7 @@ asio::awaitable<std::expected<std::vector<YaziciBilgi>, std::string>> candidates
 
 } // namespace
 
-asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data) {
+asio::awaitable<OperationOutcome> save_management_settings(HostContext& ctx, std::optional<std::string> data) {
   if (!data) co_return std::unexpected(std::string("Ayar verisi eksik"));
   auto change = parse_ayar_degisikligi(*data);
   if (!change) co_return std::unexpected("Geçersiz ayar isteği: " + change.error());
@@ -63,7 +63,7 @@ asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::opt
 }
 
 asio::awaitable<Yanit> actions::yonetim_kaydet(HostContext& ctx, const Mesaj& request) {
-  co_return make_islem_reply(co_await save_management_settings(ctx, request.data));
+  co_return make_envelope_reply(co_await save_management_settings(ctx, request.data));
 }
 
 } // namespace lumbex

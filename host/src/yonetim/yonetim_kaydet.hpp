@@ -14,7 +14,7 @@ namespace lumbex {
 // looked up first, outside the settings lock, in the current list of its kind (the virtual
 // printer's list when one is set) and stored as listed; then the change is stored under the
 // lock, and the answer is the management status read afterwards.
-asio::awaitable<IslemSonucu> save_management_settings(HostContext& ctx, std::optional<std::string> data);
+asio::awaitable<OperationOutcome> save_management_settings(HostContext& ctx, std::optional<std::string> data);
 
 namespace actions {
 // yonetim_kaydet: save_management_settings with the request's data, in the reply envelope.

@@ -191,7 +191,7 @@ std::expected<std::unique_ptr<PrivateFolder>, platform::OsError> make_private_fo
 
 } // namespace
 
-IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data) {
+OperationOutcome backup_settings_db(HostContext& ctx, std::optional<std::string> data) {
   // The marker alone decides; a backup of an isolated settings folder is allowed.
   if (!require_management_process(ctx.command_line))
     return std::unexpected("Yedek yalnız uygulamanın yönetim sürecinden alınır.");
@@ -209,7 +209,7 @@ std::expected<std::string, std::string> read_backup_target(std::string_view data
   return std::move(*request.hedef);
 }
 
-IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs) {
+OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs) {
   const auto syntax = platform::native_path_syntax();
   auto config_path = settings.config_path();
   if (!config_path) return std::unexpected(config_path.error());
@@ -259,7 +259,7 @@ IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& targe
 }
 
 asio::awaitable<Yanit> actions::yonetim_yedek(HostContext& ctx, const Mesaj& request) {
-  co_return make_islem_reply(backup_settings_db(ctx, request.data));
+  co_return make_envelope_reply(backup_settings_db(ctx, request.data));
 }
 
 } // namespace lumbex

@@ -15,7 +15,7 @@ namespace lumbex {
 // the settings lock, then writes the copy to the new file named by `hedef` in `data` and proves
 // it with quick_check; {"yedek_yolu": hedef} on success. The settings store and the file
 // operations are the context's.
-IslemSonucu backup_settings_db(HostContext& ctx, std::optional<std::string> data);
+OperationOutcome backup_settings_db(HostContext& ctx, std::optional<std::string> data);
 
 // The target of a backup request: `hedef` of the JSON object in `data` (other members are
 // ignored), the JSON reader's text for `data` that is not JSON, or "Yedek yolu eksik" when
@@ -29,7 +29,7 @@ std::expected<std::string, std::string> read_backup_target(std::string_view data
 // there, read back and checked, and given the target's name without replacing anything. SQLite
 // never opens, makes or deletes a file outside the settings folder. A failure at any step
 // removes the private folder and what is in it, and touches nothing else.
-IslemSonucu backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs);
+OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs);
 
 namespace actions {
 // yonetim_yedek: backup_settings_db with the request's data, in the reply envelope.

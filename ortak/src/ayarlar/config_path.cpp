@@ -17,7 +17,7 @@ std::expected<std::filesystem::path, std::string> resolve_config_path(platform::
     folder = path_from_utf8(appdata.value) / "LumbexZizodu";
   }
   if (auto made = fs.create_directories(folder); !made)
-    return std::unexpected("Config dizini oluşturulamadı: " + made.error().text());
+    return std::unexpected("Config dizini oluşturulamadı: " + made.error().message());
   return folder / "config.json";
 }
 

@@ -169,13 +169,13 @@ std::expected<void, std::string> create_database(const std::filesystem::path& db
   // The journal goes first: a journal left beside a fresh file would be played back into it.
   for (const auto& stale : {building_journal, building}) {
     if (auto removed = remove_if_present(stale, fs); !removed)
-      return std::unexpected("Deroro SQLite açılamadı: " + removed.error().text());
+      return std::unexpected("Deroro SQLite açılamadı: " + removed.error().message());
   }
   const auto text = path_text(building);
   if (!text) return std::unexpected("Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
 
   auto file = fs.create_new_file(building, false);
-  if (!file) return std::unexpected("Deroro SQLite açılamadı: " + file.error().text());
+  if (!file) return std::unexpected("Deroro SQLite açılamadı: " + file.error().message());
   file->close();
 
   auto built = [&]() -> std::expected<void, std::string> {
@@ -187,7 +187,7 @@ std::expected<void, std::string> create_database(const std::filesystem::path& db
   if (built) {
     auto moved = fs.move_without_replacing(building, db_path);
     if (moved) return {};
-    if (!moved.error().already_exists()) built = std::unexpected("Deroro SQLite açılamadı: " + moved.error().text());
+    if (!moved.error().already_exists()) built = std::unexpected("Deroro SQLite açılamadı: " + moved.error().message());
   }
   (void)fs.remove_file(building_journal);
   (void)fs.remove_file(building);
@@ -212,7 +212,7 @@ std::expected<PreparedDatabase, std::string> prepare_database(const std::filesys
   if (auto bytes = fs.read_whole_file(config_path)) {
     legacy = std::move(*bytes);
   } else if (!bytes.error().not_found()) {
-    return std::unexpected("Eski ayarlar okunamadı: " + bytes.error().text());
+    return std::unexpected("Eski ayarlar okunamadı: " + bytes.error().message());
   }
   std::string legacy_sha = platform::sha256_hex(legacy);
 

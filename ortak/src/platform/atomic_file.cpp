@@ -14,7 +14,7 @@ std::string at_path(std::string_view error, const std::filesystem::path& path) {
 }
 
 std::string persist_error(const platform::OsError& error) {
-  return "Dosya kaydedilemedi: failed to persist temporary file: " + error.text();
+  return "Dosya kaydedilemedi: failed to persist temporary file: " + error.message();
 }
 
 // The folder the temporary file goes to: the target's folder, made absolute against the
@@ -27,7 +27,7 @@ std::expected<std::filesystem::path, std::string> temporary_folder(const std::fi
   auto folder = last.parent_path();
   if (folder.is_absolute()) return folder;
   auto current = fs.current_directory();
-  if (!current) return std::unexpected(current.error().text());
+  if (!current) return std::unexpected(current.error().message());
   return folder.empty() ? *current : *current / folder;
 }
 
@@ -38,7 +38,7 @@ std::expected<void, std::string> write_all(platform::File& file, std::string_vie
     auto written = fs.write_some(file, bytes);
     if (!written) {
       if (written.error().interrupted()) continue;
-      return std::unexpected(at_path(written.error().text(), path));
+      return std::unexpected(at_path(written.error().message(), path));
     }
     if (*written == 0) return std::unexpected(at_path("failed to write whole buffer", path));
     bytes.remove_prefix(std::min(*written, bytes.size()));
@@ -99,7 +99,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
       file = std::move(*created);
       break;
     }
-    if (!created.error().already_exists()) return std::unexpected(at_path(created.error().text(), temporary));
+    if (!created.error().already_exists()) return std::unexpected(at_path(created.error().message(), temporary));
     if (attempt == max_temporary_attempts) return std::unexpected(at_path("too many temporary files exist", *folder));
   }
 
@@ -110,7 +110,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
     return std::unexpected(std::move(text));
   };
   if (auto written = write_all(file, bytes, temporary, fs); !written) return fail(written.error());
-  if (auto flushed = fs.flush_file(file); !flushed) return fail(flushed.error().text());
+  if (auto flushed = fs.flush_file(file); !flushed) return fail(flushed.error().message());
   if (auto normal = fs.set_temporary_attribute(temporary, false); !normal) return fail(persist_error(normal.error()));
   if (auto renamed = fs.rename_replacing(temporary, target); !renamed) {
     (void)fs.set_temporary_attribute(temporary, true);

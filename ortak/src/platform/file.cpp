@@ -7,11 +7,11 @@
 
 namespace lumbex::platform {
 
-std::string OsError::text() const {
+std::string OsError::message() const {
   return os_error_text(code);
 }
 
-std::string BoundedReadError::text() const {
+std::string BoundedReadError::message() const {
   switch (kind) {
   case Kind::not_regular:
     return "düzenli bir dosya değil";
@@ -20,7 +20,7 @@ std::string BoundedReadError::text() const {
   case Kind::os:
     break;
   }
-  return os.text();
+  return os.message();
 }
 
 OsError last_error() {

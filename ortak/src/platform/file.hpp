@@ -14,7 +14,7 @@ namespace lumbex::platform {
 struct OsError {
   int code = 0;
   // The system's message followed by " (os error {code})".
-  std::string text() const;
+  std::string message() const;
   // The named file or a folder on its way does not exist.
   bool not_found() const;
   // A file or folder of that name exists already.
@@ -58,7 +58,7 @@ struct BoundedReadError {
   OsError os;                // for Kind::os
   std::size_t max_bytes = 0; // for Kind::too_large
   // The system text, or a short Turkish text for a file that is not regular or too large.
-  std::string text() const;
+  std::string message() const;
 };
 
 // What stands under a name, looked at itself: a link (a symbolic link, a junction or any other

@@ -71,7 +71,7 @@ TEST(AtomicFile, MissingFolderFailsAtCreationWithTheTemporaryPath) {
   ASSERT_FALSE(result);
   auto os = platform::detail::create_new_file(folder / "probe", false);
   ASSERT_FALSE(os);
-  const std::string prefix = os.error().text() + " at path ";
+  const std::string prefix = os.error().message() + " at path ";
   const std::string quoted_folder = quoted_path(folder);
   EXPECT_TRUE(result.error().starts_with(prefix + quoted_folder.substr(0, quoted_folder.size() - 1))) << result.error();
   EXPECT_FALSE(std::filesystem::exists(folder));
@@ -120,7 +120,7 @@ TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
   EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef"});
 }
 
-const std::string os5 = platform::OsError{5}.text();
+const std::string os5 = platform::OsError{5}.message();
 
 INSTANTIATE_TEST_SUITE_P(Steps, AtomicFileFault,
                          ::testing::Values(FaultCase{"create", Step::create, os5 + " at path \"", false},

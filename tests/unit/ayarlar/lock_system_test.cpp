@@ -158,7 +158,7 @@ TEST(SettingsLock, UnopenableLockFileGivesTheSystemText) {
   ASSERT_FALSE(lock);
   auto expected = files.open_or_create_file(tmp.path() / "config.lock");
   ASSERT_FALSE(expected);
-  EXPECT_EQ(lock.error(), expected.error().text());
+  EXPECT_EQ(lock.error(), expected.error().message());
 }
 
 TEST(SettingsLock, SecondHandleOfTheSameProcessWaits) {

@@ -170,7 +170,7 @@ TEST(PngRequest, ArrayFormReadsFieldsInOrder) {
             (std::vector<float>{384, 100, 5, 6, 2, 3, 7}));
   EXPECT_TRUE(r.kagidi_kes && r.on_baski && r.hizli);
   EXPECT_EQ(r.sabit_imza, "imza");
-  EXPECT_EQ(parsed->image, (lumbex::GriGoruntu{2, 2, {0, 255, 255, 0}}));
+  EXPECT_EQ(parsed->image, (lumbex::GreyImage{2, 2, {0, 255, 255, 0}}));
 
   const auto six = parse_png_request(with_png(R"(["a","{png}",384,100,0,0])"));
   ASSERT_TRUE(six.has_value());
@@ -178,10 +178,10 @@ TEST(PngRequest, ArrayFormReadsFieldsInOrder) {
   EXPECT_EQ(six->request.baski_yontemi, lumbex::BaskiYontemi::resim);
 }
 
-lumbex::IcerikOzeti digest_of(const std::string& data) {
+lumbex::ContentDigest digest_of(const std::string& data) {
   const auto parsed = parse_png_request(with_png(data));
   EXPECT_TRUE(parsed.has_value()) << data << ": " << parsed.error().mesaj;
-  return parsed ? parsed->ozet : lumbex::IcerikOzeti{};
+  return parsed ? parsed->digest : lumbex::ContentDigest{};
 }
 
 TEST(PngRequest, SameContentGivesTheSameDigest) {

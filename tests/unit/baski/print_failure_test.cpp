@@ -17,22 +17,22 @@ YaziciBilgi selected(BaglantiTuru kind) {
 TEST(PrintTarget, TheVirtualPrinterFirstThenTheSelectedPrinterByItsConnection) {
   struct Case {
     const char* name;
-    std::optional<SanalYazici> sanal;
-    std::optional<YaziciBilgi> secili;
-    BaskiHedefi kind;
+    std::optional<SanalYazici> sanal_yazici;
+    std::optional<YaziciBilgi> printer;
+    TargetKind kind;
     std::optional<std::string> key;
   };
   const Case cases[] = {
-      {"virtual_over_windows", loopback, selected(BaglantiTuru::USB), BaskiHedefi::sanal, "sanal"},
-      {"virtual_without_selection", loopback, std::nullopt, BaskiHedefi::sanal, "sanal"},
-      {"none_selected", std::nullopt, std::nullopt, BaskiHedefi::unselected, std::nullopt},
-      {"windows", std::nullopt, selected(BaglantiTuru::USB), BaskiHedefi::windows, "POS-58"},
-      {"bluetooth", std::nullopt, selected(BaglantiTuru::Bluetooth), BaskiHedefi::bluetooth, "POS-58"},
-      {"network", std::nullopt, selected(BaglantiTuru::Network), BaskiHedefi::network, "POS-58"},
+      {"virtual_over_windows", loopback, selected(BaglantiTuru::USB), TargetKind::virtual_printer, "sanal"},
+      {"virtual_without_selection", loopback, std::nullopt, TargetKind::virtual_printer, "sanal"},
+      {"none_selected", std::nullopt, std::nullopt, TargetKind::unselected, std::nullopt},
+      {"windows", std::nullopt, selected(BaglantiTuru::USB), TargetKind::windows, "POS-58"},
+      {"bluetooth", std::nullopt, selected(BaglantiTuru::Bluetooth), TargetKind::bluetooth, "POS-58"},
+      {"network", std::nullopt, selected(BaglantiTuru::Network), TargetKind::network, "POS-58"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PrintTarget target = print_target(c.sanal, c.secili);
+    const PrintTarget target = print_target(c.sanal_yazici, c.printer);
     EXPECT_EQ(target.kind, c.kind);
     EXPECT_EQ(on_baski_key(target), c.key);
   }

@@ -37,9 +37,9 @@ asio::awaitable<Outcome> send_job(lumbex::HostContext& ctx, std::optional<Yazici
 }
 
 Outcome send(TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
-             const std::optional<lumbex::SanalYazici>& sanal) {
+             const std::optional<lumbex::SanalYazici>& sanal_yazici) {
   asio::io_context io;
-  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
+  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal_yazici);
   std::optional<Outcome> out;
   asio::co_spawn(
       io, [&]() -> asio::awaitable<void> { out = co_await send_job(ctx, selected); }, asio::detached);
@@ -180,12 +180,12 @@ TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
   EXPECT_TRUE(refused.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: "));
 }
 
-// The transfer on the plain road to the target decided for `selected` and `sanal`, on `io`, which
+// The transfer on the plain road to the target decided for `selected` and `sanal_yazici`, on `io`, which
 // must outlive the platform's Bluetooth cache (its lock lives on io's executor once taken).
 lumbex::Transfer transfer(asio::io_context& io, TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
-                          const std::optional<lumbex::SanalYazici>& sanal) {
-  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal);
-  const lumbex::PrintTarget target = lumbex::print_target(sanal, selected);
+                          const std::optional<lumbex::SanalYazici>& sanal_yazici) {
+  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal_yazici);
+  const lumbex::PrintTarget target = lumbex::print_target(sanal_yazici, selected);
   std::optional<lumbex::Transfer> out;
   asio::co_spawn(
       io,
@@ -234,7 +234,7 @@ TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
       transfer(io, platform, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().step, TransferFailure::Step::connect);
-  EXPECT_TRUE(refused.error().text.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().text;
+  EXPECT_TRUE(refused.error().message.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().message;
 }
 
 TEST(PlainTextTransfer, ABluetoothPrinterWithoutDeviceIdIsRefusedBeforeAnyConnect) {

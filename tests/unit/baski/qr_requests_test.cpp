@@ -44,8 +44,8 @@ TEST(ParseLabelLayout, LenientReading) {
     std::string data;
     LayoutParameters expected;
   };
-  LayoutParameters sol_default_title_empty;
-  sol_default_title_empty.ust_baslik = "";
+  LayoutParameters left_default_title_empty;
+  left_default_title_empty.ust_baslik = "";
   LayoutParameters all_given{"a", "b", "c", "d", "e", "f"};
   const Case cases[] = {
       {"12345", with(&LayoutParameters::qr_data_sol, "12345")},
@@ -53,7 +53,7 @@ TEST(ParseLabelLayout, LenientReading) {
       {"{}", LayoutParameters{}},
       {R"( {"qr_data_sol":"x"})", with(&LayoutParameters::qr_data_sol, R"( {"qr_data_sol":"x"})")},
       {R"({"qr_data_sol":"x")", with(&LayoutParameters::qr_data_sol, R"({"qr_data_sol":"x")")},
-      {R"({"qr_data_sol":123,"ust_baslik":""})", sol_default_title_empty},
+      {R"({"qr_data_sol":123,"ust_baslik":""})", left_default_title_empty},
       {R"({"qr_data_sag":null,"orta_ust":["x"],"orta_alt":{},"alt_telefon":true,"other":1})", LayoutParameters{}},
       {R"({"ust_baslik":"a","orta_ust":"b","orta_alt":"c","qr_data_sol":"d","qr_data_sag":"e","alt_telefon":"f"})",
        all_given},

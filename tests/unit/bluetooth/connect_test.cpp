@@ -16,7 +16,7 @@ protected:
   std::string error_of(std::string id) {
     auto r = connect(std::move(id));
     EXPECT_FALSE(r.has_value());
-    return r ? std::string() : r.error().mesaj;
+    return r ? std::string() : r.error().message;
   }
 };
 

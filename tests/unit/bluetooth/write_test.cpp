@@ -132,7 +132,7 @@ TEST_P(WriteFailureTest, FailsWithoutRetryOrStatusRequest) {
   device().writes[c.failing_write] = step;
   auto r = write({bytes(120)});
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().mesaj, c.message);
+  EXPECT_EQ(r.error().message, c.message);
   EXPECT_EQ(chunk_sizes(), c.written);
 }
 
@@ -163,7 +163,7 @@ TEST_F(WriteTest, FallbackChunkFailureReportsTheSecondError) {
   device().writes[2] = {.error = "ikinci"};
   auto r = write({bytes(120)});
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().mesaj, "ikinci");
+  EXPECT_EQ(r.error().message, "ikinci");
 }
 
 TEST_F(WriteTest, NoBuffersWritesOnlyTheStatusRequest) {
@@ -188,12 +188,12 @@ TEST_F(WriteTest, AConnectionWithoutDeviceOrCharacteristicWritesNothing) {
   BluetoothYazici empty;
   auto r = run(bluetooth::write_bluetooth_job(clock, empty, {}));
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().mesaj, "Yazıcı bağlı değil");
+  EXPECT_EQ(r.error().message, "Yazıcı bağlı değil");
   connected(platform::gatt_write);
   yazici.yazma_karakteristigi.reset();
   r = write({bytes(5)});
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().mesaj, "Yazma karakteristiği yok");
+  EXPECT_EQ(r.error().message, "Yazma karakteristiği yok");
   EXPECT_TRUE(stack.writes.empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(DisconnectTest, AConnectedDeviceIsDisconnectedAndTheConnectionEmptied) {
   EXPECT_EQ(stack.live_peripherals(), 0u);
   auto r = write({bytes(5)});
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().mesaj, "Yazıcı bağlı değil");
+  EXPECT_EQ(r.error().message, "Yazıcı bağlı değil");
 }
 
 TEST_F(DisconnectTest, ADeviceGoneAwayIsEmptiedWithoutARequest) {
@@ -251,7 +251,7 @@ TEST_P(DisconnectFailureTest, LeavesTheConnectionUnchanged) {
   if (!c.hang) (device().*c.step).error = "yığın hatası";
   auto r = disconnect();
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().mesaj, c.message);
+  EXPECT_EQ(r.error().message, c.message);
   EXPECT_TRUE(yazici.cihaz);
   EXPECT_TRUE(yazici.yazma_karakteristigi);
   EXPECT_EQ(job_time(), c.takes);

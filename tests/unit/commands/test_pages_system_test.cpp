@@ -35,7 +35,7 @@ TEST(StoredQr, HundredBytesFillTheStoreLength) {
 // end-to-end tests compare with what the printer receives.
 struct PageCase {
   const char* name;
-  lumbex::EscPosBaytlari (*build)();
+  lumbex::EscPosBytes (*build)();
   std::size_t size;
 };
 

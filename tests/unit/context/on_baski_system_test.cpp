@@ -171,7 +171,7 @@ TEST(PrePrintState, ProcessStateCarriesTheWorkedPrePrint) {
   ASSERT_EQ(on_baski_path(store), dir.path() / "on_baski.json");
   PrePrintState state([&store] { return on_baski_path(store); }, files);
 
-  GriGoruntu label{380, 310, std::vector<std::uint8_t>(380 * 310, 255)};
+  GreyImage label{380, 310, std::vector<std::uint8_t>(380 * 310, 255)};
   for (std::uint32_t y = 4; y <= 303; ++y)
     label.pixels[y * 380 + y] = 0;
   const BaskiOlcusu measures{180, 100, 0, 0};

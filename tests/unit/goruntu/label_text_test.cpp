@@ -21,8 +21,8 @@ LabelFont font() {
   return std::move(parsed).value();
 }
 
-RgbGoruntu white(std::uint32_t w, std::uint32_t h) {
-  return RgbGoruntu{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
+RgbImage white(std::uint32_t w, std::uint32_t h) {
+  return RgbImage{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
 }
 
 std::string repeat(std::string_view pattern, std::size_t times) {
@@ -34,8 +34,8 @@ std::string repeat(std::string_view pattern, std::size_t times) {
 }
 
 // The window of a wider image whose top-left corner is at (x, y).
-RgbGoruntu window(const RgbGoruntu& image, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
-  RgbGoruntu out = white(w, h);
+RgbImage window(const RgbImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
+  RgbImage out = white(w, h);
   for (std::uint32_t row = 0; row < h; ++row)
     std::copy_n(image.pixels.begin() + ((static_cast<std::ptrdiff_t>(row) + y) * image.width + x) * 3, w * 3,
                 out.pixels.begin() + static_cast<std::ptrdiff_t>(row) * w * 3);
@@ -85,8 +85,8 @@ const std::string hair_space = "\xE2\x80\x8A"; // U+200A: no ink, the pen's narr
 
 // A white image with black rows that shift down by one every 7 columns: a glyph meets other
 // black rows at each place.
-RgbGoruntu striped(std::uint32_t w, std::uint32_t h) {
-  RgbGoruntu image = white(w, h);
+RgbImage striped(std::uint32_t w, std::uint32_t h) {
+  RgbImage image = white(w, h);
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x)
       if ((y + x / 7) % 3 == 0) std::fill_n(image.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * w + x) * 3, 3, 0);
@@ -171,7 +171,7 @@ TEST(LegacyKern, PairsAreLeftThenRight) {
 TEST(DrawText, EmptyTextAndSpacesDrawNothing) {
   const LabelFont f = font();
   for (const char* text : {"", "   "}) {
-    RgbGoruntu image = white(60, 24);
+    RgbImage image = white(60, 24);
     draw_text(image, 2, 2, f, text);
     EXPECT_EQ(image.pixels, white(60, 24).pixels) << text;
   }
@@ -179,7 +179,7 @@ TEST(DrawText, EmptyTextAndSpacesDrawNothing) {
 
 TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
   const LabelFont f = font();
-  RgbGoruntu whole = white(200, 60);
+  RgbImage whole = white(200, 60);
   draw_text(whole, 40, 20, f, "Hasta Adı");
   // The same text drawn into windows of the whole image: left, top, right and bottom edges.
   struct Window {
@@ -188,7 +188,7 @@ TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
   };
   for (const Window win :
        {Window{50, 25, 40, 30}, Window{30, 15, 40, 10}, Window{100, 28, 100, 12}, Window{0, 0, 200, 30}}) {
-    RgbGoruntu part = white(win.w, win.h);
+    RgbImage part = white(win.w, win.h);
     draw_text(part, 40 - win.x, 20 - win.y, f, "Hasta Adı");
     for (std::uint32_t y = 0; y < win.h; ++y)
       for (std::uint32_t x = 0; x < win.w; ++x)
@@ -197,7 +197,7 @@ TEST(DrawText, ClippedTextKeepsItsVisiblePixels) {
               << win.x << "," << win.y << " pixel " << x << "," << y;
   }
   // Entirely outside: nothing changes, nothing fails.
-  RgbGoruntu outside = white(10, 10);
+  RgbImage outside = white(10, 10);
   draw_text(outside, -500, 3, f, "Hasta Adı");
   draw_text(outside, 3, 400, f, "Hasta Adı");
   EXPECT_EQ(outside.pixels, white(10, 10).pixels);
@@ -210,11 +210,11 @@ TEST(DrawText, AWindowOfALongLineHoldsWhatTheWholeLineDrawsThere) {
   const LabelFont f = font();
   const std::string text = repeat(mixed_pattern, 40);
   const std::uint32_t width = measure_text(f, text) + 80;
-  RgbGoruntu whole = white(width, 40);
+  RgbImage whole = white(width, 40);
   draw_text(whole, 40, 10, f, text);
   for (const std::uint32_t left :
        {0u, 1u, 17u, (width - 384) / 2, (width - 384) / 2 + 1, width - 384 - 33, width - 384}) {
-    RgbGoruntu part = white(384, 40);
+    RgbImage part = white(384, 40);
     draw_text(part, 40 - static_cast<std::int32_t>(left), 10, f, text);
     ASSERT_EQ(part.pixels, window(whole, left, 0, 384, 40).pixels) << "window at " << left;
   }
@@ -226,14 +226,14 @@ TEST(DrawText, StackedMarksDarkenAsOftenAsTheyAreDrawn) {
   const LabelFont f = font();
   const std::string marks[] = {"\xCC\x81", "\xCC\x86", "\xCC\x8A", "\xCC\xA3", "\xCC\x81"};
   std::string text;
-  RgbGoruntu one_by_one = white(40, 30);
+  RgbImage one_by_one = white(40, 30);
   for (int round = 0; round < 200; ++round) {
     for (const std::string& mark : marks) {
       text += mark;
       draw_text(one_by_one, 20, 5, f, mark);
     }
   }
-  RgbGoruntu at_once = white(40, 30);
+  RgbImage at_once = white(40, 30);
   draw_text(at_once, 20, 5, f, text);
   EXPECT_EQ(at_once.pixels, one_by_one.pixels);
   EXPECT_NE(at_once.pixels, white(40, 30).pixels);
@@ -259,7 +259,7 @@ TEST(DrawText, AVeryLongCentredLineDrawsWhatItsVisiblePartDraws) {
     const std::string text = repeat(c.pattern, c.times);
     const auto w = static_cast<std::int32_t>(measure_text(f, text));
     const std::int32_t x = (144 - w) / 2 + 120;
-    RgbGoruntu canvas = white(384, 100);
+    RgbImage canvas = white(384, 100);
     Rasterised rasterised;
     draw_text(canvas, x, 30, f, text, rasterised.observer());
     const double pattern_width = static_cast<double>(measure_text(f, repeat(c.pattern, 1000))) / 1000;
@@ -277,7 +277,7 @@ TEST(DrawText, AVeryLongCentredLineDrawsWhatItsVisiblePartDraws) {
             : c.times;
     const std::string cut = repeat(c.pattern, times);
     ASSERT_TRUE(times == c.times || static_cast<std::int64_t>(measure_text(f, cut)) + x >= 384 + 64) << c.pattern;
-    RgbGoruntu reference = white(384, 100);
+    RgbImage reference = white(384, 100);
     draw_text(reference, x, 30, f, cut);
     EXPECT_EQ(canvas.pixels, reference.pixels) << c.pattern;
     EXPECT_NE(canvas.pixels, white(384, 100).pixels) << c.pattern;
@@ -286,7 +286,7 @@ TEST(DrawText, AVeryLongCentredLineDrawsWhatItsVisiblePartDraws) {
 
 TEST(DrawText, InkIsBlackAndGreyOnlyAtEdges) {
   const LabelFont f = font();
-  RgbGoruntu image = white(120, 24);
+  RgbImage image = white(120, 24);
   draw_text(image, 0, 0, f, "TC Kimlik");
   int black = 0, grey = 0;
   for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
@@ -319,7 +319,7 @@ TEST(DrawText, HairSpacedMarkStacksDrawAsEachMarkDrawnAlone) {
     ASSERT_EQ(measure_text(f, mark + mark), 0u);
   for (const bool stripes : {false, true}) {
     const auto background = [&] { return stripes ? striped(540, 40) : white(540, 40); };
-    RgbGoruntu whole = background(), reference = background();
+    RgbImage whole = background(), reference = background();
     std::string text, hairs;
     for (int place = 0; place < 300; ++place) {
       text += hair_space;
@@ -351,7 +351,7 @@ TEST(DrawText, AFullCacheStillServesTheMarksDrawnOverAndOver) {
   ASSERT_EQ(measure_text(f, repeat(slash, 50)), measure_text(f, repeat(spacer, 50)));
   const std::vector<std::string> five = {utf8(0x0ECA), utf8(0x064C), utf8(0x034C), utf8(0x035A), utf8(0x0651)};
   std::string text, spacers;
-  RgbGoruntu reference = white(220, 40);
+  RgbImage reference = white(220, 40);
   for (int place = 0; place <= 50; ++place) {
     text += slash;
     draw_text(reference, 20, 12, f, spacers + slash);
@@ -369,7 +369,7 @@ TEST(DrawText, AFullCacheStillServesTheMarksDrawnOverAndOver) {
     draw_text(reference, 20, 12, f, spacers + mark);
   }
   Rasterised rasterised, fill_only;
-  RgbGoruntu whole = white(220, 40), filled = white(220, 40);
+  RgbImage whole = white(220, 40), filled = white(220, 40);
   draw_text(whole, 20, 12, f, text, rasterised.observer());
   ASSERT_EQ(whole.pixels, reference.pixels);
   EXPECT_EQ(rasterised.most_per_row(), 1);
@@ -390,7 +390,7 @@ TEST(DrawText, AGlyphAtOneFractionInManyPlacesIsRasterisedRowByRowOnce) {
     group += mark;
   ASSERT_EQ(measure_text(f, group + group), 20u); // no kerning moves the pen
   std::string text;
-  RgbGoruntu reference = striped(400, 40);
+  RgbImage reference = striped(400, 40);
   for (int place = 0; place < 36; ++place) {
     text += group;
     draw_text(reference, 5 + 10 * place, 12, f, "z");
@@ -398,7 +398,7 @@ TEST(DrawText, AGlyphAtOneFractionInManyPlacesIsRasterisedRowByRowOnce) {
       draw_text(reference, 5 + 10 * (place + 1), 12, f, mark);
   }
   Rasterised rasterised;
-  RgbGoruntu whole = striped(400, 40);
+  RgbImage whole = striped(400, 40);
   draw_text(whole, 5, 12, f, text, rasterised.observer());
   ASSERT_EQ(whole.pixels, reference.pixels);
   EXPECT_EQ(rasterised.most_per_row(), 1);
@@ -414,16 +414,16 @@ TEST(DrawText, GlyphsOverBlackPixelsAreNotRasterised) {
   // line draws as on white with the band black.
   const LabelFont f = font();
   const std::string text = "Hasta Ad\xC4\xB1 \xC4\x9F\xC5\x9F\xCC\x81";
-  RgbGoruntu black{120, 30, std::vector<std::uint8_t>(120u * 30u * 3u, 0)};
+  RgbImage black{120, 30, std::vector<std::uint8_t>(120u * 30u * 3u, 0)};
   Rasterised none;
   draw_text(black, 3, 4, f, text, none.observer());
   EXPECT_TRUE(none.passes.empty());
   EXPECT_EQ(black.pixels, std::vector<std::uint8_t>(120u * 30u * 3u, 0));
 
-  const auto blacken_band = [](RgbGoruntu& image) {
+  const auto blacken_band = [](RgbImage& image) {
     std::fill_n(image.pixels.begin() + 8 * 120 * 3, 6 * 120 * 3, 0); // rows 8 … 13
   };
-  RgbGoruntu band = white(120, 30), reference = white(120, 30);
+  RgbImage band = white(120, 30), reference = white(120, 30);
   blacken_band(band);
   Rasterised on_band, on_white;
   draw_text(band, 3, 4, f, text, on_band.observer());

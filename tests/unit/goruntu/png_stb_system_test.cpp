@@ -36,14 +36,14 @@ struct StbFree {
 
 // The grey image as the library decode gave it: 8-bit grey and alpha for the grey colour
 // types, else 8-bit RGBA, then luma blended over white.
-GriGoruntu decode_with_library(const std::vector<std::uint8_t>& png) {
+GreyImage decode_with_library(const std::vector<std::uint8_t>& png) {
   const bool grey = png[25] == 0 || png[25] == 4;
   int width = 0;
   int height = 0;
   int channels = 0;
   std::unique_ptr<stbi_uc, StbFree> pixels(
       stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, grey ? 2 : 4));
-  GriGoruntu image;
+  GreyImage image;
   if (!pixels) return image;
   image.width = static_cast<std::uint32_t>(width);
   image.height = static_cast<std::uint32_t>(height);
@@ -72,7 +72,7 @@ TEST(DecodePngToGray, SameGreyImageAsTheLibraryDecode) {
     const auto png = read_bytes(file);
     const auto ours = decode_png_to_gray(png);
     if (!ours) continue; // the fixtures of refused files; their messages are tested on their own
-    const GriGoruntu library = decode_with_library(png);
+    const GreyImage library = decode_with_library(png);
     ASSERT_EQ(library.width, ours->width) << file;
     ASSERT_EQ(library.height, ours->height) << file;
     const auto& a = library.pixels;

@@ -1,6 +1,6 @@
 #include "printer/goruntu/base64.hpp"
 #include "printer/goruntu/png.hpp"
-#include "printer/goruntu/png_cozucu.hpp"
+#include "printer/goruntu/png_decoder.hpp"
 #include "support/test_paths.hpp"
 
 #include <gtest/gtest.h>

@@ -31,12 +31,12 @@ struct Expect {
   }
 };
 
-inline GriGoruntu white(std::uint32_t width, std::uint32_t height) {
-  return GriGoruntu{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 255)};
+inline GreyImage white(std::uint32_t width, std::uint32_t height) {
+  return GreyImage{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 255)};
 }
 
 // Paints a rectangle of the image with the grey value.
-inline void paint(GriGoruntu& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h,
+inline void paint(GreyImage& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h,
                   std::uint8_t value = 0) {
   for (std::uint32_t y = y0; y < y0 + h; ++y) {
     for (std::uint32_t x = x0; x < x0 + w; ++x)

@@ -1,6 +1,6 @@
-#include "printer/commands/raster_bantlari.hpp"
-#include "printer/commands/raster_komutlari.hpp"
-#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/commands/raster_bands.hpp"
+#include "printer/commands/raster_commands.hpp"
+#include "printer/goruntu/fast_raster.hpp"
 #include "printer/goruntu/png.hpp"
 #include "printer/goruntu/raster.hpp"
 #include "support/test_paths.hpp"
@@ -20,7 +20,7 @@ using testing::Bytes;
 using testing::Expect;
 using testing::white;
 
-void set(GriGoruntu& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) {
+void set(GreyImage& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) {
   testing::paint(g, x, y, 1, 1, v);
 }
 
@@ -71,8 +71,8 @@ Bytes diagonal_row(std::uint32_t y) {
 }
 
 // 380 × 310 dots at css 180, olcek 100 (copied unchanged): rows 4..303 hold black.
-GriGoruntu worked_label() {
-  GriGoruntu g = white(380, 310);
+GreyImage worked_label() {
+  GreyImage g = white(380, 310);
   for (std::uint32_t y = 4; y <= 303; ++y)
     set(g, y, y, 0);
   return g;
@@ -81,7 +81,7 @@ GriGoruntu worked_label() {
 TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
   // t = 80, e = 0, fixed = round(380 × 56.84 ÷ 180) = 120, first = 4, 300 printed rows:
   // avail = 116, pre = min(72, 116) = 72, gap = 8.
-  const GriGoruntu label = worked_label();
+  const GreyImage label = worked_label();
   const BaskiOlcusu measures{180, 100, 0, 0};
   const AltKisim bottom{0, 10, true, false};
 
@@ -122,7 +122,7 @@ TEST(EmitLabelRaster, PrePrintsTheHeaderAndTheNextJobSkipsIt) {
 }
 
 TEST(EmitLabelRaster, TopMarginOf200CssPixelsIs422BlankRows) {
-  const GriGoruntu label = white(380, 1);
+  const GreyImage label = white(380, 1);
   const auto job = emit_label_raster(label, BaskiOlcusu{180, 100, 0, 200}, AltKisim{}, SabitUstKisim{});
   ASSERT_TRUE(job.has_value());
   Expect e;
@@ -133,7 +133,7 @@ TEST(EmitLabelRaster, TopMarginOf200CssPixelsIs422BlankRows) {
 
 TEST(EmitLabelRaster, BottomVariants) {
   // css 20 at 100 %: 42 dots, 6 bytes per row; one black row (row 1) in three.
-  GriGoruntu label = white(42, 3);
+  GreyImage label = white(42, 3);
   set(label, 0, 1, 0);
   const BaskiOlcusu measures{20, 100, 0, 0};
   const Bytes black_row{0x80, 0, 0, 0, 0, 0};
@@ -180,7 +180,7 @@ TEST(EmitLabelRaster, BottomVariants) {
 }
 
 TEST(EmitFeedRasterJob, TopFeedBandsLineFeedsAndCut) {
-  GriGoruntu label = white(42, 3);
+  GreyImage label = white(42, 3);
   set(label, 0, 1, 127);
   const auto job = emit_feed_raster_job(label, BaskiOlcusu{20, 100, 0, 200});
   ASSERT_TRUE(job.has_value());
@@ -192,7 +192,7 @@ TEST(EmitFeedRasterJob, TopFeedBandsLineFeedsAndCut) {
 }
 
 TEST(EncodeRasterBands, FourBandsSplitRunsAtBandEdges) {
-  GriGoruntu g = white(16, 100);
+  GreyImage g = white(16, 100);
   for (std::uint32_t y = 20; y <= 30; ++y)
     set(g, 0, y, 0);
   for (std::uint32_t x = 0; x < 16; ++x)
@@ -215,14 +215,14 @@ TEST(EncodeRasterBands, FourBandsSplitRunsAtBandEdges) {
 
 TEST(EncodeRasterBands, ColourUsesRec709Luma) {
   // red (luma 54) and blue (18) print, mid grey (128) is a white dot of a dark row.
-  RgbGoruntu rgb{3, 1, {255, 0, 0, 128, 128, 128, 0, 0, 255}};
+  RgbImage rgb{3, 1, {255, 0, 0, 128, 128, 128, 0, 0, 255}};
   Expect e;
   e.block(0, 1, 1).raw({0xA0});
   EXPECT_EQ(encode_raster_bands(rgb, 1), e.bytes);
 }
 
 TEST(EncodeRasterBands, DarkRunsSplitAt65535Rows) {
-  GriGoruntu g{1, 65536, std::vector<std::uint8_t>(65536, 0)};
+  GreyImage g{1, 65536, std::vector<std::uint8_t>(65536, 0)};
   Expect e;
   e.block(0, 1, 65535);
   e.bytes.resize(e.bytes.size() + 65535, 0x80);

@@ -23,8 +23,8 @@ namespace {
 
 // Rows of three: white rows, black rows, bars 17 pixels wide and noise (with runs of white
 // and black) in a fixed pattern, from a linear congruential generator.
-GriGoruntu patterned(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
-  GriGoruntu image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+GreyImage patterned(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
+  GreyImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
   std::uint32_t state = seed;
   for (std::uint32_t y = 0; y < height; ++y) {
     std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * width;
@@ -58,7 +58,7 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
 }
 
 // The whole resampled image, put together from its strips.
-std::vector<std::uint8_t> resampled(const GriGoruntu& source, std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> resampled(const GreyImage& source, std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> whole(static_cast<std::size_t>(width) * height);
   std::mutex lock;
   std::set<std::uint32_t> firsts;
@@ -90,7 +90,7 @@ TEST(ResampleStrips, SameValuesAsRecorded) {
     unsigned sw = 0, sh = 0, tw = 0, th = 0, seed = 0;
     ASSERT_EQ(std::sscanf(source_size.c_str(), "%ux%u", &sw, &sh), 2) << line;
     ASSERT_EQ(std::sscanf(target_size.c_str(), "%ux%u", &tw, &th), 2) << line;
-    GriGoruntu source;
+    GreyImage source;
     if (std::sscanf(image.c_str(), "pattern:%u", &seed) == 1) {
       source = patterned(sw, sh, seed);
     } else {

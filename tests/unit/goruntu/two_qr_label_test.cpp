@@ -139,7 +139,7 @@ TEST(TwoQrLabel, MiddleTextsAsLongAsARequestAllowsDrawOnlyTheirVisiblePart) {
   without.lower.clear();
   auto expected = render_two_qr_picture(without);
   ASSERT_TRUE(expected.has_value());
-  RgbGoruntu drawn = *expected;
+  RgbImage drawn = *expected;
   const LabelFont font = parse_label_font().value();
   struct Line {
     const std::string& text;

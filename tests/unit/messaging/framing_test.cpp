@@ -84,7 +84,7 @@ TEST(ReadMessage, LengthsAroundTheLimits) {
     if (c.refusal) {
       ASSERT_FALSE(read.has_value());
       EXPECT_EQ(read.error().kind, FrameError::Kind::invalid_data);
-      EXPECT_EQ(read.error().text, *c.refusal);
+      EXPECT_EQ(read.error().message, *c.refusal);
     } else {
       ASSERT_TRUE(read.has_value());
       EXPECT_EQ(*read, body);

@@ -137,7 +137,7 @@ TEST(IslemYaniti, SortedCompactEnvelope) {
   EXPECT_EQ(write_islem_yaniti(std::unexpected(std::string("Yedek \"yolu\" eksik\t"))),
             R"({"hata":"Yedek \"yolu\" eksik\t","ok":false})");
 
-  const Yanit reply = make_islem_reply(std::unexpected(std::string("x")));
+  const Yanit reply = make_envelope_reply(std::unexpected(std::string("x")));
   EXPECT_EQ(reply.result, R"({"hata":"x","ok":false})");
   EXPECT_EQ(reply.echo, std::nullopt);
   EXPECT_EQ(reply.system, std::nullopt);

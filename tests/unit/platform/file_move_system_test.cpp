@@ -49,19 +49,19 @@ TEST_P(MoveWithoutReplacing, MovesOnlyOntoAFreeName) {
   auto moved = platform::detail::move_without_replacing(from, to);
   switch (c.expect) {
   case Expect::moved:
-    ASSERT_TRUE(moved) << moved.error().text();
+    ASSERT_TRUE(moved) << moved.error().message();
     EXPECT_EQ(content(to), c.source);
     EXPECT_FALSE(std::filesystem::exists(from));
     break;
   case Expect::exists:
     ASSERT_FALSE(moved);
-    EXPECT_TRUE(moved.error().already_exists()) << moved.error().text();
+    EXPECT_TRUE(moved.error().already_exists()) << moved.error().message();
     EXPECT_EQ(content(to), c.target);
     EXPECT_EQ(content(from), c.source);
     break;
   case Expect::not_found:
     ASSERT_FALSE(moved);
-    EXPECT_TRUE(moved.error().not_found()) << moved.error().text();
+    EXPECT_TRUE(moved.error().not_found()) << moved.error().message();
     EXPECT_EQ(content(to), c.target);
     EXPECT_EQ(content(from), c.source);
     break;
@@ -155,7 +155,7 @@ TEST(EntryKind, ALinkIsNeverFollowed) {
   }
   for (const auto& c : cases) {
     auto kind = platform::detail::entry_kind(c.path);
-    ASSERT_TRUE(kind) << c.name << ": " << kind.error().text();
+    ASSERT_TRUE(kind) << c.name << ": " << kind.error().message();
     EXPECT_EQ(*kind, c.kind) << c.name;
   }
   if (error) GTEST_SKIP() << "symbolic links cannot be made here: " << error.message();

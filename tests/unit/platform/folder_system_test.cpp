@@ -36,7 +36,7 @@ TEST(Folder, OpensOnlyAFolderAndNeverWaits) {
   std::filesystem::create_directory(tmp.path() / "klasor");
   write_file(tmp.path() / "dosya", "x");
   auto folder = platform::detail::open_folder(tmp.path() / "klasor");
-  ASSERT_TRUE(folder) << folder.error().text();
+  ASSERT_TRUE(folder) << folder.error().message();
   EXPECT_TRUE(folder->handle().is_open());
 
   std::error_code error;
@@ -44,7 +44,7 @@ TEST(Folder, OpensOnlyAFolderAndNeverWaits) {
   if (!error) {
     // A link is followed: the folder it reaches is the same folder.
     auto through_link = platform::detail::open_folder(tmp.path() / "bag");
-    ASSERT_TRUE(through_link) << through_link.error().text();
+    ASSERT_TRUE(through_link) << through_link.error().message();
     EXPECT_EQ(through_link->identity(), folder->identity());
   }
   auto other = platform::detail::open_folder(tmp.path());
@@ -54,7 +54,7 @@ TEST(Folder, OpensOnlyAFolderAndNeverWaits) {
   EXPECT_FALSE(platform::detail::open_folder(tmp.path() / "dosya"));
   auto missing = platform::detail::open_folder(tmp.path() / "yok");
   ASSERT_FALSE(missing);
-  EXPECT_TRUE(missing.error().not_found()) << missing.error().text();
+  EXPECT_TRUE(missing.error().not_found()) << missing.error().message();
   if (make_fifo(tmp.path() / "boru")) {
     auto fifo = bounded([&] { return platform::detail::open_folder(tmp.path() / "boru"); }, tmp.path() / "boru");
     EXPECT_FALSE(fifo);
@@ -93,14 +93,14 @@ TEST(Folder, APrivateFolderIsMadeOnlyUnderAFreeNameAndIsOnlyTheUsers) {
   for (const auto& name : taken) {
     auto made = platform::detail::make_private_folder(*parent, name);
     ASSERT_FALSE(made) << name;
-    EXPECT_TRUE(made.error().already_exists()) << name << ": " << made.error().text();
+    EXPECT_TRUE(made.error().already_exists()) << name << ": " << made.error().message();
   }
   EXPECT_EQ(read_file(tmp.path() / "dosya"), "dolu");
   EXPECT_EQ(names_in(tmp.path() / "klasor"), std::vector<std::string>{"icinde"});
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "hic-yok"));
 
   auto made = platform::detail::make_private_folder(*parent, "ozel");
-  ASSERT_TRUE(made) << made.error().text();
+  ASSERT_TRUE(made) << made.error().message();
   EXPECT_EQ(made->path(), parent->path() / "ozel");
   EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "ozel"));
   if (!on_windows()) {
@@ -121,19 +121,19 @@ TEST(Folder, AFileIsMadeInTheHeldFolderOnlyUnderAFreeName) {
   write_file(tmp.path() / "var.db", "dolu");
   auto taken = platform::detail::create_file_in(*folder, "var.db");
   ASSERT_FALSE(taken);
-  EXPECT_TRUE(taken.error().already_exists()) << taken.error().text();
+  EXPECT_TRUE(taken.error().already_exists()) << taken.error().message();
   EXPECT_EQ(read_file(tmp.path() / "var.db"), "dolu");
   std::error_code error;
   std::filesystem::create_symlink(tmp.path() / "hic-yok.db", tmp.path() / "sarkan.db", error);
   if (!error) {
     auto through_link = platform::detail::create_file_in(*folder, "sarkan.db");
     ASSERT_FALSE(through_link);
-    EXPECT_TRUE(through_link.error().already_exists()) << through_link.error().text();
+    EXPECT_TRUE(through_link.error().already_exists()) << through_link.error().message();
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "hic-yok.db"));
   }
 
   auto made = platform::detail::create_file_in(*folder, "yeni.db");
-  ASSERT_TRUE(made) << made.error().text();
+  ASSERT_TRUE(made) << made.error().message();
   ASSERT_TRUE(platform::detail::write_some(*made, "0123456789"));
   // Read from the start whatever the position, at most the bound.
   EXPECT_EQ(platform::detail::read_from_start(*made, 4), "0123");
@@ -153,7 +153,7 @@ TEST(Folder, AHeldFolderIsWorkedInWhateverHappensToItsName) {
   std::filesystem::rename(tmp.path() / "a", tmp.path() / "b");
   std::filesystem::create_directory(tmp.path() / "a");
   auto made = platform::detail::create_file_in(*folder, "yeni.db");
-  ASSERT_TRUE(made) << made.error().text();
+  ASSERT_TRUE(made) << made.error().message();
   EXPECT_EQ(names_in(tmp.path() / "b"), std::vector<std::string>{"yeni.db"});
   EXPECT_TRUE(names_in(tmp.path() / "a").empty());
 }
@@ -224,13 +224,13 @@ TEST_P(MoveNewEntry, NeverReplacesAnything) {
 
   auto moved = bounded([&] { return platform::detail::move_new_entry(*from, "kopya", *to, "hedef"); }, target);
   if (c.taken == Taken::nothing) {
-    ASSERT_TRUE(moved) << moved.error().text();
+    ASSERT_TRUE(moved) << moved.error().message();
     EXPECT_EQ(read_file(target), "kopya");
     EXPECT_TRUE(names_in(tmp.path() / "ozel").empty());
     return;
   }
   ASSERT_FALSE(moved);
-  EXPECT_TRUE(moved.error().already_exists()) << moved.error().text();
+  EXPECT_TRUE(moved.error().already_exists()) << moved.error().message();
   EXPECT_EQ(std::filesystem::symlink_status(target).type(), kind);
   EXPECT_EQ(content_of(), content);
   EXPECT_EQ(read_file(tmp.path() / "baskasinin"), "baskasinin");

@@ -80,7 +80,7 @@ TEST_P(GdiSteps, AbortsAndDeletesAsEachStepRequires) {
   const auto& c = GetParam();
   FakeGdi gdi;
   if (!c.failing.empty()) gdi.fail[c.failing] = 1450;
-  const lumbex::GriGoruntu grey{384, 200, std::vector<std::uint8_t>(384 * 200, 0)};
+  const lumbex::GreyImage grey{384, 200, std::vector<std::uint8_t>(384 * 200, 0)};
   const auto result = lumbex::print_image_gdi(gdi, "POS-58", grey, {384, 100, 0, 0});
   EXPECT_EQ(gdi.calls, c.calls);
   EXPECT_EQ(result, c.result);
@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GdiPage, StretchGdiErrorCountsAsNotDrawn) {
   FakeGdi gdi;
   gdi.stretch_result = -1;
-  const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
+  const lumbex::GreyImage grey{2, 2, std::vector<std::uint8_t>(4, 0)};
   const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
   EXPECT_EQ(result.kind, GdiSonucu::Kind::Baslamadi);
-  EXPECT_TRUE(result.mesaj.starts_with("Görüntü yazıcıya çizilemedi: "));
+  EXPECT_TRUE(result.message.starts_with("Görüntü yazıcıya çizilemedi: "));
   EXPECT_EQ(gdi.calls.back(), "DeleteDC");
   EXPECT_EQ(gdi.calls[gdi.calls.size() - 2], "AbortDoc");
 }
@@ -138,7 +138,7 @@ TEST(GdiPage, ZeroCapabilityIsRefusedAfterReadingAllThree) {
        {lumbex::platform::gdi_logpixelsx, lumbex::platform::gdi_logpixelsy, lumbex::platform::gdi_horzres}) {
     FakeGdi gdi;
     gdi.caps[index] = 0;
-    const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
+    const lumbex::GreyImage grey{2, 2, std::vector<std::uint8_t>(4, 0)};
     const auto result = lumbex::print_image_gdi(gdi, "POS", grey, {100, 100, 0, 0});
     EXPECT_EQ(result, (GdiSonucu{GdiSonucu::Kind::Baslamadi, "Yazıcı ölçüleri okunamadı."}));
     EXPECT_EQ(gdi.calls, with({"DeleteDC"}));
@@ -148,7 +148,7 @@ TEST(GdiPage, ZeroCapabilityIsRefusedAfterReadingAllThree) {
 TEST(GdiPage, RefusesABadNameBeforeTouchingThePrinter) {
   for (const auto& name : {std::string(), std::string("PO\0S", 4)}) {
     FakeGdi gdi;
-    const lumbex::GriGoruntu grey{2, 2, std::vector<std::uint8_t>(4, 0)};
+    const lumbex::GreyImage grey{2, 2, std::vector<std::uint8_t>(4, 0)};
     EXPECT_EQ(lumbex::print_image_gdi(gdi, name, grey, {100, 100, 0, 0}),
               (GdiSonucu{GdiSonucu::Kind::Baslamadi, "Yazıcı adı geçersiz."}));
     EXPECT_TRUE(gdi.calls.empty());
@@ -157,7 +157,7 @@ TEST(GdiPage, RefusesABadNameBeforeTouchingThePrinter) {
 
 TEST(GdiPage, SendsAThresholdedTopDownBitmap) {
   FakeGdi gdi;
-  const lumbex::GriGoruntu grey{2, 2, {127, 128, 255, 0}};
+  const lumbex::GreyImage grey{2, 2, {127, 128, 255, 0}};
   ASSERT_EQ(lumbex::print_image_gdi(gdi, "Yazıcı", grey, {96, 100, 0, 0}).kind, GdiSonucu::Kind::Tamam);
   EXPECT_EQ(gdi.driver, "WINSPOOL");
   EXPECT_EQ(gdi.device, "Yazıcı");

@@ -56,8 +56,8 @@ TEST(VirtualPrinterSend, NoListenerIsACertainFailure) {
   const Result result = send(lumbex::testing::closed_loopback_port(), {1, 2, 3});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().step, TransferFailure::Step::connect);
-  EXPECT_TRUE(result.error().text.starts_with("Sanal yazıcıya bağlanılamadı: ")) << result.error().text;
-  EXPECT_TRUE(result.error().text.ends_with(")"));
+  EXPECT_TRUE(result.error().message.starts_with("Sanal yazıcıya bağlanılamadı: ")) << result.error().message;
+  EXPECT_TRUE(result.error().message.ends_with(")"));
 }
 
 TEST(VirtualPrinterSend, PeerClosingEarlyIsUncertainAndDoesNotKillTheProcess) {
@@ -74,7 +74,7 @@ TEST(VirtualPrinterSend, PeerClosingEarlyIsUncertainAndDoesNotKillTheProcess) {
   const Result result = send(listener.endpoint(), bytes);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().step, TransferFailure::Step::write);
-  EXPECT_TRUE(result.error().text.starts_with("Aktarım sonucu belirsiz: ")) << result.error().text;
+  EXPECT_TRUE(result.error().message.starts_with("Aktarım sonucu belirsiz: ")) << result.error().message;
 }
 
 TEST(VirtualPrinterSend, PeerThatNeverReadsRunsIntoTheWriteLimit) {

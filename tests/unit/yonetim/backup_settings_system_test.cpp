@@ -175,8 +175,8 @@ protected:
 
   // The backup run with a bound on its time: it must never wait on what someone else put in
   // its way. A FIFO's waiting reader is let go so the test can end.
-  IslemSonucu run_bounded(const std::filesystem::path& target, platform::FileSystem& fs,
-                          const std::vector<std::filesystem::path>& fifos = {}) {
+  OperationOutcome run_bounded(const std::filesystem::path& target, platform::FileSystem& fs,
+                               const std::vector<std::filesystem::path>& fifos = {}) {
     auto running = std::async(std::launch::async, [&] { return backup_settings_to(store, text_of(target), fs); });
     if (running.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "the backup waited on what was planted";

@@ -49,7 +49,7 @@ protected:
   std::filesystem::path target_path() const { return path_from_utf8(target()); }
   std::filesystem::path private_folder(int drawn = 1) const { return folder() / (".tmp" + std::to_string(drawn)); }
 
-  IslemSonucu backup() { return backup_settings_to(store, target(), fs); }
+  OperationOutcome backup() { return backup_settings_to(store, target(), fs); }
 
   // The steps up to and with the creation of the copy in the first private folder.
   std::vector<std::string> steps_to_the_copy() const {

@@ -33,7 +33,7 @@ TEST(BuildRegistry, CreateReadWriteDeleteInBothViews) {
   (void)delete_hkcu_key(registry, path, 0);
 
   auto created = create_hkcu_key(registry, path, key_read | key_write | key_wow64_32key);
-  ASSERT_TRUE(created) << created.error().text();
+  ASSERT_TRUE(created) << created.error().message();
   EXPECT_EQ(created->disposition, reg_created_new_key);
   ASSERT_TRUE(set_string_value(registry, created->key, "", "C:\\yol\\chrome.json"));
   ASSERT_TRUE(set_dword_value(registry, created->key, "NoModify", 1));

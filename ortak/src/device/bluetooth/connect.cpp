@@ -8,10 +8,10 @@ namespace lumbex::bluetooth {
 
 namespace {
 
-BluetoothError hata(std::string mesaj) {
-  return BluetoothError{std::move(mesaj)};
+BluetoothError failure(std::string message) {
+  return BluetoothError{std::move(message)};
 }
-BluetoothError hata(platform::BleError e) {
+BluetoothError failure(platform::BleError e) {
   return BluetoothError{std::move(e.message)};
 }
 
@@ -66,14 +66,14 @@ std::optional<platform::BleCharacteristic> choose_write_characteristic(std::vect
 
 asio::awaitable<BluetoothResult<BluetoothYazici>>
 connect_bluetooth_printer(platform::BleStack& stack, platform::WaitClock& clock, std::string id) {
-  if (is_blank(id)) co_return std::unexpected(hata("Bluetooth cihaz kimliği eksik"));
+  if (is_blank(id)) co_return std::unexpected(failure("Bluetooth cihaz kimliği eksik"));
   BluetoothYazici yazici;
 
   auto manager = co_await with_bluetooth_timeout(clock, "yönetici", stack.manager());
   if (!manager) co_return std::unexpected(BluetoothError{"Bluetooth yöneticisi başlatılamadı"});
   auto adapters = co_await with_bluetooth_timeout(clock, "adaptör", (*manager)->adapters());
   if (!adapters) co_return std::unexpected(std::move(adapters.error()));
-  if (adapters->empty()) co_return std::unexpected(hata("Bluetooth adaptörü bulunamadı"));
+  if (adapters->empty()) co_return std::unexpected(failure("Bluetooth adaptörü bulunamadı"));
   std::shared_ptr<platform::BleAdapter> adapter = std::move(adapters->front());
   adapters->clear();
 
@@ -85,23 +85,23 @@ connect_bluetooth_printer(platform::BleStack& stack, platform::WaitClock& clock,
   const auto deadline = platform::add_saturating(clock.now(), device_search_limit);
   auto address = co_await search_device(clock, **events, id, deadline);
   auto stopped = co_await adapter->stop_scan();
-  if (!stopped) co_return std::unexpected(hata(std::move(stopped.error())));
-  if (!address) co_return std::unexpected(hata("Bilinen ID ile cihaz 5 saniye içinde bulunamadı"));
+  if (!stopped) co_return std::unexpected(failure(std::move(stopped.error())));
+  if (!address) co_return std::unexpected(failure("Bilinen ID ile cihaz 5 saniye içinde bulunamadı"));
 
   auto peripheral = co_await adapter->peripheral(*address);
-  if (!peripheral) co_return std::unexpected(hata(std::move(peripheral.error())));
+  if (!peripheral) co_return std::unexpected(failure(std::move(peripheral.error())));
 
   const unsigned attempts = yazici.baglanti_ayarlari.baglan_deneme_sayisi;
   for (unsigned n = 1; n <= attempts; ++n) {
     auto connected = co_await platform::run_for(clock, connect_attempt_limit, (*peripheral)->connect());
     if (connected && *connected) {
       auto is_connected = co_await (*peripheral)->is_connected();
-      if (!is_connected) co_return std::unexpected(hata(std::move(is_connected.error())));
+      if (!is_connected) co_return std::unexpected(failure(std::move(is_connected.error())));
       if (*is_connected) {
         auto discovered = co_await with_bluetooth_timeout(clock, "servisler", (*peripheral)->discover_services());
         if (!discovered) co_return std::unexpected(std::move(discovered.error()));
         auto characteristic = choose_write_characteristic((*peripheral)->services());
-        if (!characteristic) co_return std::unexpected(hata("Yazma karakteristiği bulunamadı"));
+        if (!characteristic) co_return std::unexpected(failure("Yazma karakteristiği bulunamadı"));
         yazici.cihaz = std::move(*peripheral);
         yazici.yazma_karakteristigi = std::move(characteristic);
         co_return yazici;
@@ -109,7 +109,7 @@ connect_bluetooth_printer(platform::BleStack& stack, platform::WaitClock& clock,
     }
     co_await clock.sleep(connect_retry_pause);
   }
-  co_return std::unexpected(hata(std::to_string(attempts) + " denemede bağlantı kurulamadı"));
+  co_return std::unexpected(failure(std::to_string(attempts) + " denemede bağlantı kurulamadı"));
 }
 
 } // namespace lumbex::bluetooth

@@ -5,7 +5,7 @@ namespace lumbex::bluetooth {
 
 // A failure of the Bluetooth LE transport: the text shown to the user.
 struct BluetoothError {
-  std::string mesaj;
+  std::string message;
 
   bool operator==(const BluetoothError&) const = default;
 };

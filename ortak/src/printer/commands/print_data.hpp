@@ -9,19 +9,19 @@
 namespace lumbex {
 
 // The finished print data of one job, sent to the printer unchanged.
-using EscPosBaytlari = std::vector<std::uint8_t>;
+using EscPosBytes = std::vector<std::uint8_t>;
 
 // An 8-bit grey image, one byte per pixel in row-major order, 0 black and 255 white.
-struct GriGoruntu {
+struct GreyImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> pixels;
 
-  bool operator==(const GriGoruntu&) const = default;
+  bool operator==(const GreyImage&) const = default;
 };
 
 // An 8-bit RGB image, three bytes per pixel (R, G, B) in row-major order.
-struct RgbGoruntu {
+struct RgbImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> pixels;

@@ -62,14 +62,14 @@ std::uint8_t byte_of(char32_t c, Table table) {
 
 } // namespace
 
-void append_printer_text(EscPosBaytlari& out, std::string_view text, std::optional<std::string_view> encoding) {
+void append_printer_text(EscPosBytes& out, std::string_view text, std::optional<std::string_view> encoding) {
   const Table table = table_of(encoding);
   for (const char32_t c : utf8_to_utf32(text))
     out.push_back(byte_of(c, table));
 }
 
-EscPosBaytlari encode_printer_text(std::string_view text, std::optional<std::string_view> encoding) {
-  EscPosBaytlari out;
+EscPosBytes encode_printer_text(std::string_view text, std::optional<std::string_view> encoding) {
+  EscPosBytes out;
   out.reserve(text.size());
   append_printer_text(out, text, encoding);
   return out;

@@ -11,9 +11,9 @@ namespace lumbex {
 // other name folds the Turkish letters to plain ASCII. Printable ASCII stays as it is; the
 // seventeen letters of the lookup get their byte in the chosen table; every
 // other character (controls included) becomes '?'. One byte per code point, never fails.
-EscPosBaytlari encode_printer_text(std::string_view text, std::optional<std::string_view> encoding);
+EscPosBytes encode_printer_text(std::string_view text, std::optional<std::string_view> encoding);
 
 // Appends the encoded text to `out`.
-void append_printer_text(EscPosBaytlari& out, std::string_view text, std::optional<std::string_view> encoding);
+void append_printer_text(EscPosBytes& out, std::string_view text, std::optional<std::string_view> encoding);
 
 } // namespace lumbex

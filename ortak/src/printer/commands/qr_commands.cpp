@@ -7,20 +7,20 @@
 namespace lumbex {
 namespace {
 
-void append(EscPosBaytlari& out, std::initializer_list<std::uint8_t> bytes) {
+void append(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes) {
   for (std::uint8_t b : bytes)
     out.push_back(b);
 }
 
 // GS ( k: store the content (pL pH = length + 3).
-void append_qr_store(EscPosBaytlari& out, std::span<const std::uint8_t> content) {
+void append_qr_store(EscPosBytes& out, std::span<const std::uint8_t> content) {
   const std::size_t framed = content.size() + 3;
   append(out, {0x1D, 0x28, 0x6B, static_cast<std::uint8_t>(framed & 0xFF),
                static_cast<std::uint8_t>((framed >> 8) & 0xFF), 0x31, 0x50, 0x30});
   out.insert(out.end(), content.begin(), content.end());
 }
 
-void append_qr_print(EscPosBaytlari& out) {
+void append_qr_print(EscPosBytes& out) {
   append(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
 }
 
@@ -59,9 +59,9 @@ std::uint8_t windows_1254_byte(char32_t c) {
 
 } // namespace
 
-EscPosBaytlari build_qr_print_job(std::span<const std::uint8_t> content, std::uint8_t size, std::uint8_t alignment) {
+EscPosBytes build_qr_print_job(std::span<const std::uint8_t> content, std::uint8_t size, std::uint8_t alignment) {
   const std::uint8_t module = size < 4 ? 3 : size > 8 ? 8 : size;
-  EscPosBaytlari out;
+  EscPosBytes out;
   out.reserve(content.size() * 2 + 64);
   append(out, {0x1B, 0x40, 0x0A});
   append(out, {0x1B, 0x61, alignment});
@@ -80,13 +80,13 @@ EscPosBaytlari build_qr_print_job(std::span<const std::uint8_t> content, std::ui
   return out;
 }
 
-EscPosBaytlari build_qr_block(std::span<const std::uint8_t> content, std::uint8_t model, std::uint8_t size,
-                              char32_t error_correction, std::uint8_t alignment) {
+EscPosBytes build_qr_block(std::span<const std::uint8_t> content, std::uint8_t model, std::uint8_t size,
+                           char32_t error_correction, std::uint8_t alignment) {
   const std::uint8_t level = error_correction == U'H'   ? 0x33
                              : error_correction == U'Q' ? 0x32
                              : error_correction == U'L' ? 0x30
                                                         : 0x31;
-  EscPosBaytlari out;
+  EscPosBytes out;
   out.reserve(content.size() + 48);
   append(out, {0x1B, 0x61, alignment});
   append(out, {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, static_cast<std::uint8_t>(0x30 + model), 0x00});
@@ -97,8 +97,8 @@ EscPosBaytlari build_qr_block(std::span<const std::uint8_t> content, std::uint8_
   return out;
 }
 
-EscPosBaytlari build_text_line(std::string_view text, TextLineFlags flags) {
-  EscPosBaytlari out;
+EscPosBytes build_text_line(std::string_view text, TextLineFlags flags) {
+  EscPosBytes out;
   out.reserve(text.size() + 16);
   append(out, {0x1B, 0x40, 0x1B, 0x74, 0x5B});
   if (flags.centred) append(out, {0x1B, 0x61, 0x01});

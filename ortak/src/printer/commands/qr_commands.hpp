@@ -19,12 +19,12 @@ inline constexpr std::string_view qr_data_too_long_text = "QR verisi çok uzun."
 // model 2, module size clamped to 3…8, level L, the stored content, print, three feeds,
 // "QR Data: " with the content as a readable line, two feeds and a partial cut. The content
 // must be at most max_qr_store_content bytes.
-EscPosBaytlari build_qr_print_job(std::span<const std::uint8_t> content, std::uint8_t size, std::uint8_t alignment);
+EscPosBytes build_qr_print_job(std::span<const std::uint8_t> content, std::uint8_t size, std::uint8_t alignment);
 
 // The QR symbol alone, as sent over Bluetooth: alignment, model (30h + model), module size
 // unchanged, level ('H' 33, 'Q' 32, 'L' 30, anything else 31), the stored content and print.
-EscPosBaytlari build_qr_block(std::span<const std::uint8_t> content, std::uint8_t model, std::uint8_t size,
-                              char32_t error_correction, std::uint8_t alignment);
+EscPosBytes build_qr_block(std::span<const std::uint8_t> content, std::uint8_t model, std::uint8_t size,
+                           char32_t error_correction, std::uint8_t alignment);
 
 // How build_text_line sets a line.
 struct TextLineFlags {
@@ -34,7 +34,7 @@ struct TextLineFlags {
 
 // One line of printer text: initialise, code page 91, centring and bold when asked, normal
 // size, the text in Windows-1254 single bytes ('?' for what has none) and a line feed.
-EscPosBaytlari build_text_line(std::string_view text, TextLineFlags flags);
+EscPosBytes build_text_line(std::string_view text, TextLineFlags flags);
 
 // A byte of readable text as it may reach the printer: a control byte (00…1F but the line
 // feed 0A, and 7F) would be taken as a command, so it becomes '?'.

@@ -1,10 +1,10 @@
 #include "printer/commands/stored_qr.hpp"
 
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 namespace lumbex {
 
-void append_qr_commands(EscPosBaytlari& out, std::string_view data, std::uint8_t module) {
+void append_qr_commands(EscPosBytes& out, std::string_view data, std::uint8_t module) {
   append_bytes(out, {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32, 0x00}); // model 2
   append_bytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, module});     // module size
   append_bytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x31});       // level M
@@ -14,8 +14,8 @@ void append_qr_commands(EscPosBaytlari& out, std::string_view data, std::uint8_t
   append_bytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}); // print
 }
 
-EscPosBaytlari build_qr_commands(std::string_view data, std::uint8_t module) {
-  EscPosBaytlari out;
+EscPosBytes build_qr_commands(std::string_view data, std::uint8_t module) {
+  EscPosBytes out;
   out.reserve(41 + data.size());
   append_qr_commands(out, data, module);
   return out;

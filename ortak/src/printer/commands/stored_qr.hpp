@@ -9,9 +9,9 @@ namespace lumbex {
 // The printer's own QR symbol for `data` (at most 252 bytes; callers keep it to 100): five GS ( k
 // commands for model 2, module size `module` dots, error correction level M, the stored data and
 // print. 41 bytes plus the data.
-EscPosBaytlari build_qr_commands(std::string_view data, std::uint8_t module);
+EscPosBytes build_qr_commands(std::string_view data, std::uint8_t module);
 
 // Appends the same commands to `out`.
-void append_qr_commands(EscPosBaytlari& out, std::string_view data, std::uint8_t module);
+void append_qr_commands(EscPosBytes& out, std::string_view data, std::uint8_t module);
 
 } // namespace lumbex

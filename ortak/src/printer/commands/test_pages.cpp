@@ -1,7 +1,7 @@
 #include "printer/commands/test_pages.hpp"
 
 #include "printer/commands/printer_text.hpp"
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 #include "printer/commands/stored_qr.hpp"
 
 #include <cstdint>
@@ -15,17 +15,17 @@ constexpr std::uint8_t LF = 0x0A;
 // The Turkish capitals and small letters of the sample lines.
 constexpr std::string_view turkish_letters = "ÇĞİÖŞÜ çğıöşü";
 
-void append_text(EscPosBaytlari& out, std::string_view text) {
+void append_text(EscPosBytes& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-void append_line(EscPosBaytlari& out, std::string_view text) {
+void append_line(EscPosBytes& out, std::string_view text) {
   append_text(out, text);
   out.push_back(LF);
 }
 
 // "857-013  " or "1254-048 ": the table's label, nine bytes either way.
-void append_table_label(EscPosBaytlari& out, std::string_view code_page, std::uint8_t table) {
+void append_table_label(EscPosBytes& out, std::string_view code_page, std::uint8_t table) {
   append_text(out, code_page);
   out.push_back('-');
   out.push_back(static_cast<std::uint8_t>('0' + table / 100));
@@ -36,8 +36,8 @@ void append_table_label(EscPosBaytlari& out, std::string_view code_page, std::ui
 
 } // namespace
 
-EscPosBaytlari build_capability_test_page() {
-  EscPosBaytlari out;
+EscPosBytes build_capability_test_page() {
+  EscPosBytes out;
   out.reserve(416);
   append_bytes(out, {0x1B, 0x40, 0x1B, 0x61, 0x01}); // initialise, centre
   append_line(out, "YETENEK TESTI");
@@ -77,7 +77,7 @@ EscPosBaytlari build_capability_test_page() {
   return out;
 }
 
-EscPosBaytlari build_font_test_page() {
+EscPosBytes build_font_test_page() {
   struct Variant {
     std::string_view label;
     std::uint8_t font;
@@ -86,7 +86,7 @@ EscPosBaytlari build_font_test_page() {
   };
   static constexpr Variant variants[] = {{"A1", 0, 0, false}, {"A2", 0, 1, false}, {"B1", 1, 0, false},
                                          {"B2", 1, 0, true},  {"B3", 1, 1, false}, {"B4", 1, 1, true}};
-  EscPosBaytlari out;
+  EscPosBytes out;
   out.reserve(387);
   append_bytes(out, {0x1B, 0x40});
   append_line(out, "FONT TESTI / TABLO 61");
@@ -106,7 +106,7 @@ EscPosBaytlari build_font_test_page() {
   return out;
 }
 
-EscPosBaytlari build_code_table_test_page() {
+EscPosBytes build_code_table_test_page() {
   struct Candidate {
     std::string_view code_page; // the label's prefix
     std::string_view encoding;
@@ -115,7 +115,7 @@ EscPosBaytlari build_code_table_test_page() {
   static constexpr Candidate candidates[] = {
       {"857", "pc857", 13},  {"857", "pc857", 3},         {"857", "pc857", 8},         {"857", "pc857", 61},
       {"857", "pc857", 102}, {"1254", "windows1254", 12}, {"1254", "windows1254", 48}, {"1254", "windows1254", 79}};
-  EscPosBaytlari out;
+  EscPosBytes out;
   out.reserve(335);
   // Initialise, left, font A, normal size, line spacing 30 dots.
   append_bytes(out, {0x1B, 0x40, 0x1B, 0x61, 0x00, 0x1B, 0x4D, 0x00, 0x1D, 0x21, 0x00, 0x1B, 0x33, 0x1E});
@@ -134,7 +134,7 @@ EscPosBaytlari build_code_table_test_page() {
   return out;
 }
 
-EscPosBaytlari build_selftest_page() {
+EscPosBytes build_selftest_page() {
   // Initialise; GS ( A: the status test print on roll paper; print and feed four lines.
   return {0x1B, 0x40, 0x1D, 0x28, 0x41, 0x02, 0x00, 0x00, 0x02, 0x1B, 0x64, 0x04};
 }

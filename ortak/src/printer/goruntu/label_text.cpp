@@ -258,8 +258,7 @@ private:
 // glyph's box at each fraction is rasterised at most once per line while the cache keeps it.
 class GlyphPainter {
 public:
-  GlyphPainter(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font,
-               const CoverageObserver* observer)
+  GlyphPainter(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, const CoverageObserver* observer)
       : image_(image), x_(x), y_(y), font_(font), observer_(observer), raster_(font.curve_refinement()) {}
 
   // Draws the glyph with its origin at the pen position; false once neither it nor any later
@@ -408,7 +407,7 @@ private:
     return static_cast<double>(x_) + static_cast<double>(place.whole_x) + reach_->rightmost + 3.0 <= 0.0;
   }
 
-  RgbGoruntu& image_;
+  RgbImage& image_;
   std::int32_t x_, y_;
   const LabelFont& font_;
   const CoverageObserver* observer_;
@@ -429,11 +428,11 @@ std::uint32_t measure_text(const LabelFont& font, std::string_view text) {
   return static_cast<std::uint32_t>(pen);
 }
 
-void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text) {
+void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text) {
   draw_text(image, x, y, font, text, CoverageObserver{});
 }
 
-void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text,
+void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text,
                const CoverageObserver& observer) {
   GlyphPainter painter(image, x, y, font, &observer);
   lay_out(font, text, [&](int glyph, float origin, std::size_t characters_left) {

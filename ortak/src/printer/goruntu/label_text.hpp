@@ -51,14 +51,14 @@ std::uint32_t measure_text(const LabelFont& font, std::string_view text);
 // of a pixel reuses its coverage: each row of it is rasterised once per line, unless the
 // line's cache dropped it, which it does only after megabytes of other coverage were
 // rasterised without that glyph being drawn.
-void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text);
+void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text);
 
 // Told each time draw_text rasterises a glyph's coverage: the glyph, the fraction of a pixel at
 // which its origin lies, and for each row of its pixel box whether that row was rasterised.
 using CoverageObserver = std::function<void(int glyph, float fraction, std::span<const std::uint8_t> rows)>;
 
 // draw_text, telling the observer of each rasterisation (tests count them).
-void draw_text(RgbGoruntu& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text,
+void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text,
                const CoverageObserver& observer);
 
 // The glyph the font's character map gives a character; 0 when the font lacks it.

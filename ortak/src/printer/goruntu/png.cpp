@@ -1,6 +1,6 @@
 #include "printer/goruntu/png.hpp"
 
-#include "printer/goruntu/png_cozucu.hpp"
+#include "printer/goruntu/png_decoder.hpp"
 
 #include <cstring>
 #include <new>
@@ -25,7 +25,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::span<c
   return std::pair{be32(16), be32(20)};
 }
 
-std::expected<GriGoruntu, std::string> decode(std::span<const std::uint8_t> data) {
+std::expected<GreyImage, std::string> decode(std::span<const std::uint8_t> data) {
   if (data.size() < 8 || data.size() > max_png_bytes || std::memcmp(data.data(), png_signature, 8) != 0) {
     return std::unexpected(std::string("Görüntü PNG değil veya çok büyük."));
   }
@@ -44,7 +44,7 @@ std::expected<GriGoruntu, std::string> decode(std::span<const std::uint8_t> data
 
 } // namespace
 
-std::expected<GriGoruntu, std::string> decode_png_to_gray(std::span<const std::uint8_t> data) {
+std::expected<GreyImage, std::string> decode_png_to_gray(std::span<const std::uint8_t> data) {
   try {
     return decode(data);
   } catch (const std::bad_alloc&) {

@@ -61,14 +61,14 @@ std::expected<int, std::string> label_module_size(int n) {
   return unit;
 }
 
-std::expected<RgbGoruntu, std::string> render_qr_image(std::string_view text) {
+std::expected<RgbImage, std::string> render_qr_image(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   auto symbol = encode_qr_symbol(std::span<const std::uint8_t>(bytes, text.size()));
   if (!symbol) return std::unexpected(std::move(symbol).error());
   auto unit = label_module_size(symbol->size);
   if (!unit) return std::unexpected(std::move(unit).error());
   const auto side = static_cast<std::uint32_t>(*unit * symbol->size);
-  RgbGoruntu image;
+  RgbImage image;
   image.width = side;
   image.height = side;
   image.pixels.assign(static_cast<std::size_t>(side) * side * 3, 255);

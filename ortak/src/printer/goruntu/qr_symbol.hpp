@@ -42,6 +42,6 @@ std::expected<int, std::string> label_module_size(int modules_per_side);
 
 // The QR image of a text's bytes for the label: module size as label_module_size, dark
 // modules black, light ones white, no quiet zone.
-std::expected<RgbGoruntu, std::string> render_qr_image(std::string_view text);
+std::expected<RgbImage, std::string> render_qr_image(std::string_view text);
 
 } // namespace lumbex

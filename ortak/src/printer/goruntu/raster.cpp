@@ -1,9 +1,9 @@
 #include "printer/goruntu/raster.hpp"
 
-#include "printer/commands/raster_bantlari.hpp"
-#include "printer/commands/raster_komutlari.hpp"
-#include "printer/goruntu/birimler.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/commands/raster_bands.hpp"
+#include "printer/commands/raster_commands.hpp"
+#include "printer/goruntu/units.hpp"
+#include "printer/goruntu/placement.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +29,7 @@ bool row_has_black(const Canvas& canvas, std::uint32_t y) {
   return std::any_of(row, row + canvas.row_bytes(), [](std::uint8_t v) { return v != 0; });
 }
 
-std::expected<LabelRaster, std::string> label_raster(const GriGoruntu& image, const BaskiOlcusu& measures,
+std::expected<LabelRaster, std::string> label_raster(const GreyImage& image, const BaskiOlcusu& measures,
                                                      const AltKisim& bottom, const SabitUstKisim& header) {
   auto placed = scale_and_place_image(image, measures, 150);
   if (!placed) return std::unexpected(placed.error());
@@ -57,7 +57,7 @@ std::expected<LabelRaster, std::string> label_raster(const GriGoruntu& image, co
   const std::uint32_t skip = std::min(header.satir, avail);
 
   LabelRaster label;
-  EscPosBaytlari& out = label.bytes;
+  EscPosBytes& out = label.bytes;
   append_bytes(out, {0x1B, 0x40});
   if (skip == 0) {
     emit_blank_raster(out, bytes_per_row, css_to_dots(measures.ust_bosluk));
@@ -91,12 +91,12 @@ std::expected<LabelRaster, std::string> label_raster(const GriGoruntu& image, co
   return label;
 }
 
-std::expected<EscPosBaytlari, std::string> feed_raster_job(const GriGoruntu& image, const BaskiOlcusu& measures) {
+std::expected<EscPosBytes, std::string> feed_raster_job(const GreyImage& image, const BaskiOlcusu& measures) {
   auto placed = scale_and_place_image(image, measures, 128);
   if (!placed) return std::unexpected(placed.error());
-  EscPosBaytlari out{0x1B, 0x40};
+  EscPosBytes out{0x1B, 0x40};
   append_esc_j_feed(out, css_to_dots(measures.ust_bosluk));
-  const EscPosBaytlari bands = encode_raster_bands(placed->canvas, 1);
+  const EscPosBytes bands = encode_raster_bands(placed->canvas, 1);
   out.insert(out.end(), bands.begin(), bands.end());
   append_bytes(out, {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
   return out;
@@ -104,7 +104,7 @@ std::expected<EscPosBaytlari, std::string> feed_raster_job(const GriGoruntu& ima
 
 } // namespace
 
-void emit_blank_raster(EscPosBaytlari& out, std::uint32_t bytes_per_row, std::uint32_t rows) {
+void emit_blank_raster(EscPosBytes& out, std::uint32_t bytes_per_row, std::uint32_t rows) {
   while (rows > 0) {
     const std::uint32_t block = std::min(rows, max_block_rows);
     append_raster_header(out, 0, static_cast<std::uint16_t>(bytes_per_row), static_cast<std::uint16_t>(block));
@@ -113,7 +113,7 @@ void emit_blank_raster(EscPosBaytlari& out, std::uint32_t bytes_per_row, std::ui
   }
 }
 
-void emit_raster_rows(EscPosBaytlari& out, const Canvas& canvas, std::uint32_t first, std::uint32_t count) {
+void emit_raster_rows(EscPosBytes& out, const Canvas& canvas, std::uint32_t first, std::uint32_t count) {
   const std::uint32_t bytes_per_row = canvas.row_bytes();
   while (count > 0) {
     const std::uint32_t block = std::min(count, max_block_rows);
@@ -125,7 +125,7 @@ void emit_raster_rows(EscPosBaytlari& out, const Canvas& canvas, std::uint32_t f
   }
 }
 
-std::expected<LabelRaster, std::string> emit_label_raster(const GriGoruntu& image, const BaskiOlcusu& measures,
+std::expected<LabelRaster, std::string> emit_label_raster(const GreyImage& image, const BaskiOlcusu& measures,
                                                           const AltKisim& bottom, const SabitUstKisim& header) {
   try {
     return label_raster(image, measures, bottom, header);
@@ -134,7 +134,7 @@ std::expected<LabelRaster, std::string> emit_label_raster(const GriGoruntu& imag
   }
 }
 
-std::expected<EscPosBaytlari, std::string> emit_feed_raster_job(const GriGoruntu& image, const BaskiOlcusu& measures) {
+std::expected<EscPosBytes, std::string> emit_feed_raster_job(const GreyImage& image, const BaskiOlcusu& measures) {
   try {
     return feed_raster_job(image, measures);
   } catch (const std::bad_alloc&) {

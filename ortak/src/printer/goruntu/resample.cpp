@@ -199,7 +199,7 @@ std::size_t padded(std::uint32_t width) {
 // all-white and an all-black row.
 class Reduction {
 public:
-  Reduction(const GriGoruntu& image, std::uint32_t width, std::uint32_t height)
+  Reduction(const GreyImage& image, std::uint32_t width, std::uint32_t height)
       : image_(image), width_(width), height_(height),
         x_scale_(static_cast<float>(width) / static_cast<float>(image.width)),
         y_scale_(static_cast<float>(height) / static_cast<float>(image.height)) {}
@@ -307,7 +307,7 @@ private:
     }
   }
 
-  const GriGoruntu& image_;
+  const GreyImage& image_;
   std::uint32_t width_;
   std::uint32_t height_;
   float x_scale_;
@@ -320,7 +320,7 @@ private:
 } // namespace
 
 bool resample_strips(
-    const GriGoruntu& image, std::uint32_t width, std::uint32_t height,
+    const GreyImage& image, std::uint32_t width, std::uint32_t height,
     const std::function<void(std::uint32_t first, std::uint32_t rows, const std::uint8_t* pixels)>& take) {
   try {
     Reduction reduction(image, width, height);

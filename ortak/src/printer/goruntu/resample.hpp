@@ -16,7 +16,7 @@ inline constexpr std::uint32_t strip_height = 256;
 // Large images share the strips among a few threads, so `take` may run on several threads at
 // once (for different strips). False when memory runs out.
 bool resample_strips(
-    const GriGoruntu& image, std::uint32_t width, std::uint32_t height,
+    const GreyImage& image, std::uint32_t width, std::uint32_t height,
     const std::function<void(std::uint32_t first, std::uint32_t rows, const std::uint8_t* pixels)>& take);
 
 } // namespace lumbex

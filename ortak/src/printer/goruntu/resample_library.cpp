@@ -8,7 +8,7 @@
 
 namespace lumbex {
 
-bool library_strip(const GriGoruntu& image, std::uint32_t width, std::uint32_t height, std::uint32_t first,
+bool library_strip(const GreyImage& image, std::uint32_t width, std::uint32_t height, std::uint32_t first,
                    std::uint32_t rows, std::vector<std::uint8_t>& strip) {
   const float x_scale = static_cast<float>(width) / static_cast<float>(image.width);
   const float y_scale = static_cast<float>(height) / static_cast<float>(image.height);

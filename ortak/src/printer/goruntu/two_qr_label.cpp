@@ -1,7 +1,7 @@
 #include "printer/goruntu/two_qr_label.hpp"
 
 #include "printer/commands/qr_commands.hpp"
-#include "printer/commands/raster_bantlari.hpp"
+#include "printer/commands/raster_bands.hpp"
 #include "printer/goruntu/label_text.hpp"
 #include "printer/goruntu/qr_symbol.hpp"
 
@@ -18,7 +18,7 @@ constexpr std::int32_t middle_width = 144;
 
 // Copies an image onto the picture with its top-left corner at (x, y); what falls outside is
 // dropped.
-void copy_onto(RgbGoruntu& picture, const RgbGoruntu& image, std::uint32_t x, std::uint32_t y) {
+void copy_onto(RgbImage& picture, const RgbImage& image, std::uint32_t x, std::uint32_t y) {
   if (x >= picture.width || y >= picture.height) return;
   const std::uint32_t columns = std::min(image.width, picture.width - x);
   const std::uint32_t rows = std::min(image.height, picture.height - y);
@@ -30,19 +30,19 @@ void copy_onto(RgbGoruntu& picture, const RgbGoruntu& image, std::uint32_t x, st
 }
 
 // Draws a text centred in the middle column with its line box at row y.
-void draw_centred(RgbGoruntu& picture, const LabelFont& font, std::string_view text, std::int32_t y) {
+void draw_centred(RgbImage& picture, const LabelFont& font, std::string_view text, std::int32_t y) {
   const auto width = static_cast<std::int32_t>(measure_text(font, text));
   draw_text(picture, (middle_width - width) / 2 + middle_left, y, font, text);
 }
 
 } // namespace
 
-std::expected<RgbGoruntu, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts, int curve_refinement) {
+std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts, int curve_refinement) {
   auto left = render_qr_image(texts.left_qr);
   if (!left) return std::unexpected(std::move(left).error());
   auto right = render_qr_image(texts.right_qr);
   if (!right) return std::unexpected(std::move(right).error());
-  RgbGoruntu picture;
+  RgbImage picture;
   picture.width = picture_width;
   picture.height = picture_height;
   picture.pixels.assign(static_cast<std::size_t>(picture_width) * picture_height * 3, 255);
@@ -56,13 +56,13 @@ std::expected<RgbGoruntu, std::string> render_two_qr_picture(const TwoQrLabelTex
   return picture;
 }
 
-std::expected<EscPosBaytlari, std::string> build_two_qr_label_job(const TwoQrLabelTexts& texts) {
+std::expected<EscPosBytes, std::string> build_two_qr_label_job(const TwoQrLabelTexts& texts) {
   auto picture = render_two_qr_picture(texts);
   if (!picture) return std::unexpected(std::move(picture).error());
-  EscPosBaytlari out = build_text_line(texts.title, {.bold = true, .centred = true});
-  const EscPosBaytlari bands = encode_raster_bands(*picture, 4);
+  EscPosBytes out = build_text_line(texts.title, {.bold = true, .centred = true});
+  const EscPosBytes bands = encode_raster_bands(*picture, 4);
   out.insert(out.end(), bands.begin(), bands.end());
-  const EscPosBaytlari footer = build_text_line(texts.footer, {.bold = false, .centred = true});
+  const EscPosBytes footer = build_text_line(texts.footer, {.bold = false, .centred = true});
   out.insert(out.end(), footer.begin(), footer.end());
   return out;
 }

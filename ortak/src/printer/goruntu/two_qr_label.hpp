@@ -21,9 +21,9 @@ struct TwoQrLabelTexts {
 // texts centred between them at rows 30 and 55, sent as four raster bands, then the footer as
 // a centred text line. No feed or cut of its own. Fails with the QR image's error (the left
 // text first) or "InvalidFont".
-std::expected<EscPosBaytlari, std::string> build_two_qr_label_job(const TwoQrLabelTexts& texts);
+std::expected<EscPosBytes, std::string> build_two_qr_label_job(const TwoQrLabelTexts& texts);
 
 // The picture of the label (384 × 100 RGB) before it becomes raster bands.
-std::expected<RgbGoruntu, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts, int curve_refinement = 0);
+std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts, int curve_refinement = 0);
 
 } // namespace lumbex

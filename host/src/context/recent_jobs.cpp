@@ -1,10 +1,10 @@
-#include "context/son_isler.hpp"
+#include "context/recent_jobs.hpp"
 
 #include <algorithm>
 
 namespace lumbex {
 
-JobRegistration RecentJobs::add(std::string_view id, const IcerikOzeti& digest) {
+JobRegistration RecentJobs::add(std::string_view id, const ContentDigest& digest) {
   const std::lock_guard held(lock_);
   const auto found = std::ranges::find(entries_, id, &Entry::id);
   if (found != entries_.end()) {

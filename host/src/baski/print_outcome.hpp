@@ -33,7 +33,7 @@ struct BaskiHatasi {
 enum class BaskiDurumu { aktarildi, zaten_alindi };
 
 // What a print step yields: a success or a failure.
-using BaskiSonucu = std::expected<BaskiDurumu, BaskiHatasi>;
+using PrintOutcome = std::expected<BaskiDurumu, BaskiHatasi>;
 
 // Named makers for each code and fixed message.
 BaskiHatasi gecersiz_istek(std::string_view mesaj);
@@ -48,14 +48,14 @@ BaskiHatasi yazici_bagli_degil();
 // BASKI_BASLAMADI with a message given by the target (virtual printer, GDI page).
 BaskiHatasi baski_baslamadi(std::string_view mesaj);
 // BASKI_BASLAMADI: "Bluetooth yazıcıya bağlanılamadı: {}".
-BaskiHatasi bluetooth_connect_failed(std::string_view hata);
+BaskiHatasi bluetooth_connect_failed(std::string_view message);
 // BASKI_BASLAMADI: the Bluetooth printer did not answer.
 BaskiHatasi bluetooth_no_answer();
 // SONUC_BELIRSIZ with a message given by the target (virtual printer, GDI page).
 BaskiHatasi sonuc_belirsiz(std::string_view mesaj);
 // SONUC_BELIRSIZ: "ESC/POS aktarımı tamamlanamadı: {}" for any RAW spooler failure.
-BaskiHatasi escpos_transfer_incomplete(std::string_view hata);
+BaskiHatasi escpos_transfer_incomplete(std::string_view message);
 // SONUC_BELIRSIZ: "Bluetooth aktarımı yarıda kaldı: {}".
-BaskiHatasi bluetooth_transfer_broken(std::string_view hata);
+BaskiHatasi bluetooth_transfer_broken(std::string_view message);
 
 } // namespace lumbex

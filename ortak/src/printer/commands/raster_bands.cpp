@@ -1,6 +1,6 @@
-#include "printer/commands/raster_bantlari.hpp"
+#include "printer/commands/raster_bands.hpp"
 
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +14,9 @@ constexpr std::uint32_t max_block_rows = 65535;
 // Writes the bands of an image reached through two row functions: whether row y is blank
 // (no pixel below 200), and its packed raster row (a bit for each pixel below 128).
 template <typename IsBlank, typename PackRow>
-EscPosBaytlari encode_bands(std::uint32_t width, std::uint32_t height, std::uint32_t bands, IsBlank is_blank,
-                            PackRow pack_row) {
-  EscPosBaytlari out;
+EscPosBytes encode_bands(std::uint32_t width, std::uint32_t height, std::uint32_t bands, IsBlank is_blank,
+                         PackRow pack_row) {
+  EscPosBytes out;
   const std::uint32_t stride = (width + 7) / 8;
   for (std::uint32_t b = 0; b < bands; ++b) {
     const auto start = static_cast<std::uint32_t>(static_cast<std::uint64_t>(height) * b / bands);
@@ -59,15 +59,15 @@ bool grey_row_blank(const std::uint8_t* row, std::uint32_t width) {
 
 } // namespace
 
-EscPosBaytlari encode_raster_bands(const GriGoruntu& image, std::uint32_t band_count) {
+EscPosBytes encode_raster_bands(const GreyImage& image, std::uint32_t band_count) {
   const auto row = [&](std::uint32_t y) { return image.pixels.data() + static_cast<std::size_t>(y) * image.width; };
   return encode_bands(
       image.width, image.height, band_count, [&](std::uint32_t y) { return grey_row_blank(row(y), image.width); },
       [&](std::uint32_t y, std::uint8_t* out) { pack_grey_row(row(y), image.width, out); });
 }
 
-EscPosBaytlari encode_raster_bands(const RgbGoruntu& image, std::uint32_t band_count) {
-  GriGoruntu grey;
+EscPosBytes encode_raster_bands(const RgbImage& image, std::uint32_t band_count) {
+  GreyImage grey;
   grey.width = image.width;
   grey.height = image.height;
   grey.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
@@ -79,7 +79,7 @@ EscPosBaytlari encode_raster_bands(const RgbGoruntu& image, std::uint32_t band_c
   return encode_raster_bands(grey, band_count);
 }
 
-EscPosBaytlari encode_raster_bands(const Canvas& canvas, std::uint32_t band_count) {
+EscPosBytes encode_raster_bands(const Canvas& canvas, std::uint32_t band_count) {
   const std::uint32_t stride = canvas.row_bytes();
   return encode_bands(
       canvas.width, canvas.height, band_count,

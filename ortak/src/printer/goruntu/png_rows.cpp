@@ -1,4 +1,4 @@
-#include "printer/goruntu/png_satir.hpp"
+#include "printer/goruntu/png_rows.hpp"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
-#include "baski/sonuc.hpp"
-#include "context/son_isler.hpp"
+#include "baski/print_outcome.hpp"
+#include "context/recent_jobs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,64 +11,64 @@
 namespace lumbex {
 namespace {
 
-IcerikOzeti ozet(std::uint8_t ilk) {
-  IcerikOzeti o{};
-  o[0] = ilk;
+ContentDigest digest(std::uint8_t first) {
+  ContentDigest o{};
+  o[0] = first;
   return o;
 }
 
 TEST(RecentJobs, SameDigestIsKnownOtherDigestIsRefusedAndFirstContentStays) {
   RecentJobs jobs;
-  EXPECT_EQ(jobs.add("is-1", ozet(1)), JobRegistration::added);
-  EXPECT_EQ(jobs.add("is-1", ozet(1)), JobRegistration::known);
+  EXPECT_EQ(jobs.add("is-1", digest(1)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("is-1", digest(1)), JobRegistration::known);
 
-  auto degisik = ozet(1);
-  degisik[31] = 7;
-  EXPECT_EQ(jobs.add("is-1", degisik), JobRegistration::other_content);
+  auto other = digest(1);
+  other[31] = 7;
+  EXPECT_EQ(jobs.add("is-1", other), JobRegistration::other_content);
 
-  EXPECT_EQ(jobs.add("is-1", ozet(1)), JobRegistration::known);
+  EXPECT_EQ(jobs.add("is-1", digest(1)), JobRegistration::known);
   EXPECT_EQ(jobs.entries().size(), 1u);
 }
 
 TEST(RecentJobs, IdentifiersAreComparedByteForByte) {
   RecentJobs jobs;
-  EXPECT_EQ(jobs.add("Is-1", ozet(1)), JobRegistration::added);
-  EXPECT_EQ(jobs.add("is-1", ozet(2)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("Is-1", digest(1)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("is-1", digest(2)), JobRegistration::added);
   EXPECT_EQ(jobs.entries().size(), 2u);
 }
 
 TEST(RecentJobs, The201stIdentifierEvictsTheOldest) {
   RecentJobs jobs;
-  EXPECT_EQ(jobs.add("ilk", ozet(9)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("ilk", digest(9)), JobRegistration::added);
   for (int i = 0; i < 199; ++i) {
-    EXPECT_EQ(jobs.add("is-" + std::to_string(i), ozet(0)), JobRegistration::added);
+    EXPECT_EQ(jobs.add("is-" + std::to_string(i), digest(0)), JobRegistration::added);
   }
-  EXPECT_EQ(jobs.add("ilk", ozet(9)), JobRegistration::known);
-  EXPECT_EQ(jobs.add("is-199", ozet(0)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("ilk", digest(9)), JobRegistration::known);
+  EXPECT_EQ(jobs.add("is-199", digest(0)), JobRegistration::added);
   EXPECT_EQ(jobs.entries().size(), 200u);
   EXPECT_EQ(jobs.entries().front().id, "is-0");
-  EXPECT_EQ(jobs.add("ilk", ozet(3)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("ilk", digest(3)), JobRegistration::added);
 }
 
 TEST(RecentJobs, ForgetRemovesOnlyThatIdentifierAndKeepsTheOrder) {
   RecentJobs jobs;
-  for (const char* kimlik : {"a", "b", "c"})
-    ASSERT_EQ(jobs.add(kimlik, ozet(0)), JobRegistration::added);
+  for (const char* id : {"a", "b", "c"})
+    ASSERT_EQ(jobs.add(id, digest(0)), JobRegistration::added);
   jobs.forget("b");
   jobs.forget("yok");
   const auto entries = jobs.entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].id, "a");
   EXPECT_EQ(entries[1].id, "c");
-  EXPECT_EQ(jobs.add("b", ozet(5)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("b", digest(5)), JobRegistration::added);
 }
 
 TEST(RecentJobs, RegistryRemembersAcrossCallsUntilForgotten) {
   RecentJobs jobs;
-  EXPECT_EQ(jobs.add("genel-is", ozet(4)), JobRegistration::added);
-  EXPECT_EQ(jobs.add("genel-is", ozet(4)), JobRegistration::known);
+  EXPECT_EQ(jobs.add("genel-is", digest(4)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("genel-is", digest(4)), JobRegistration::known);
   jobs.forget("genel-is");
-  EXPECT_EQ(jobs.add("genel-is", ozet(5)), JobRegistration::added);
+  EXPECT_EQ(jobs.add("genel-is", digest(5)), JobRegistration::added);
 }
 
 TEST(RecentJobs, CallsFromManyThreadsAreSerialised) {
@@ -77,7 +77,7 @@ TEST(RecentJobs, CallsFromManyThreadsAreSerialised) {
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&jobs, t] {
       for (int i = 0; i < 100; ++i)
-        (void)jobs.add(std::to_string(t * 1000 + i), ozet(static_cast<std::uint8_t>(t)));
+        (void)jobs.add(std::to_string(t * 1000 + i), digest(static_cast<std::uint8_t>(t)));
     });
   for (auto& thread : threads)
     thread.join();

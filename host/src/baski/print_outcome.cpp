@@ -1,4 +1,4 @@
-#include "baski/sonuc.hpp"
+#include "baski/print_outcome.hpp"
 
 namespace lumbex {
 
@@ -8,9 +8,9 @@ BaskiHatasi failure(std::string_view kod, std::string_view mesaj, bool belirsiz)
   return BaskiHatasi{std::string(kod), std::string(mesaj), belirsiz};
 }
 
-std::string with_prefix(std::string_view prefix, std::string_view error_text) {
+std::string with_prefix(std::string_view prefix, std::string_view message) {
   std::string text(prefix);
-  text.append(error_text);
+  text.append(message);
   return text;
 }
 
@@ -57,8 +57,8 @@ BaskiHatasi baski_baslamadi(std::string_view mesaj) {
   return failure(result_code::BASKI_BASLAMADI, mesaj, false);
 }
 
-BaskiHatasi bluetooth_connect_failed(std::string_view error_text) {
-  return failure(result_code::BASKI_BASLAMADI, with_prefix("Bluetooth yazıcıya bağlanılamadı: ", error_text), false);
+BaskiHatasi bluetooth_connect_failed(std::string_view message) {
+  return failure(result_code::BASKI_BASLAMADI, with_prefix("Bluetooth yazıcıya bağlanılamadı: ", message), false);
 }
 
 BaskiHatasi bluetooth_no_answer() {
@@ -70,12 +70,12 @@ BaskiHatasi sonuc_belirsiz(std::string_view mesaj) {
   return failure(result_code::SONUC_BELIRSIZ, mesaj, true);
 }
 
-BaskiHatasi escpos_transfer_incomplete(std::string_view error_text) {
-  return failure(result_code::SONUC_BELIRSIZ, with_prefix("ESC/POS aktarımı tamamlanamadı: ", error_text), true);
+BaskiHatasi escpos_transfer_incomplete(std::string_view message) {
+  return failure(result_code::SONUC_BELIRSIZ, with_prefix("ESC/POS aktarımı tamamlanamadı: ", message), true);
 }
 
-BaskiHatasi bluetooth_transfer_broken(std::string_view error_text) {
-  return failure(result_code::SONUC_BELIRSIZ, with_prefix("Bluetooth aktarımı yarıda kaldı: ", error_text), true);
+BaskiHatasi bluetooth_transfer_broken(std::string_view message) {
+  return failure(result_code::SONUC_BELIRSIZ, with_prefix("Bluetooth aktarımı yarıda kaldı: ", message), true);
 }
 
 } // namespace lumbex

@@ -1,21 +1,21 @@
-#include "printer/commands/raster_komutlari.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 #include <algorithm>
 
 namespace lumbex {
 
-void append_bytes(EscPosBaytlari& out, std::initializer_list<std::uint8_t> bytes) {
+void append_bytes(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes) {
   for (const std::uint8_t b : bytes)
     out.push_back(b);
 }
 
-void append_raster_header(EscPosBaytlari& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows) {
+void append_raster_header(EscPosBytes& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows) {
   append_bytes(out, {0x1D, 0x76, 0x30, mode, static_cast<std::uint8_t>(bytes_per_row & 0xFF),
                      static_cast<std::uint8_t>(bytes_per_row >> 8), static_cast<std::uint8_t>(rows & 0xFF),
                      static_cast<std::uint8_t>(rows >> 8)});
 }
 
-void append_esc_j_feed(EscPosBaytlari& out, std::uint32_t dots) {
+void append_esc_j_feed(EscPosBytes& out, std::uint32_t dots) {
   while (dots > 0) {
     const std::uint32_t step = std::min<std::uint32_t>(dots, 255);
     append_bytes(out, {0x1B, 0x4A, static_cast<std::uint8_t>(step)});
@@ -23,7 +23,7 @@ void append_esc_j_feed(EscPosBaytlari& out, std::uint32_t dots) {
   }
 }
 
-void append_line_spacing_feed(EscPosBaytlari& out, std::uint32_t dots) {
+void append_line_spacing_feed(EscPosBytes& out, std::uint32_t dots) {
   if (dots == 0) return;
   while (dots > 0) {
     const std::uint32_t step = std::min<std::uint32_t>(dots, 255);

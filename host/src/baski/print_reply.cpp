@@ -1,4 +1,4 @@
-#include "baski/sonuc_yaniti.hpp"
+#include "baski/print_reply.hpp"
 
 #include "json/record.hpp"
 #include "messaging/islem_yaniti.hpp"
@@ -23,12 +23,13 @@ std::string build_print_reply(BaskiDurumu durum) {
       IslemYaniti{.ok = true, .veri = json::value_of(print_reply_data_record, PrintReplyData{durum})});
 }
 
-std::string build_print_reply(const BaskiHatasi& hata) {
-  return write_islem_yaniti(IslemYaniti{.belirsiz = hata.belirsiz, .hata = hata.mesaj, .kod = hata.kod, .ok = false});
+std::string build_print_reply(const BaskiHatasi& failure) {
+  return write_islem_yaniti(
+      IslemYaniti{.belirsiz = failure.belirsiz, .hata = failure.mesaj, .kod = failure.kod, .ok = false});
 }
 
-std::string build_print_reply(const BaskiSonucu& sonuc) {
-  return sonuc ? build_print_reply(*sonuc) : build_print_reply(sonuc.error());
+std::string build_print_reply(const PrintOutcome& outcome) {
+  return outcome ? build_print_reply(*outcome) : build_print_reply(outcome.error());
 }
 
 } // namespace lumbex

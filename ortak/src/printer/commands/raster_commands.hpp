@@ -7,17 +7,17 @@
 namespace lumbex {
 
 // Appends the bytes one by one.
-void append_bytes(EscPosBaytlari& out, std::initializer_list<std::uint8_t> bytes);
+void append_bytes(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes);
 
 // Appends the header of a GS v 0 raster block: 1D 76 30 m, bytes per row and rows as 16-bit
 // little-endian values.
-void append_raster_header(EscPosBaytlari& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows);
+void append_raster_header(EscPosBytes& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows);
 
 // Appends print-and-feed commands (ESC J) for the dots, in steps of at most 255; nothing for 0.
-void append_esc_j_feed(EscPosBaytlari& out, std::uint32_t dots);
+void append_esc_j_feed(EscPosBytes& out, std::uint32_t dots);
 
 // Appends a line-spacing feed of the dots: steps of ESC 3 k, LF with k at most 255, then ESC 2
 // once; nothing for 0.
-void append_line_spacing_feed(EscPosBaytlari& out, std::uint32_t dots);
+void append_line_spacing_feed(EscPosBytes& out, std::uint32_t dots);
 
 } // namespace lumbex

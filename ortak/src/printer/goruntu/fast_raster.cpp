@@ -1,8 +1,8 @@
-#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/fast_raster.hpp"
 
-#include "printer/commands/raster_komutlari.hpp"
-#include "printer/goruntu/birimler.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/commands/raster_commands.hpp"
+#include "printer/goruntu/units.hpp"
+#include "printer/goruntu/placement.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,9 @@ struct QrBox {
 };
 
 // The half-resolution rendering of one placed label.
-class HizliRaster {
+class FastRaster {
 public:
-  HizliRaster(const PlacedImage& placed, std::vector<QrBox> boxes)
+  FastRaster(const PlacedImage& placed, std::vector<QrBox> boxes)
       : canvas_(placed.canvas), boxes_(std::move(boxes)), half_width_(canvas_.width - canvas_.width / 2),
         half_height_(canvas_.height - canvas_.height / 2), half_stride_((half_width_ + 7) / 8),
         full_stride_(canvas_.row_bytes()) {
@@ -139,8 +139,8 @@ private:
   std::vector<std::uint8_t> half_;
 };
 
-std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& image, const BaskiOlcusu& measures,
-                                                       const AltKisim& bottom, const std::vector<QrAlani>& areas) {
+std::expected<EscPosBytes, std::string> fast_raster(const GreyImage& image, const BaskiOlcusu& measures,
+                                                    const AltKisim& bottom, const std::vector<QrAlani>& areas) {
   const auto placed = scale_and_place_image(image, measures, 150);
   if (!placed) return std::unexpected(placed.error());
 
@@ -150,7 +150,7 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& image, 
   boxes.reserve(areas.size());
   for (const auto& area : areas)
     boxes.push_back({area.x * scale + left, area.y * scale, area.boy * scale, &area.moduller});
-  const HizliRaster raster(*placed, std::move(boxes));
+  const FastRaster raster(*placed, std::move(boxes));
 
   std::vector<std::uint8_t> scratch(placed->canvas.row_bytes());
   std::uint32_t first = 0;
@@ -168,7 +168,7 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& image, 
     }
   }
 
-  EscPosBaytlari out{0x1B, 0x40};
+  EscPosBytes out{0x1B, 0x40};
   append_line_spacing_feed(out, css_to_dots(measures.ust_bosluk));
   std::uint32_t r = first;
   while (r <= last) {
@@ -195,8 +195,8 @@ std::expected<EscPosBaytlari, std::string> fast_raster(const GriGoruntu& image, 
 
 } // namespace
 
-std::expected<EscPosBaytlari, std::string> emit_fast_raster(const GriGoruntu& image, const BaskiOlcusu& measures,
-                                                            const AltKisim& bottom, const std::vector<QrAlani>& areas) {
+std::expected<EscPosBytes, std::string> emit_fast_raster(const GreyImage& image, const BaskiOlcusu& measures,
+                                                         const AltKisim& bottom, const std::vector<QrAlani>& areas) {
   try {
     return fast_raster(image, measures, bottom, areas);
   } catch (const std::bad_alloc&) {

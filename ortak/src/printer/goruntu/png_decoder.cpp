@@ -15,9 +15,9 @@
 // through zlib after all, so both ways give the same image and the same refusals. The working
 // buffers are kept per thread for the next image, within the same bound.
 
-#include "printer/goruntu/png_cozucu.hpp"
+#include "printer/goruntu/png_decoder.hpp"
 
-#include "printer/goruntu/png_satir.hpp"
+#include "printer/goruntu/png_rows.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -186,7 +186,7 @@ public:
              DecoderMemory& memory)
       : data_(data), max_side_(max_side), inflate_limit_(inflate_limit), memory_(memory) {}
 
-  std::expected<GriGoruntu, PngError> run() {
+  std::expected<GreyImage, PngError> run() {
     std::size_t at = signature_size;
     bool first = true;
     while (true) {
@@ -439,13 +439,13 @@ private:
   std::size_t zlib_header_size_ = 0;
   ZlibStream stream_;
   bool stream_open_ = false;
-  GriGoruntu image_;
+  GreyImage image_;
 };
 
 } // namespace
 
-std::expected<GriGoruntu, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
-                                                    std::size_t inflate_limit) {
+std::expected<GreyImage, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
+                                                   std::size_t inflate_limit) {
   if (data.size() < signature_size) return std::unexpected(PngError::damaged);
   DecoderMemory& memory = thread_buffers();
   auto result = PngDecoder(data, max_side, inflate_limit, memory).run();

@@ -1,5 +1,5 @@
-#include "printer/goruntu/birimler.hpp"
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/goruntu/units.hpp"
+#include "printer/goruntu/placement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace lumbex {
 namespace {
 
-GriGoruntu image(std::uint32_t width, std::uint32_t height, std::uint8_t fill) {
-  return GriGoruntu{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, fill)};
+GreyImage image(std::uint32_t width, std::uint32_t height, std::uint8_t fill) {
+  return GreyImage{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, fill)};
 }
 
 TEST(Units, ConversionsSaturateAndRound) {
@@ -72,14 +72,14 @@ TEST(PlacementSize, TallPlacementsBeyondTheBoundAreRefused) {
 }
 
 TEST(ThresholdGrayImage, AtTheThresholdIsWhite) {
-  const GriGoruntu source{4, 1, {149, 150, 127, 128}};
+  const GreyImage source{4, 1, {149, 150, 127, 128}};
   EXPECT_EQ(threshold_gray_image(source, 150).pixels, (std::vector<std::uint8_t>{0, 255, 0, 0}));
   EXPECT_EQ(threshold_gray_image(source, 128).pixels, (std::vector<std::uint8_t>{255, 255, 0, 255}));
 }
 
 TEST(ScaleAndPlaceImage, SourceOfTheTargetSizeIsThresholdedAsItIs) {
   // css 20 at 100 % gives 42 dots; a left margin of 4 CSS pixels gives 8 dots.
-  GriGoruntu source = image(42, 2, 255);
+  GreyImage source = image(42, 2, 255);
   source.pixels[0] = 149;     // (0, 0): below the threshold, black
   source.pixels[1] = 150;     // (1, 0): at the threshold, white
   source.pixels[42 + 41] = 0; // (41, 1): black
@@ -98,7 +98,7 @@ TEST(ScaleAndPlaceImage, SourceOfTheTargetSizeIsThresholdedAsItIs) {
 // byte boundary: a dot is black exactly when its value is below the threshold.
 TEST(ScaleAndPlaceImage, EveryValueAgainstEveryThresholdInUse) {
   // css 20 at 100 % gives 42 dots: 42 × 256 is placed as it is, each row a shifted ramp.
-  GriGoruntu source = image(42, 256, 0);
+  GreyImage source = image(42, 256, 0);
   for (std::uint32_t y = 0; y < 256; ++y) {
     for (std::uint32_t x = 0; x < 42; ++x)
       source.pixels[y * 42 + x] = static_cast<std::uint8_t>((y + x * 37) % 256);
@@ -149,7 +149,7 @@ TEST(ScaleAndPlaceImage, StripsMatchOneWholeResize) {
   };
   const Case cases[] = {{1200, 2500, {180, 100, 0, 0}}, {100, 900, {182, 100, 0, 0}}, {600, 611, {100, 100, 10, 0}}};
   for (const auto& c : cases) {
-    GriGoruntu source = image(c.width, c.height, 0);
+    GreyImage source = image(c.width, c.height, 0);
     for (auto& v : source.pixels)
       v = static_cast<std::uint8_t>(random() % 256);
     const auto placed = scale_and_place_image(source, c.measures, 150);

@@ -21,7 +21,7 @@ inline constexpr std::size_t whole_inflate_limit = std::size_t{4000} * 4000 + 25
 // images of at most `max_side` pixels each way. The image data is inflated in one piece
 // (libdeflate) when that needs at most `inflate_limit` bytes as above, else streamed through
 // zlib; both give the same image and the same refusals.
-std::expected<GriGoruntu, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
-                                                    std::size_t inflate_limit = whole_inflate_limit);
+std::expected<GreyImage, PngError> decode_png_rows(std::span<const std::uint8_t> data, std::uint32_t max_side,
+                                                   std::size_t inflate_limit = whole_inflate_limit);
 
 } // namespace lumbex

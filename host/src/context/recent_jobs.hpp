@@ -10,7 +10,7 @@
 namespace lumbex {
 
 // SHA-256 of a job's content.
-using IcerikOzeti = std::array<std::uint8_t, 32>;
+using ContentDigest = std::array<std::uint8_t, 32>;
 
 // What registering a job identifier found: a new identifier, the same one with the same
 // digest, or the same one with another digest (the print jobs refuse it as AYNI_KIMLIK).
@@ -25,12 +25,12 @@ public:
 
   struct Entry {
     std::string id;
-    IcerikOzeti digest;
+    ContentDigest digest;
   };
 
   // Registers a job: added, known (same digest), or other_content (another digest; the first
   // one is kept). The 201st identifier evicts the oldest.
-  JobRegistration add(std::string_view id, const IcerikOzeti& digest);
+  JobRegistration add(std::string_view id, const ContentDigest& digest);
   // Removes the identifier.
   void forget(std::string_view id);
   // The identifiers held now, oldest first.

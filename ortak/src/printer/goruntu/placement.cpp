@@ -1,6 +1,6 @@
-#include "printer/goruntu/yerlestirme.hpp"
+#include "printer/goruntu/placement.hpp"
 
-#include "printer/goruntu/birimler.hpp"
+#include "printer/goruntu/units.hpp"
 
 #include "printer/goruntu/resample.hpp"
 
@@ -61,7 +61,7 @@ void pack_row(const std::uint8_t* row, std::uint32_t width, std::uint32_t left, 
 // Resamples the image to width × height with the triangle filter and packs it into the canvas at
 // the left margin, a strip of rows at a time (so the scaled grey image never exists whole). False
 // when memory runs out.
-bool resample_into(const GriGoruntu& image, std::uint32_t width, std::uint32_t height, std::uint32_t left,
+bool resample_into(const GreyImage& image, std::uint32_t width, std::uint32_t height, std::uint32_t left,
                    std::uint8_t threshold, Canvas& canvas) {
   const std::size_t stride = canvas.row_bytes();
   return resample_strips(image, width, height,
@@ -73,7 +73,7 @@ bool resample_into(const GriGoruntu& image, std::uint32_t width, std::uint32_t h
                          });
 }
 
-std::expected<PlacedImage, std::string> place(const GriGoruntu& image, const BaskiOlcusu& measures,
+std::expected<PlacedImage, std::string> place(const GreyImage& image, const BaskiOlcusu& measures,
                                               std::uint8_t threshold) {
   const auto size = check_placed_size(image, measures);
   if (!size) return std::unexpected(size.error());
@@ -117,7 +117,7 @@ Placement placement_size(std::uint32_t source_width, std::uint32_t source_height
   return size;
 }
 
-std::expected<Placement, std::string> check_placed_size(const GriGoruntu& image, const BaskiOlcusu& measures) {
+std::expected<Placement, std::string> check_placed_size(const GreyImage& image, const BaskiOlcusu& measures) {
   if (image.width == 0 || image.height == 0) return std::unexpected(std::string(invalid_image_size_text));
   const auto size = placement_size(image.width, image.height, measures);
   if (size.image_height > max_canvas_height) {
@@ -126,7 +126,7 @@ std::expected<Placement, std::string> check_placed_size(const GriGoruntu& image,
   return size;
 }
 
-std::expected<PlacedImage, std::string> scale_and_place_image(const GriGoruntu& image, const BaskiOlcusu& measures,
+std::expected<PlacedImage, std::string> scale_and_place_image(const GreyImage& image, const BaskiOlcusu& measures,
                                                               std::uint8_t threshold) {
   try {
     return place(image, measures, threshold);
@@ -135,8 +135,8 @@ std::expected<PlacedImage, std::string> scale_and_place_image(const GriGoruntu& 
   }
 }
 
-GriGoruntu threshold_gray_image(const GriGoruntu& image, std::uint8_t threshold) {
-  GriGoruntu thresholded;
+GreyImage threshold_gray_image(const GreyImage& image, std::uint8_t threshold) {
+  GreyImage thresholded;
   thresholded.width = image.width;
   thresholded.height = image.height;
   thresholded.pixels.resize(image.pixels.size());

@@ -1,4 +1,4 @@
-#include "printer/goruntu/hizli_raster.hpp"
+#include "printer/goruntu/fast_raster.hpp"
 #include "raster_expected.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ using testing::Bytes;
 using testing::Expect;
 using testing::white;
 
-void black(GriGoruntu& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h) {
+void black(GreyImage& g, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h) {
   testing::paint(g, x0, y0, w, h);
 }
 
@@ -25,7 +25,7 @@ void set_cell(Bytes& row, std::uint32_t c) {
 // cells, x0 = 77 − 25 = 52, y0 = 61 − 25 = 36. Its zone covers dots 94 ≤ x < 216.33 and
 // 62.33 ≤ y < 184.67, so half-rows 31..92 are QR rows.
 TEST(EmitFastRaster, WorkedCaseWithOneQrArea) {
-  GriGoruntu label = white(380, 300);
+  GreyImage label = white(380, 300);
   black(label, 0, 0, 380, 2); // half-row 0: a full black line
   black(label, 96, 64, 2, 2); // inside the zone: dropped
   black(label, 90, 64, 2, 2); // outside the zone: cell (45, 32)
@@ -78,7 +78,7 @@ TEST(EmitFastRaster, WorkedCaseWithOneQrArea) {
 }
 
 TEST(EmitFastRaster, WithoutAreasRowPairsMergeByOr) {
-  GriGoruntu label = white(42, 3); // css 20: 42 dots, 6 bytes per row; hh = 2
+  GreyImage label = white(42, 3); // css 20: 42 dots, 6 bytes per row; hh = 2
   black(label, 0, 1, 1, 1);
   black(label, 41, 2, 1, 1);
   const auto job = emit_fast_raster(label, BaskiOlcusu{20, 100, 0, 0}, AltKisim{}, {});
@@ -113,7 +113,7 @@ TEST(EmitFastRaster, OversizedCodeIsShiftedLeftAndCutAtTheBottom) {
 }
 
 TEST(EmitFastRaster, LongRunsSplitIntoBlocksOf255) {
-  GriGoruntu label = white(42, 600);
+  GreyImage label = white(42, 600);
   black(label, 0, 0, 1, 600);
   const auto job = emit_fast_raster(label, BaskiOlcusu{20, 100, 0, 0}, AltKisim{}, {});
   ASSERT_TRUE(job.has_value());

@@ -19,16 +19,16 @@ struct Placement {
 Placement placement_size(std::uint32_t source_width, std::uint32_t source_height, const BaskiOlcusu& measures);
 
 // Refuses with "Görüntü boyutu geçersiz." a placement taller than the canvas bound.
-std::expected<Placement, std::string> check_placed_size(const GriGoruntu& image, const BaskiOlcusu& measures);
+std::expected<Placement, std::string> check_placed_size(const GreyImage& image, const BaskiOlcusu& measures);
 
 // Scales the grey image to printer dots with a triangle filter (unless its size is already
 // right), thresholds it (a value at or above the threshold is white) and places it at the left
 // margin of a packed black-and-white canvas. Fails only for a placement beyond the canvas bound
 // or when memory runs out.
-std::expected<PlacedImage, std::string> scale_and_place_image(const GriGoruntu& image, const BaskiOlcusu& measures,
+std::expected<PlacedImage, std::string> scale_and_place_image(const GreyImage& image, const BaskiOlcusu& measures,
                                                               std::uint8_t threshold);
 
 // A new image of the same size: 255 where the source is at or above the threshold, else 0.
-GriGoruntu threshold_gray_image(const GriGoruntu& image, std::uint8_t threshold);
+GreyImage threshold_gray_image(const GreyImage& image, std::uint8_t threshold);
 
 } // namespace lumbex

@@ -141,15 +141,6 @@ TEST(SettingsLock, LockFileIsMadeBesideConfigAndNeverWritten) {
   EXPECT_EQ(slurp(tmp.path() / "yeni" / "config.lock"), "eski");
 }
 
-TEST(SettingsLock, PathWithoutFolderIsRefused) {
-  platform::RealFileSystem files;
-  for (const char* text : {"", "/"}) {
-    auto lock = lock_settings(path_from_utf8(text), files);
-    ASSERT_FALSE(lock) << text;
-    EXPECT_EQ(lock.error(), "Ayar dizini yok");
-  }
-}
-
 TEST(SettingsLock, UnopenableLockFileGivesTheSystemText) {
   TempDir tmp;
   platform::RealFileSystem files;

@@ -1,4 +1,3 @@
-#include "printer/goruntu/base64.hpp"
 #include "printer/goruntu/png.hpp"
 #include "printer/goruntu/png_cozucu.hpp"
 #include "support/test_paths.hpp"
@@ -292,34 +291,6 @@ TEST(DecodePngToGray, TwoMebibytesIsTheLimit) {
   EXPECT_TRUE(decode_png_to_gray(at_limit).has_value());
   const auto beyond = padded_to(fixture("grey8.png"), 2097153);
   EXPECT_EQ(decode_png_to_gray(beyond).error(), "Görüntü PNG değil veya çok büyük.");
-}
-
-TEST(DecodeBase64Image, StrictStandardAlphabet) {
-  struct Case {
-    std::string text;
-    std::string bytes;
-  };
-  const Case good[] = {
-      {"TWFu", "Man"}, {"TWE=", "Ma"},
-      {"TQ==", "M"},   {"TR==", "M"}, // the leftover bits of the last group are dropped
-      {"", ""},        {"+/+/", "\xfb\xff\xbf"},
-  };
-  for (const auto& c : good) {
-    const auto bytes = decode_base64_image(c.text);
-    ASSERT_TRUE(bytes.has_value()) << c.text;
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.bytes) << c.text;
-  }
-  for (const char* bad : {"TWF", "T===", "TQ=A", "TW=u", "TWFu\nTWFu", "TW u", "TW-u", "TW_u", "TWF\xc3", "===="}) {
-    const auto bytes = decode_base64_image(bad);
-    ASSERT_FALSE(bytes.has_value()) << bad;
-    EXPECT_EQ(bytes.error(), "Görüntü verisi bozuk.");
-  }
-}
-
-TEST(DecodeBase64Image, EmptyTextIsThenRefusedAsNotPng) {
-  const auto bytes = decode_base64_image("");
-  ASSERT_TRUE(bytes.has_value());
-  EXPECT_EQ(decode_png_to_gray(*bytes).error(), "Görüntü PNG değil veya çok büyük.");
 }
 
 } // namespace

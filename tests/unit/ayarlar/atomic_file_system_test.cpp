@@ -22,13 +22,13 @@ TEST(AtomicFile, CreatesReplacesAndWritesEmptyContent) {
   TempDir tmp;
   const auto target = tmp.path() / "hedef.json";
   ASSERT_TRUE(write_file_atomically(target, "ilk", files));
-  EXPECT_EQ(slurp(target), "ilk");
+  EXPECT_EQ(read_file(target), "ilk");
   ASSERT_TRUE(write_file_atomically(target, "ikinci içerik", files));
-  EXPECT_EQ(slurp(target), "ikinci içerik");
+  EXPECT_EQ(read_file(target), "ikinci içerik");
   ASSERT_TRUE(write_file_atomically(target, "", files));
-  EXPECT_EQ(slurp(target), "");
+  EXPECT_EQ(read_file(target), "");
   EXPECT_FALSE(platform::detail::has_temporary_attribute(target));
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef.json"});
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"hedef.json"});
 }
 
 TEST(AtomicFile, PartialWritesAreContinued) {
@@ -39,7 +39,7 @@ TEST(AtomicFile, PartialWritesAreContinued) {
   for (int i = 0; i < 1000; ++i)
     content.push_back(static_cast<char>('a' + i % 26));
   ASSERT_TRUE(write_file_atomically(tmp.path() / "t", content, fs));
-  EXPECT_EQ(slurp(tmp.path() / "t"), content);
+  EXPECT_EQ(read_file(tmp.path() / "t"), content);
 }
 
 TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
@@ -49,9 +49,9 @@ TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
   ScopedCurrentDir cwd(tmp.path());
   ASSERT_TRUE(write_file_atomically(path_from_utf8("alt/dosya.txt"), "x", files));
   ASSERT_TRUE(write_file_atomically(path_from_utf8("bare.txt"), "y", files));
-  EXPECT_EQ(slurp(tmp.path() / "alt" / "dosya.txt"), "x");
-  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
-  EXPECT_EQ(folder_names(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
+  EXPECT_EQ(read_file(tmp.path() / "alt" / "dosya.txt"), "x");
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
+  EXPECT_EQ(names_in(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
 }
 
 TEST(AtomicFile, TargetWithoutFolderIsRefused) {
@@ -81,12 +81,12 @@ TEST(AtomicFile, FolderAsTargetFailsAtTheRenameAndLeavesNothing) {
   platform::RealFileSystem files;
   TempDir tmp;
   std::filesystem::create_directory(tmp.path() / "klasor");
-  put_file(tmp.path() / "klasor" / "icinde", "z");
+  write_file(tmp.path() / "klasor" / "icinde", "z");
   auto result = write_file_atomically(tmp.path() / "klasor", "x", files);
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with(persist)) << result.error();
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"klasor"});
-  EXPECT_EQ(slurp(tmp.path() / "klasor" / "icinde"), "z");
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"klasor"});
+  EXPECT_EQ(read_file(tmp.path() / "klasor" / "icinde"), "z");
 }
 
 // Each step made to fail: the error text, the old target kept, no temporary file left.
@@ -108,7 +108,7 @@ TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
   const auto& c = GetParam();
   TempDir tmp;
   const auto target = tmp.path() / "hedef";
-  put_file(target, "eski içerik");
+  write_file(target, "eski içerik");
   FaultyFileSystem fs(c.step, platform::OsError{5});
   auto result = write_file_atomically(target, "yeni içerik", fs);
   ASSERT_FALSE(result);
@@ -116,8 +116,8 @@ TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
     EXPECT_EQ(result.error(), c.expected);
   else
     EXPECT_TRUE(result.error().starts_with(c.expected)) << result.error();
-  EXPECT_EQ(slurp(target), "eski içerik");
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef"});
+  EXPECT_EQ(read_file(target), "eski içerik");
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"hedef"});
 }
 
 const std::string os5 = platform::OsError{5}.text();
@@ -145,7 +145,7 @@ TEST(AtomicFile, TakenNamesAreRedrawn) {
   fs.collide_names(3);
   ASSERT_TRUE(write_file_atomically(tmp.path() / "t", "x", fs));
   EXPECT_EQ(fs.creations(), 4);
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"t"});
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"t"});
 }
 
 TEST(AtomicFile, GivesUpAfter65536TakenNames) {
@@ -157,7 +157,7 @@ TEST(AtomicFile, GivesUpAfter65536TakenNames) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "too many temporary files exist at path " + quoted_path(tmp.path()));
   EXPECT_EQ(fs.creations(), 65536);
-  EXPECT_TRUE(folder_names(tmp.path()).empty());
+  EXPECT_TRUE(names_in(tmp.path()).empty());
 }
 
 TEST(AtomicFile, QuotedPathEscapesBackslashAndQuote) {
@@ -172,7 +172,7 @@ TEST(AtomicFile, FolderThatIsNotUnicode) {
   TempDir tmp;
   const auto folder = not_unicode_folder(tmp.path(), "ayar");
   ASSERT_TRUE(write_file_atomically(folder / "hedef.json", "yeni", files));
-  EXPECT_EQ(slurp(tmp.path() / "ayar" / "hedef.json"), "yeni");
+  EXPECT_EQ(read_file(tmp.path() / "ayar" / "hedef.json"), "yeni");
   const auto missing = write_file_atomically(folder / "yok" / "hedef.json", "x", files);
   ASSERT_FALSE(missing);
   const std::string shown_folder = quoted_path(folder / "yok");
@@ -193,7 +193,7 @@ TEST(AtomicFile, KilledWriterLeavesAWholeTarget) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 100));
     child->kill();
     child->wait();
-    const auto content = slurp(tmp.path() / "target.bin");
+    const auto content = read_file(tmp.path() / "target.bin");
     ASSERT_TRUE(content);
     EXPECT_TRUE(*content == a || *content == b) << "round " << round << ": " << content->size() << " bytes";
   }

@@ -36,7 +36,7 @@ TEST_F(UpdateTest, EmptyChangeAfterMigrationChangesTheRevision) {
                              "\"allowed_origins\": [], \"custom_commands\": [], \"app_version\": \"x\", "
                              "\"printer_settings\": {\"paper_width_mm\": 58, \"dpi\": 203, "
                              "\"print_speed\": \"\", \"darkness\": 0} }";
-  put_file(config(), legacy);
+  write_file(config(), legacy);
   const auto rev = revision();
   EXPECT_EQ(rev, platform::sha256_hex(legacy));
   auto updated = update_text(change_text(rev, "{}"));

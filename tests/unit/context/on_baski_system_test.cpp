@@ -3,26 +3,19 @@
 #include "ayarlar/settings_store.hpp"
 #include "platform/env.hpp"
 #include "printer/goruntu/raster.hpp"
+#include "support/test_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 
 namespace lumbex {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using testing::read_file;
+using testing::write_file;
 
 // A state over a file in a fresh folder.
 struct StateInFolder {

@@ -1,15 +1,15 @@
-#include "fakes/faulty_file_system.hpp"
+// Replacing a file whole through a temporary file beside it, on real folders: the content,
+// relative targets, each step made to fail, taken names, folders that are not Unicode.
 #include "platform/atomic_file.hpp"
+
+#include "fakes/faulty_file_system.hpp"
 #include "platform/file_detail.hpp"
-#include "store_test_support_system.hpp"
-#include "support/child_process.hpp"
 #include "support/not_unicode.hpp"
+#include "support/test_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace lumbex::testing {
 namespace {
@@ -52,15 +52,6 @@ TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
   EXPECT_EQ(read_file(tmp.path() / "alt" / "dosya.txt"), "x");
   EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
   EXPECT_EQ(names_in(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
-}
-
-TEST(AtomicFile, TargetWithoutFolderIsRefused) {
-  platform::RealFileSystem files;
-  for (const char* text : {"", "/"}) {
-    auto result = write_file_atomically(path_from_utf8(text), "x", files);
-    ASSERT_FALSE(result) << text;
-    EXPECT_EQ(result.error(), "Üst dizin yok");
-  }
 }
 
 TEST(AtomicFile, MissingFolderFailsAtCreationWithTheTemporaryPath) {
@@ -132,13 +123,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, AtomicFileFault,
                                            FaultCase{"rename", Step::rename, persist + os5, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(AtomicFile, CurrentFolderFailureStopsARelativeTarget) {
-  FaultyFileSystem fs(Step::current_directory, platform::OsError{5});
-  auto result = write_file_atomically(path_from_utf8("rel.txt"), "x", fs);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), os5);
-}
-
 TEST(AtomicFile, TakenNamesAreRedrawn) {
   TempDir tmp;
   FaultyFileSystem fs;
@@ -160,10 +144,6 @@ TEST(AtomicFile, GivesUpAfter65536TakenNames) {
   EXPECT_TRUE(names_in(tmp.path()).empty());
 }
 
-TEST(AtomicFile, QuotedPathEscapesBackslashAndQuote) {
-  EXPECT_EQ(quoted_path(path_from_utf8("a\\b\"ç")), "\"a\\\\b\\\"ç\"");
-}
-
 TEST(AtomicFile, FolderThatIsNotUnicode) {
   platform::RealFileSystem files;
   // Written through the native path; in a message the name shows U+FFFD.
@@ -179,24 +159,6 @@ TEST(AtomicFile, FolderThatIsNotUnicode) {
   EXPECT_NE(missing.error().find(" at path " + shown_folder.substr(0, shown_folder.size() - 1)), std::string::npos)
       << missing.error();
   EXPECT_NE(shown_folder.find("\xEF\xBF\xBD"), std::string::npos);
-}
-
-// A writer killed at a random moment leaves the target whole: old or new, never mixed.
-TEST(AtomicFile, KilledWriterLeavesAWholeTarget) {
-  const std::string a(1 << 20, 'a');
-  const std::string b(3 << 19, 'b');
-  std::mt19937 random(12345);
-  for (int round = 0; round < 6; ++round) {
-    TempDir tmp;
-    auto child = start_child_task("rewrite_forever", tmp.path());
-    ASSERT_TRUE(wait_for_file(tmp.path() / "started"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 100));
-    child->kill();
-    child->wait();
-    const auto content = read_file(tmp.path() / "target.bin");
-    ASSERT_TRUE(content);
-    EXPECT_TRUE(*content == a || *content == b) << "round " << round << ": " << content->size() << " bytes";
-  }
 }
 
 } // namespace

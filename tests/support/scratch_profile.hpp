@@ -3,37 +3,14 @@
 #include "fakes/fake_registry.hpp"
 #include "platform/file_system.hpp"
 #include "platform/file.hpp"
+#include "support/env_override.hpp"
+#include "support/test_files.hpp"
 #include "support/test_paths.hpp"
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace lumbex::testing {
-
-// Sets environment variables for one test and puts the old values back afterwards.
-class EnvOverride {
-public:
-  EnvOverride() = default;
-  ~EnvOverride();
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
-  void set(const std::string& name, std::optional<std::string> value);
-  // Sets the path's native value unchanged, also when it is not valid Unicode.
-  void set_native(const std::string& name, const std::filesystem::path& value);
-
-private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// The whole content of a file, or nothing when it cannot be read.
-std::optional<std::string> read_file(const std::filesystem::path& path);
-// Writes the bytes to a file directly, making its folder (test set-up).
-void write_file(const std::filesystem::path& path, const std::string& bytes);
-// The names in a folder, sorted; empty when there is no folder.
-std::vector<std::string> names_in(const std::filesystem::path& dir);
 
 // A scratch user profile: APPDATA and LOCALAPPDATA in a fresh folder, LUMBEX_CONFIG_DIR unset.
 struct ScratchProfile {

@@ -1,7 +1,6 @@
 #include "baski/print_layout_with_qr.hpp"
 
 #include "context/host_context.hpp"
-#include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "baski/layout_parameters.hpp"
 #include "baski/print_target.hpp"

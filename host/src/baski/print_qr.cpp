@@ -1,7 +1,6 @@
 #include "baski/print_qr.hpp"
 
 #include "context/host_context.hpp"
-#include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "baski/print_target.hpp"
 #include "baski/qr_bluetooth.hpp"

@@ -1,7 +1,6 @@
 #pragma once
 #include "messaging/action.hpp"
 #include "messaging/islem_yaniti.hpp"
-#include "platform/registry.hpp"
 
 #include <expected>
 #include <optional>

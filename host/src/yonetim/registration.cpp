@@ -1,6 +1,5 @@
 #include "yonetim/registration.hpp"
 
-#include "ayarlar/lock.hpp"
 #include "ayarlar/store.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/env.hpp"

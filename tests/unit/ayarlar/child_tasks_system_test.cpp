@@ -20,7 +20,7 @@ int hold_lock(const std::filesystem::path& dir) {
   platform::RealFileSystem files;
   auto lock = lock_settings(dir / "config.json", files);
   if (!lock) return 2;
-  put_file(dir / "held", "");
+  write_file(dir / "held", "");
   if (!wait_for_file(dir / "release", std::chrono::minutes(5))) return 3;
   return 0;
 }
@@ -32,7 +32,7 @@ int rewrite_forever(const std::filesystem::path& dir) {
   const std::string b(3 << 19, 'b');
   for (unsigned i = 0;; ++i) {
     if (!write_file_atomically(dir / "target.bin", i % 2 ? a : b, files)) return 2;
-    if (i == 0) put_file(dir / "started", "");
+    if (i == 0) write_file(dir / "started", "");
   }
 }
 
@@ -44,7 +44,7 @@ int first_starts_forever(const std::filesystem::path& dir) {
     const auto run = dir / ("run-" + std::to_string(i));
     std::filesystem::create_directory(run);
     if (!read_settings_locked(run / "config.json", files)) return 2;
-    if (i == 0) put_file(dir / "started", "");
+    if (i == 0) write_file(dir / "started", "");
   }
 }
 

@@ -62,7 +62,7 @@ TEST_P(FailedCreation, LeavesNoFileBehindAndTheNextOpenSucceeds) {
 
   if (c.clear) c.clear(tmp.path());
   expect_sound_store(config(), c.name);
-  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
 }
 
 const auto journal_folder = [](const std::filesystem::path& dir) {
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedCreation,
 // What an earlier process left while it was making the database is removed before a new one
 // is made: a half-written file and a journal that must not be played back into the new file.
 TEST_F(StoreTest, LeftoversOfAnEndedCreationAreRemoved) {
-  put_file(tmp.path() / "zizodu.db.new", std::string(512, '\0'));
-  put_file(tmp.path() / "zizodu.db.new-journal", std::string(1024, 'j'));
+  write_file(tmp.path() / "zizodu.db.new", std::string(512, '\0'));
+  write_file(tmp.path() / "zizodu.db.new-journal", std::string(1024, 'j'));
   expect_sound_store(config(), "leftovers");
-  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
 }
 
 // A zizodu.db that appears while ours is being made is never replaced; it is read like any
@@ -96,11 +96,11 @@ TEST_F(StoreTest, DatabaseThatAppearsMeanwhileIsKeptAndRead) {
   Ayarlar theirs = default_settings();
   theirs.debug_mode = true;
   {
-    ScopedEnv other_env;
+    EnvOverride other_env;
     other_env.set("LUMBEX_CONFIG_DIR", path_to_utf8(other.path()));
     ASSERT_TRUE(store.save(theirs));
   }
-  const auto their_bytes = slurp(other.path() / "zizodu.db");
+  const auto their_bytes = read_file(other.path() / "zizodu.db");
   ASSERT_TRUE(their_bytes);
 
   struct Case {
@@ -111,7 +111,7 @@ TEST_F(StoreTest, DatabaseThatAppearsMeanwhileIsKeptAndRead) {
   for (const Case& c : {Case{"whole database", *their_bytes, true}, Case{"empty file", "", false}}) {
     std::filesystem::remove(db_path());
     FaultyFileSystem fs;
-    fs.before_move([&](const std::filesystem::path&, const std::filesystem::path& to) { put_file(to, c.bytes); });
+    fs.before_move([&](const std::filesystem::path&, const std::filesystem::path& to) { write_file(to, c.bytes); });
     auto opened = open_through(config(), fs);
     if (c.readable) {
       ASSERT_TRUE(opened) << c.name << ": " << opened.error();
@@ -122,8 +122,8 @@ TEST_F(StoreTest, DatabaseThatAppearsMeanwhileIsKeptAndRead) {
       ASSERT_FALSE(opened) << c.name;
       EXPECT_EQ(opened.error(), schema_mismatch) << c.name;
     }
-    EXPECT_EQ(slurp(db_path()), c.bytes) << c.name;
-    EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"})) << c.name;
+    EXPECT_EQ(read_file(db_path()), c.bytes) << c.name;
+    EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"})) << c.name;
   }
 }
 
@@ -138,7 +138,7 @@ TEST(StoreFirstStart, KilledFirstStartsLeaveUsableStores) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
     child->kill();
     child->wait();
-    for (const auto& name : folder_names(tmp.path())) {
+    for (const auto& name : names_in(tmp.path())) {
       if (!name.starts_with("run-")) continue;
       expect_sound_store(tmp.path() / name / "config.json", "round " + std::to_string(round) + " " + name);
       if (::testing::Test::HasFatalFailure()) return;

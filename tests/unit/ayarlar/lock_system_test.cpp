@@ -44,7 +44,7 @@ private:
 class ConfigPathTest : public ::testing::Test {
 protected:
   TempDir tmp;
-  ScopedEnv env;
+  EnvOverride env;
   platform::RealFileSystem files;
   FolderSettingsStore store{files};
 };
@@ -86,7 +86,7 @@ TEST_F(ConfigPathTest, RelativeFolderStaysRelative) {
 }
 
 TEST_F(ConfigPathTest, FolderThatCannotBeMadeIsReported) {
-  put_file(tmp.path() / "dosya", "x");
+  write_file(tmp.path() / "dosya", "x");
   env.set("LUMBEX_CONFIG_DIR", path_to_utf8(tmp.path() / "dosya" / "alt"));
   auto path = resolve_config_path(files);
   ASSERT_FALSE(path);
@@ -109,7 +109,7 @@ TEST_F(ConfigPathTest, FolderThatIsNotUnicodeIsUsedButItsDatabaseCannotBeOpened)
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
   EXPECT_EQ(store.load_or_default(), default_settings());
-  EXPECT_EQ(folder_names(tmp.path() / "ayar"), std::vector<std::string>{"config.lock"});
+  EXPECT_EQ(names_in(tmp.path() / "ayar"), std::vector<std::string>{"config.lock"});
 }
 
 TEST_F(ConfigPathTest, AppdataThatIsNotUnicodeCountsAsMissing) {
@@ -119,7 +119,7 @@ TEST_F(ConfigPathTest, AppdataThatIsNotUnicodeCountsAsMissing) {
   auto path = resolve_config_path(files);
   ASSERT_FALSE(path);
   EXPECT_EQ(path.error(), "APPDATA environment variable bulunamadı");
-  EXPECT_EQ(folder_names(tmp.path() / "Roaming"), std::vector<std::string>{});
+  EXPECT_EQ(names_in(tmp.path() / "Roaming"), std::vector<std::string>{});
 }
 
 TEST(SettingsLock, LockFileIsMadeBesideConfigAndNeverWritten) {
@@ -130,24 +130,15 @@ TEST(SettingsLock, LockFileIsMadeBesideConfigAndNeverWritten) {
     auto lock = lock_settings(config, files);
     ASSERT_TRUE(lock) << lock.error();
   }
-  EXPECT_EQ(folder_names(tmp.path() / "yeni"), std::vector<std::string>{"config.lock"});
+  EXPECT_EQ(names_in(tmp.path() / "yeni"), std::vector<std::string>{"config.lock"});
   EXPECT_EQ(std::filesystem::file_size(tmp.path() / "yeni" / "config.lock"), 0u);
   // A lock file left by an earlier run is used as it is, content and all.
-  put_file(tmp.path() / "yeni" / "config.lock", "eski");
+  write_file(tmp.path() / "yeni" / "config.lock", "eski");
   {
     auto lock = lock_settings(config, files);
     ASSERT_TRUE(lock) << lock.error();
   }
-  EXPECT_EQ(slurp(tmp.path() / "yeni" / "config.lock"), "eski");
-}
-
-TEST(SettingsLock, PathWithoutFolderIsRefused) {
-  platform::RealFileSystem files;
-  for (const char* text : {"", "/"}) {
-    auto lock = lock_settings(path_from_utf8(text), files);
-    ASSERT_FALSE(lock) << text;
-    EXPECT_EQ(lock.error(), "Ayar dizini yok");
-  }
+  EXPECT_EQ(read_file(tmp.path() / "yeni" / "config.lock"), "eski");
 }
 
 TEST(SettingsLock, UnopenableLockFileGivesTheSystemText) {
@@ -190,7 +181,7 @@ protected:
 };
 
 TEST_F(LockHeldByChild, WaiterGetsItAfterRelease) {
-  put_file(tmp.path() / "release", "");
+  write_file(tmp.path() / "release", "");
   EXPECT_EQ(child->wait(), 0);
   EXPECT_TRUE(waiter->join());
 }
@@ -223,7 +214,7 @@ TEST(SettingsLock, ChildProcessesDoNotInheritTheLock) {
   while (!waiter.acquired() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(waiter.acquired());
-  put_file(other.path() / "release", "");
+  write_file(other.path() / "release", "");
   EXPECT_EQ(child->wait(), 0);
 }
 

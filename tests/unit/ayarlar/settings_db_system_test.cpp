@@ -30,11 +30,11 @@ TEST_F(StoreTest, FirstReadStoresTheDefaultRecordWithTheSchema) {
   auto again = read_settings_locked(config(), files);
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(again->revizyon, read->revizyon);
-  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"config.lock", "zizodu.db"}));
 }
 
 TEST_F(StoreTest, MigrationKeepsTheLegacyBytesAndLaterSavesRewriteThem) {
-  put_file(config(), legacy_json);
+  write_file(config(), legacy_json);
   auto read = read_settings_locked(config(), files);
   ASSERT_TRUE(read) << read.error();
   EXPECT_TRUE(read->ayarlar.debug_mode);
@@ -52,7 +52,7 @@ TEST_F(StoreTest, MigrationKeepsTheLegacyBytesAndLaterSavesRewriteThem) {
   EXPECT_NE(saved->revizyon, read->revizyon);
   EXPECT_EQ(query_text("SELECT veri FROM ayarlar"), json::pretty_text(ayarlar_record, read->ayarlar));
   EXPECT_EQ(query_text("SELECT eski_sha FROM ayarlar"), platform::sha256_hex(legacy_json));
-  EXPECT_EQ(slurp(config()), legacy_json);
+  EXPECT_EQ(read_file(config()), legacy_json);
 }
 
 // What happens to config.json after the database was made, and whether access goes on.
@@ -71,12 +71,12 @@ class LegacyGuard : public StoreTest, public ::testing::WithParamInterface<Legac
 
 TEST_P(LegacyGuard, ChangedLegacyFileRefusesEveryAccessAndTouchesNothing) {
   const auto& c = GetParam();
-  if (c.before) put_file(config(), *c.before);
+  if (c.before) write_file(config(), *c.before);
   ASSERT_TRUE(read_settings_locked(config(), files));
   std::error_code ec;
   std::filesystem::remove(config(), ec);
-  if (c.after) put_file(config(), *c.after);
-  const auto db_before = slurp(db_path());
+  if (c.after) write_file(config(), *c.after);
+  const auto db_before = read_file(db_path());
 
   std::vector<std::string> errors;
   auto read = read_settings_locked(config(), files);
@@ -89,11 +89,11 @@ TEST_P(LegacyGuard, ChangedLegacyFileRefusesEveryAccessAndTouchesNothing) {
   if (c.refused) {
     EXPECT_EQ(errors, std::vector<std::string>(3, legacy_changed));
     EXPECT_EQ(store.load_or_default(), default_settings());
-    EXPECT_EQ(slurp(db_path()), db_before);
-    EXPECT_EQ(slurp(config()), c.after);
+    EXPECT_EQ(read_file(db_path()), db_before);
+    EXPECT_EQ(read_file(config()), c.after);
     // Putting the old file back makes the store work again.
     std::filesystem::remove(config(), ec);
-    if (c.before) put_file(config(), *c.before);
+    if (c.before) write_file(config(), *c.before);
     EXPECT_TRUE(read_settings_locked(config(), files));
   } else {
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -123,14 +123,14 @@ class BadLegacyFile : public StoreTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadLegacyFile, IsRefusedAndNoDatabaseIsMade) {
   const auto& c = GetParam();
-  put_file(config(), c.content);
+  write_file(config(), c.content);
   for (int i = 0; i < 2; ++i) {
     auto read = read_settings_locked(config(), files);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(), c.error);
   }
-  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"config.json", "config.lock"}));
-  EXPECT_EQ(slurp(config()), c.content);
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"config.json", "config.lock"}));
+  EXPECT_EQ(read_file(config()), c.content);
 }
 
 const std::string corrupt = "Ayar dosyası bozuk veya uyumsuz; dosya korundu.";
@@ -160,30 +160,30 @@ TEST_F(StoreTest, OtherSchemaVersionsAndForeignFilesAreRefusedUntouched) {
   // user_version 2 with a valid row, user_version 0 with a valid table, an empty file.
   ASSERT_TRUE(read_settings_locked(config(), files));
   exec("PRAGMA user_version=2");
-  auto before = slurp(db_path());
+  auto before = read_file(db_path());
   auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), schema_mismatch);
-  EXPECT_EQ(slurp(db_path()), before);
+  EXPECT_EQ(read_file(db_path()), before);
 
   exec("PRAGMA user_version=0");
   read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), schema_mismatch);
 
-  put_file(db_path(), "");
+  write_file(db_path(), "");
   read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), schema_mismatch);
-  EXPECT_EQ(slurp(db_path()), "");
+  EXPECT_EQ(read_file(db_path()), "");
 
   const std::string foreign(4096, 'x');
-  put_file(db_path(), foreign);
+  write_file(db_path(), foreign);
   read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_NE(read.error(), schema_mismatch);
   EXPECT_FALSE(read.error().empty());
-  EXPECT_EQ(slurp(db_path()), foreign);
+  EXPECT_EQ(read_file(db_path()), foreign);
 }
 
 TEST_F(StoreTest, StoredValueMustBeAValidBlob) {
@@ -263,7 +263,7 @@ TEST_F(StoreTest, FailedFirstCreationLeavesNoDatabaseBehind) {
   // A folder where SQLite wants the journal of the database being made stops the creation
   // (with a file inside, so that no file deletion can take it away).
   std::filesystem::create_directory(tmp.path() / "zizodu.db.new-journal");
-  put_file(tmp.path() / "zizodu.db.new-journal" / "x", "");
+  write_file(tmp.path() / "zizodu.db.new-journal" / "x", "");
   auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_NE(read.error(), schema_mismatch);
@@ -280,12 +280,12 @@ TEST_F(StoreTest, FailedFirstCreationLeavesNoDatabaseBehind) {
 TEST_F(StoreTest, ExistingDatabaseIsNeverRemovedOnFailure) {
   ASSERT_TRUE(read_settings_locked(config(), files));
   exec("PRAGMA user_version=0");
-  const auto before = slurp(db_path());
+  const auto before = read_file(db_path());
   std::filesystem::create_directory(tmp.path() / "zizodu.db-journal");
   auto read = read_settings_locked(config(), files);
   ASSERT_FALSE(read);
   EXPECT_FALSE(read.error().empty());
-  EXPECT_EQ(slurp(db_path()), before);
+  EXPECT_EQ(read_file(db_path()), before);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
   void exec(const std::string& sql) const;
 
   TempDir tmp;
-  ScopedEnv env;
+  EnvOverride env;
   platform::RealFileSystem files;
   FolderSettingsStore store{files};
 };

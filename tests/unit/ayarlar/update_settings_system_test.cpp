@@ -36,7 +36,7 @@ TEST_F(UpdateTest, EmptyChangeAfterMigrationChangesTheRevision) {
                              "\"allowed_origins\": [], \"custom_commands\": [], \"app_version\": \"x\", "
                              "\"printer_settings\": {\"paper_width_mm\": 58, \"dpi\": 203, "
                              "\"print_speed\": \"\", \"darkness\": 0} }";
-  put_file(config(), legacy);
+  write_file(config(), legacy);
   const auto rev = revision();
   EXPECT_EQ(rev, platform::sha256_hex(legacy));
   auto updated = update_text(change_text(rev, "{}"));
@@ -137,64 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
                               R"({"printer_settings":{"paper_width_mm":59,"dpi":203,"print_speed":"","darkness":1}})",
                               "Geçersiz yazıcı ayarı."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
-
-// Reading the change request: the reader's message with its position.
-struct ParseCase {
-  const char* name;
-  std::string text;
-  std::string error;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class ChangeRequestText : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(ChangeRequestText, IsRefusedWithTheReadersText) {
-  auto change = parse_ayar_degisikligi(GetParam().text);
-  ASSERT_FALSE(change);
-  EXPECT_EQ(change.error(), GetParam().error);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChangeRequestText,
-    ::testing::Values(
-        ParseCase{"unknown_key", R"({"revizyon":"a","alanlar":{},"x":1})",
-                  "unknown field `x`, expected `revizyon` or `alanlar` at line 1 column 32"},
-        ParseCase{"duplicate", R"({"revizyon":"a","revizyon":"b","alanlar":{}})",
-                  "duplicate field `revizyon` at line 1 column 26"},
-        ParseCase{"missing_revizyon", R"({"alanlar":{}})", "missing field `revizyon` at line 1 column 14"},
-        ParseCase{"missing_alanlar", R"({"revizyon":"a"})", "missing field `alanlar` at line 1 column 16"},
-        ParseCase{"short_array", R"(["a"])",
-                  "invalid length 1, expected struct AyarDegisikligi with 2 elements at line 1 column 5"},
-        ParseCase{"number", "5", "invalid type: integer `5`, expected struct AyarDegisikligi at line 1 column 1"},
-        ParseCase{"revizyon_not_text", R"({"revizyon":5,"alanlar":{}})",
-                  "invalid type: integer `5`, expected a string at line 1 column 13"},
-        ParseCase{"alanlar_array", R"({"revizyon":"a","alanlar":[]})",
-                  "invalid type: sequence, expected a map at line 1 column 26"},
-        ParseCase{"empty", "", "EOF while parsing a value at line 1 column 0"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
-
-TEST(ChangeRequest, ReadsBothFormsWithAnyValues) {
-  auto object = parse_ayar_degisikligi(R"( {"alanlar":{"b":[1,{"x":null}],"a":1,"a":2},"revizyon":"r"} )");
-  ASSERT_TRUE(object) << object.error();
-  EXPECT_EQ(object->revizyon, "r");
-  EXPECT_EQ(json::write_compact(object->alanlar), R"({"a":2,"b":[1,{"x":null}]})");
-  auto array = parse_ayar_degisikligi(R"(["r",{"a":2,"b":[1,{"x":null}]}])");
-  ASSERT_TRUE(array) << array.error();
-  EXPECT_EQ(array->alanlar, object->alanlar);
-}
-
-// Nesting of any depth ends in an error, never in a stack overflow.
-TEST(ChangeRequest, DeepNestingIsRefusedByTheReader) {
-  const std::size_t depth = 200000;
-  const std::string text = "{\"revizyon\":\"r\",\"alanlar\":{\"custom_commands\":" + std::string(depth, '[') +
-                           std::string(depth, ']') + "}}";
-  auto change = parse_ayar_degisikligi(text);
-  ASSERT_FALSE(change);
-  EXPECT_TRUE(change.error().starts_with("recursion limit exceeded at line 1 column ")) << change.error();
-}
 
 TEST_F(UpdateTest, DeepValueBuiltInMemoryIsRefused) {
   json::Value deep = json::Value::array();

@@ -8,11 +8,9 @@
 #include "baski/yetenek_testi.hpp"
 #include "platform/os_error.hpp"
 #include "support/escpos_text.hpp"
+#include "support/run_action.hpp"
 #include "support/test_platform.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,19 +63,6 @@ const std::string already_reply = R"({"ok":true,"veri":{"durum":"zaten_alindi"}}
 const std::string store_failure = "Ayar kilidi alınamadı: deneme";
 const std::string not_found = "Seçili yazıcı Windows'ta bulunamadı; yazıcıyı yeniden seçin.";
 
-// Runs one handler to its end on a fresh io_context over the platform's fakes.
-Yanit run(TestPlatform& platform, ActionHandler handler, std::optional<std::string> data) {
-  asio::io_context io;
-  HostContext ctx = platform.context(io.get_executor());
-  std::optional<Yanit> out;
-  const Mesaj request{"eylem", std::move(data), std::nullopt};
-  asio::co_spawn(
-      io, [&]() -> asio::awaitable<void> { out = co_await handler(ctx, request); }, asio::detached);
-  io.run();
-  EXPECT_TRUE(out) << "the handler did not finish";
-  return out ? *out : Yanit{};
-}
-
 // How a case sets the platform up.
 struct Arrangement {
   std::optional<YaziciBilgi> selected = usb_printer();
@@ -112,7 +97,7 @@ void expect_job_case(ActionHandler handler, const JobCase& c) {
   TestPlatform platform;
   arrange(platform, c.arrangement);
   platform.pre_print.update_on_baski("POS", 5, "S");
-  const Yanit reply = run(platform, handler, c.data);
+  const Yanit reply = run_action(platform, handler, c.data);
   EXPECT_EQ(reply.result, c.reply);
   EXPECT_EQ(reply.echo, std::nullopt);
   EXPECT_EQ(!platform.spooler.written.empty(), c.sent);
@@ -232,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(YetenekTesti, AnUnknownPageIsRefusedBeforeTheSettingsAreRead) {
   TestPlatform platform;
-  run(platform, &actions::yetenek_testi, R"({"tur":"Bilgi"})");
+  run_action(platform, &actions::yetenek_testi, R"({"tur":"Bilgi"})");
   EXPECT_EQ(platform.settings.path_reads, 0u);
   EXPECT_EQ(platform.settings.reads, 0u);
 }
@@ -240,7 +225,7 @@ TEST(YetenekTesti, AnUnknownPageIsRefusedBeforeTheSettingsAreRead) {
 TEST(YetenekTesti, TheSelfTestPageReachesThePrinterWhole) {
   TestPlatform platform;
   arrange(platform, {});
-  EXPECT_EQ(run(platform, &actions::yetenek_testi, R"({"tur":"bilgi"})").result, printed_reply);
+  EXPECT_EQ(run_action(platform, &actions::yetenek_testi, R"({"tur":"bilgi"})").result, printed_reply);
   const auto expected = escpos("1B 40 | 1D 28 41 02 00 00 02 | 1B 64 04");
   EXPECT_EQ(platform.spooler.written, std::string(expected.begin(), expected.end()));
 }
@@ -260,10 +245,10 @@ TEST(JobBasedPrints, TheSameJobPrintsOnceAndOtherContentUnderItsIdentifierIsRefu
   for (const auto& c : cases) {
     TestPlatform platform;
     arrange(platform, {});
-    EXPECT_EQ(run(platform, c.handler, c.first).result, printed_reply) << c.name;
+    EXPECT_EQ(run_action(platform, c.handler, c.first).result, printed_reply) << c.name;
     const std::string once = platform.spooler.written;
-    EXPECT_EQ(run(platform, c.handler, c.first).result, already_reply) << c.name;
-    EXPECT_EQ(run(platform, c.handler, c.changed).result,
+    EXPECT_EQ(run_action(platform, c.handler, c.first).result, already_reply) << c.name;
+    EXPECT_EQ(run_action(platform, c.handler, c.changed).result,
               failure("AYNI_KIMLIK", "Aynı iş kimliği farklı içerikle geldi."))
         << c.name;
     EXPECT_EQ(platform.spooler.written, once) << c.name;
@@ -278,9 +263,9 @@ TEST(JobBasedPrints, AJobThatFailedBeforeSendingPrintsWhenSentAgain) {
     TestPlatform platform;
     arrange(platform, {.listed = {}});
     const std::string data = handler == &actions::baski_png ? png_request() : local_request();
-    EXPECT_EQ(run(platform, handler, data).result, failure("YAZICI_BULUNAMADI", not_found));
+    EXPECT_EQ(run_action(platform, handler, data).result, failure("YAZICI_BULUNAMADI", not_found));
     platform.spooler.printers = {listed(u"POS")};
-    EXPECT_EQ(run(platform, handler, data).result, printed_reply);
+    EXPECT_EQ(run_action(platform, handler, data).result, printed_reply);
   }
 }
 
@@ -290,7 +275,7 @@ TEST(BaskiPng, TheHeaderPrintedAheadIsStoredAndSkippedByTheNextLabel) {
   TestPlatform platform;
   arrange(platform, {});
   const std::string header = R"(,"sabit_ust_px":2,"on_baski":true,"sabit_imza":"A1")";
-  ASSERT_EQ(run(platform, &actions::baski_png, png_request("on-1", header)).result, printed_reply);
+  ASSERT_EQ(run_action(platform, &actions::baski_png, png_request("on-1", header)).result, printed_reply);
   const std::uint32_t stored = platform.pre_print.rows_already_printed("POS", "A1");
   EXPECT_GT(stored, 0u);
   EXPECT_EQ(platform.pre_print.rows_already_printed("POS", "A2"), 0u);
@@ -313,7 +298,7 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 void expect_text_case(ActionHandler handler, const TextCase& c) {
   TestPlatform platform;
   arrange(platform, c.arrangement);
-  const Yanit reply = run(platform, handler, c.data);
+  const Yanit reply = run_action(platform, handler, c.data);
   EXPECT_EQ(reply.result, c.result);
   EXPECT_EQ(reply.echo, c.echo);
   EXPECT_EQ(!platform.spooler.written.empty(), c.sent);
@@ -352,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintQr, TheJobReachesTheWindowsPrinterAsBuilt) {
   TestPlatform platform;
   arrange(platform, {});
-  run(platform, &actions::print_qr, "ABC");
+  run_action(platform, &actions::print_qr, "ABC");
   const auto expected = escpos(R"(1B 40 0A | 1B 61 01 | 1D 28 6B 04 00 31 41 32 00 | 1D 28 6B 03 00 31 43 04 |
                                   1D 28 6B 03 00 31 45 30 | 1D 28 6B 06 00 31 50 30 "ABC" | 1D 28 6B 03 00 31 51 30 |
                                   0A 0A 0A | "QR Data: ABC" 0A | 0A 0A | 1D 56 01)");
@@ -364,7 +349,7 @@ TEST(PrintQr, TheJobReachesTheWindowsPrinterAsBuilt) {
 TEST(PrintQr, TheProgressLinesGoToTheDiagnostics) {
   TestPlatform printed;
   arrange(printed, {});
-  run(printed, &actions::print_qr, "ABC");
+  run_action(printed, &actions::print_qr, "ABC");
   EXPECT_EQ(
       printed.diagnostics.lines,
       (std::vector<std::string>{"🖨️ USB yazıcıya QR kod gönderiliyor: ABC -> POS\n",
@@ -372,7 +357,7 @@ TEST(PrintQr, TheProgressLinesGoToTheDiagnostics) {
 
   TestPlatform failed;
   arrange(failed, {.fail = {{"WritePrinter", 1167}}});
-  run(failed, &actions::print_qr, "ABC");
+  run_action(failed, &actions::print_qr, "ABC");
   EXPECT_EQ(failed.diagnostics.lines,
             (std::vector<std::string>{"🖨️ USB yazıcıya QR kod gönderiliyor: ABC -> POS\n",
                                       "🔍 ESC/POS komut boyutu: 71 byte\n",
@@ -409,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintLayoutWithQr, TheProgressLineGoesToTheDiagnostics) {
   TestPlatform platform;
   arrange(platform, {});
-  run(platform, &actions::print_layout_with_qr, "ABC");
+  run_action(platform, &actions::print_layout_with_qr, "ABC");
   EXPECT_EQ(platform.diagnostics.lines,
             (std::vector<std::string>{"📄 Layout ile QR yazdırma: ABC | Test QR Sağ -> POS\n"}));
 }

@@ -1,4 +1,3 @@
-#include "printer/commands/stored_qr.hpp"
 #include "printer/commands/test_pages.hpp"
 
 #include "support/escpos_text.hpp"
@@ -14,22 +13,6 @@ namespace {
 
 using lumbex::testing::escpos;
 using lumbex::testing::hex_text;
-
-TEST(StoredQr, AbcAtModuleFour) {
-  const auto expected = escpos("1D 28 6B 04 00 31 41 32 00 | 1D 28 6B 03 00 31 43 04 | 1D 28 6B 03 00 31 45 31 |"
-                               "1D 28 6B 06 00 31 50 30 41 42 43 | 1D 28 6B 03 00 31 51 30");
-  EXPECT_EQ(hex_text(lumbex::build_qr_commands("ABC", 4)), hex_text(expected));
-  EXPECT_EQ(expected.size(), 44u);
-}
-
-TEST(StoredQr, HundredBytesFillTheStoreLength) {
-  const std::string data(100, 'Z');
-  const auto qr = lumbex::build_qr_commands(data, 8);
-  ASSERT_EQ(qr.size(), 141u);
-  EXPECT_EQ(hex_text({qr.begin() + 16, qr.begin() + 17}), "08");
-  EXPECT_EQ(hex_text({qr.begin() + 25, qr.begin() + 33}), "1D 28 6B 67 00 31 50 30");
-  EXPECT_EQ(hex_text({qr.end() - 8, qr.end()}), "1D 28 6B 03 00 31 51 30");
-}
 
 // Each page in full. The expected pages are written out in fixtures/escpos/test-page-<name>.txt, which the
 // end-to-end tests compare with what the printer receives.

@@ -1,4 +1,3 @@
-#include "baski/print_outcome.hpp"
 #include "context/recent_jobs.hpp"
 
 #include <gtest/gtest.h>
@@ -87,16 +86,6 @@ TEST(RecentJobs, CallsFromManyThreadsAreSerialised) {
   for (const auto& entry : entries)
     ids.insert(entry.id);
   EXPECT_EQ(ids.size(), RecentJobs::capacity);
-}
-
-TEST(BaskiHatasi, OnlyUncertainCodesCarryTheFlag) {
-  EXPECT_EQ(escpos_transfer_incomplete("Erişim engellendi."),
-            (BaskiHatasi{"SONUC_BELIRSIZ", "ESC/POS aktarımı tamamlanamadı: Erişim engellendi.", true}));
-  EXPECT_EQ(bluetooth_transfer_broken("x"),
-            (BaskiHatasi{"SONUC_BELIRSIZ", "Bluetooth aktarımı yarıda kaldı: x", true}));
-  EXPECT_EQ(bluetooth_connect_failed("zaman aşımı"),
-            (BaskiHatasi{"BASKI_BASLAMADI", "Bluetooth yazıcıya bağlanılamadı: zaman aşımı", false}));
-  EXPECT_EQ(bluetooth_id_missing().kod, "YAZICI_SECILMEDI");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "printer/goruntu/fast_raster.hpp"
-#include "raster_expected.hpp"
+#include "support/raster_expected.hpp"
 
 #include <gtest/gtest.h>
 

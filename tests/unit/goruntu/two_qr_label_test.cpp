@@ -2,6 +2,7 @@
 
 #include "platform/sha256.hpp"
 #include "printer/goruntu/label_text.hpp"
+#include "printer/goruntu/label_text_detail.hpp"
 #include "printer/goruntu/qr_symbol.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace lumbex {
 namespace {
@@ -99,7 +101,19 @@ TEST(TwoQrLabel, DefaultPictureHoldsTheSymbolsAndCentredTexts) {
 }
 
 TEST(TwoQrLabel, FinerCurvesChangeNoPixelOfTheDefaultLabel) {
-  EXPECT_EQ(render_two_qr_picture(default_texts, 0)->pixels, render_two_qr_picture(default_texts, 1)->pixels);
+  // The label without its middle texts, the texts then drawn where the label draws them, their
+  // curves cut finer.
+  TwoQrLabelTexts without = default_texts;
+  without.upper.clear();
+  without.lower.clear();
+  auto refined = render_two_qr_picture(without);
+  ASSERT_TRUE(refined.has_value());
+  const LabelFont font = parse_label_font().value();
+  for (const auto& [text, y] : {std::pair{default_texts.upper, 30}, std::pair{default_texts.lower, 55}}) {
+    const auto w = static_cast<std::int32_t>(measure_text(font, text));
+    detail::draw_text(*refined, (144 - w) / 2 + 120, y, font, text, CoverageObserver{}, 1);
+  }
+  EXPECT_EQ(render_two_qr_picture(default_texts)->pixels, refined->pixels);
 }
 
 TEST(TwoQrLabel, DefaultLabelBytesAreUnchanged) {

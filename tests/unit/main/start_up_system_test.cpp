@@ -1,49 +1,15 @@
-// Mode choice from the command line, the runtime and its worker count, and the wall clock.
-#include "main/run_main.hpp"
+// The runtime and its worker count.
 #include "main/runtime.hpp"
-#include "platform/command_line.hpp"
-#include "platform/system_clock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include <ctime>
 #include <thread>
 
 namespace lumbex {
 namespace {
-
-TEST(StartMode, SwitchesAreWholeArgumentsAndUninstallWins) {
-  using A = std::vector<std::string>;
-  const std::pair<A, StartMode> cases[] = {
-      {{}, StartMode::install},
-      {{"--kur"}, StartMode::install},
-      {{"x", "--kur"}, StartMode::install},
-      {{"--kaldir"}, StartMode::uninstall},
-      {{"--kur", "--kaldir"}, StartMode::uninstall},
-      {{"--kaldir", "--kur"}, StartMode::uninstall},
-      {{"chrome-extension://abc/"}, StartMode::host},
-      {{"chrome-extension://abc/", "--parent-window=0"}, StartMode::host},
-      {{"--yonetim"}, StartMode::host},
-      {{"--KUR"}, StartMode::host},
-      {{"-kur"}, StartMode::host},
-      {{"--kur=1"}, StartMode::host},
-      {{"--kur "}, StartMode::host},
-      {{"--kaldir\xEF\xBF\xBD"}, StartMode::host},
-      {{""}, StartMode::host},
-  };
-  for (const auto& [arguments, mode] : cases) {
-    EXPECT_EQ(choose_start_mode(arguments), mode) << (arguments.empty() ? "(none)" : arguments[0]);
-  }
-}
-
-TEST(CommandLine, ProgramPathComesFirst) {
-  const auto arguments = platform::command_line_arguments();
-  ASSERT_FALSE(arguments.empty());
-  EXPECT_NE(arguments[0].find("system_main"), std::string::npos) << arguments[0];
-}
 
 TEST(Runtime, WorkerCountSetting) {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
@@ -92,21 +58,6 @@ TEST(Runtime, ExceptionOfTheTaskReachesTheCaller) {
     co_return 0;
   };
   EXPECT_THROW(runtime.block_on(failing()), std::runtime_error);
-}
-
-TEST(SystemClock, FileTimeToUnixSeconds) {
-  constexpr std::int64_t epoch = 116444736000000000;
-  EXPECT_EQ(platform::unix_seconds_from_file_time(epoch), 0u);
-  EXPECT_EQ(platform::unix_seconds_from_file_time(epoch + 9999999), 0u);
-  EXPECT_EQ(platform::unix_seconds_from_file_time(epoch + 10000000), 1u);
-  EXPECT_EQ(platform::unix_seconds_from_file_time(epoch - 1), 0u);
-  EXPECT_EQ(platform::unix_seconds_from_file_time(0), 0u);
-  EXPECT_EQ(platform::unix_seconds_from_file_time(epoch + 17000000000000000), 1700000000u);
-  const auto before = static_cast<std::uint64_t>(std::time(nullptr));
-  const auto now = platform::unix_seconds_now();
-  const auto after = static_cast<std::uint64_t>(std::time(nullptr));
-  EXPECT_GE(now, before);
-  EXPECT_LE(now, after);
 }
 
 } // namespace

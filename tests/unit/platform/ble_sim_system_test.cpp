@@ -1,25 +1,18 @@
 // The print path over the build's own stack: on Linux the simulated one scripted by
 // $LUMBEX_SIM_DIR/ble.json (run on the virtual clock), on Windows the stack that cannot start.
 #include <fstream>
-#include <sstream>
 
 #include "baski/bluetooth_print.hpp"
 #include "support/bluetooth_job.hpp"
 #include "device/bluetooth/scan.hpp"
 #include "platform/env.hpp"
+#include "support/test_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 #include "support/bluetooth_fixture.hpp"
 
 namespace lumbex::testing {
 namespace {
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Sets LUMBEX_SIM_DIR for one test and restores it afterwards.
 class SimDir {

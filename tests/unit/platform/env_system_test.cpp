@@ -25,10 +25,4 @@ TEST(Env, SetReadAndRemove) {
   EXPECT_EQ(read_env("LUMBEX_ENV_TEST").state, EnvValue::State::unset);
 }
 
-TEST(PathUtf8, RoundTripsNonAsciiNames) {
-  const std::string name = "Ayarlar/Yazıcı ğ 🐛.json";
-  EXPECT_EQ(lumbex::path_to_utf8(lumbex::path_from_utf8(name)), name);
-  EXPECT_EQ(lumbex::path_to_utf8(lumbex::path_from_utf8(name).filename()), "Yazıcı ğ 🐛.json");
-}
-
 } // namespace

@@ -246,12 +246,5 @@ INSTANTIATE_TEST_SUITE_P(Taken, MoveNewEntry,
                                            MoveCase{"folder", Taken::folder}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Folder, EntryNamesCompareAsTheFileSystemDoes) {
-  EXPECT_TRUE(platform::detail::same_entry_name("zizodu.db", "zizodu.db"));
-  EXPECT_FALSE(platform::detail::same_entry_name("zizodu.db", "zizodu.db-journal"));
-  EXPECT_EQ(platform::detail::same_entry_name("Zizodu.DB", "zizodu.db"), on_windows());
-  EXPECT_EQ(platform::detail::same_entry_name("CONFIG.JSON", "config.json"), on_windows());
-}
-
 } // namespace
 } // namespace lumbex::testing

@@ -62,5 +62,11 @@ TEST(PathUtf8, TextThatIsNotUtf8StillMakesAPath) {
   }
 }
 
+TEST(PathUtf8, RoundTripsNonAsciiNames) {
+  const std::string name = "Ayarlar/Yazıcı ğ 🐛.json";
+  EXPECT_EQ(lumbex::path_to_utf8(lumbex::path_from_utf8(name)), name);
+  EXPECT_EQ(lumbex::path_to_utf8(lumbex::path_from_utf8(name).filename()), "Yazıcı ğ 🐛.json");
+}
+
 } // namespace
 } // namespace lumbex::testing

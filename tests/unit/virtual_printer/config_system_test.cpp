@@ -3,7 +3,6 @@
 #include "ayarlar/settings_store.hpp"
 #include "ayarlar/store.hpp"
 #include "platform/env.hpp"
-#include "platform/env_display.hpp"
 #include "platform/process_info.hpp"
 #include "support/not_unicode.hpp"
 #include "support/test_paths.hpp"
@@ -17,65 +16,6 @@
 
 namespace lumbex {
 namespace {
-
-TEST(VirtualPrinterAddress, ParsedTextAndLoopbackRule) {
-  struct Case {
-    const char* text;
-    const char* shown; // nullptr: not a socket address
-    bool loopback;
-  };
-  const Case cases[] = {
-      {"127.0.0.1:9100", "127.0.0.1:9100", true},
-      {"127.0.0.2:9100", "127.0.0.2:9100", true},
-      {"127.255.0.9:1", "127.255.0.9:1", true},
-      {"127.0.0.1:09100", "127.0.0.1:9100", true},
-      {"[::1]:9100", "[::1]:9100", true},
-      {"[::1%3]:9100", "[::1%3]:9100", true},
-      {"[0:0:0:0:0:0:0:1]:65535", "[::1]:65535", true},
-      {"127.0.0.1:0", "127.0.0.1:0", false},
-      {"0.0.0.0:9100", "0.0.0.0:9100", false},
-      {"192.168.1.5:9100", "192.168.1.5:9100", false},
-      {"[::]:9100", "[::]:9100", false},
-      {"[::ffff:127.0.0.1]:9100", "[::ffff:127.0.0.1]:9100", false},
-      {"[fe80::1%2]:80", "[fe80::1%2]:80", false},
-      {"localhost:9100", nullptr, false},
-      {"127.0.0.1", nullptr, false},
-      {"", nullptr, false},
-      {":9100", nullptr, false},
-      {" 127.0.0.1:9100", nullptr, false},
-      {"127.0.0.1:9100 ", nullptr, false},
-      {"127.0.0.1:65536", nullptr, false},
-      {"127.0.0.1:-1", nullptr, false},
-      {"127.0.0.1:+80", nullptr, false},
-      {"127.000.0.1:80", nullptr, false},
-      {"127.0.0.256:80", nullptr, false},
-      {"127.0.0:80", nullptr, false},
-      {"127.0.0.1.5:80", nullptr, false},
-      {"::1:9100", nullptr, false},
-      {"[::1]", nullptr, false},
-      {"[127.0.0.1]:80", nullptr, false},
-      {"[::1%lo]:80", nullptr, false},
-      {"[::1]:", nullptr, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto address = parse_socket_address(c.text);
-    if (c.shown == nullptr) {
-      EXPECT_FALSE(address.has_value());
-      continue;
-    }
-    ASSERT_TRUE(address.has_value());
-    EXPECT_EQ(socket_address_text(*address), c.shown);
-    EXPECT_EQ(is_loopback_target(*address), c.loopback);
-  }
-}
-
-TEST(VirtualPrinterRecord, FieldsOfTheTarget) {
-  const SanalYazici target{*parse_socket_address("127.0.0.1:9100")};
-  const YaziciBilgi expected{"Sanal ESC/POS (384 nokta)", "Marnidex / TCP",      "127.0.0.1:9100", true,
-                             "Sanal test hedefi",         BaglantiTuru::Network, std::nullopt};
-  EXPECT_EQ(virtual_printer_record(target), expected);
-}
 
 // Sets the two variables for one test and restores them afterwards.
 class VirtualPrinterConfig : public ::testing::Test {
@@ -183,12 +123,6 @@ TEST_F(VirtualPrinterConfig, SettingsFolderThatIsNotUnicodeCannotHoldTheRecord) 
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "Deroro SQLite açılamadı: veritabanı yolu UTF-8 metne çevrilemiyor");
   EXPECT_FALSE(std::filesystem::exists(temp_.path() / "ayar" / "zizodu.db"));
-}
-
-TEST(EnvValueDisplay, QuotesAndEscapes) {
-  platform::EnvValue value;
-  value.path = path_from_utf8("a\"b\\c\nç\t\x01");
-  EXPECT_EQ(platform::env_value_display(value), "\"a\\\"b\\\\c\\nç\\t\\u{1}\"");
 }
 
 } // namespace

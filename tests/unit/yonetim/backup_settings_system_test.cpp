@@ -5,12 +5,13 @@
 // never touching what someone else put there, at the target, beside it or anywhere else.
 #include "ayarlar/store.hpp"
 #include "fakes/faulty_file_system.hpp"
+#include "platform/path_syntax.hpp"
+#include "store_file_names.hpp"
 #include "support/lock_probe.hpp"
 #include "support/scratch_profile.hpp"
 #include "support/special_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
-#include "yonetim/backup_target.hpp"
 #include "yonetim/yonetim_yedek.hpp"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,6 @@ using platform::PathSyntax;
 
 const std::string not_new = "Yedek yolu mutlak ve yeni olmalı.";
 
-// The names of every file the settings store keeps or may make in its folder.
-const std::vector<std::string> store_file_names = {"config.json",       "config.lock",           "zizodu.db",
-                                                   "zizodu.db-journal", "zizodu.db-wal",         "zizodu.db-shm",
-                                                   "zizodu.db.new",     "zizodu.db.new-journal", "zizodu.db.new-wal",
-                                                   "zizodu.db.new-shm"};
-
-std::vector<std::string> store_names(const std::string& folder, char separator) {
-  std::vector<std::string> out;
-  for (const auto& name : store_file_names)
-    out.push_back(folder + separator + name);
-  return out;
-}
-
 TEST(BackupTarget, TheStoreNamesEveryFileItKeepsOrMayMake) {
   const TempDir tmp;
   std::vector<std::string> named;
@@ -49,59 +37,6 @@ TEST(BackupTarget, TheStoreNamesEveryFileItKeepsOrMayMake) {
     named.push_back(path_to_utf8(file.filename()));
   }
   EXPECT_EQ(named, store_file_names);
-}
-
-struct NameCase {
-  std::string target;
-  PathSyntax syntax;
-  bool store_file;
-};
-
-TEST(BackupTarget, StoreFilesAreRecognisedAsThePlatformComparesNames) {
-  const auto posix = store_names("/home/ali/.config/lumbex", '/');
-  const auto windows = store_names("C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu", '\\');
-  const auto share = store_names("\\\\sunucu\\ev\\Ali\\LumbexZizodu", '\\');
-  const NameCase cases[] = {
-      {"/home/ali/.config/lumbex/config.json", PathSyntax::posix, true},
-      {"/home/ali/.config/lumbex/./zizodu.db-journal", PathSyntax::posix, true},
-      {"/home/ali//.config///lumbex/zizodu.db-wal", PathSyntax::posix, true},
-      {"/home/ali/.config/lumbex/yedekler/../config.lock", PathSyntax::posix, true},
-      {"/home/ali/.config/x/y/../../lumbex/zizodu.db.new-shm", PathSyntax::posix, true},
-      {"/../home/ali/.config/lumbex/zizodu.db", PathSyntax::posix, true},
-      {"/home/ali/.config/lumbex/zizodu.db.new", PathSyntax::posix, true},
-      // Outside Windows names differ by case, and a dot or a backslash belongs to the name.
-      {"/home/ali/.config/lumbex/Config.json", PathSyntax::posix, false},
-      {"/home/ali/.config/lumbex/config.json.", PathSyntax::posix, false},
-      {"/home/ali/.config/lumbex\\config.json", PathSyntax::posix, false},
-      {"/home/ali/.config/lumbex/zizodu.db.yedek", PathSyntax::posix, false},
-      {"/home/ali/.config/lumbex/yedekler/config.json", PathSyntax::posix, false},
-      {"/home/ali/.config/lumbex/zizodu.db-journal/..", PathSyntax::posix, false},
-
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json", PathSyntax::windows, true},
-      {"c:/users/ali/appdata/roaming/lumbexzizodu/CONFIG.JSON", PathSyntax::windows, true},
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\ZIZODU.DB-Journal", PathSyntax::windows, true},
-      {"C:\\Users\\Ali\\\\AppData\\.\\Roaming\\LumbexZizodu\\\\zizodu.db", PathSyntax::windows, true},
-      {"C:\\Users\\Ali\\AppData\\Local\\..\\Roaming\\LumbexZizodu\\Config.Lock", PathSyntax::windows, true},
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu.\\zizodu.db-wal", PathSyntax::windows, true},
-      {"C:/Users/Ali/AppData/Roaming/LumbexZizodu/zizodu.db.NEW-shm", PathSyntax::windows, true},
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json. .", PathSyntax::windows, true},
-      {"D:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json", PathSyntax::windows, false},
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\yedek.db", PathSyntax::windows, false},
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json.yedek", PathSyntax::windows, false},
-      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\zizodu.db-journal2", PathSyntax::windows, false},
-      {"//SUNUCU/EV/ali/lumbexzizodu/zizodu.db", PathSyntax::windows, true},
-      {"\\\\sunucu\\ev\\\\Ali\\LumbexZizodu\\config.json", PathSyntax::windows, true},
-      {"\\\\sunucu\\ev2\\Ali\\LumbexZizodu\\zizodu.db", PathSyntax::windows, false},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> files = posix;
-    if (c.syntax == PathSyntax::windows) {
-      files = windows;
-      files.insert(files.end(), share.begin(), share.end());
-    }
-    EXPECT_EQ(names_any_of(c.target, files, c.syntax), c.store_file)
-        << c.target << (c.syntax == PathSyntax::windows ? " (windows)" : " (posix)");
-  }
 }
 
 // What stands under a name, told so that any change to it shows: the kind of entry and its

@@ -1,8 +1,11 @@
 #include "yonetim/backup_target.hpp"
 
+#include "store_file_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace lumbex {
 namespace {
@@ -77,6 +80,66 @@ TEST(BackupTarget, OnlyPlainAbsolutePathsAreAccepted) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_plain_absolute_path(c.target, c.syntax), c.accepted)
+        << c.target << (c.syntax == PathSyntax::windows ? " (windows)" : " (posix)");
+  }
+}
+
+std::vector<std::string> store_names(const std::string& folder, char separator) {
+  std::vector<std::string> out;
+  for (const auto& name : testing::store_file_names)
+    out.push_back(folder + separator + name);
+  return out;
+}
+
+struct NameCase {
+  std::string target;
+  PathSyntax syntax;
+  bool store_file;
+};
+
+TEST(BackupTarget, StoreFilesAreRecognisedAsThePlatformComparesNames) {
+  const auto posix = store_names("/home/ali/.config/lumbex", '/');
+  const auto windows = store_names("C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu", '\\');
+  const auto share = store_names("\\\\sunucu\\ev\\Ali\\LumbexZizodu", '\\');
+  const NameCase cases[] = {
+      {"/home/ali/.config/lumbex/config.json", PathSyntax::posix, true},
+      {"/home/ali/.config/lumbex/./zizodu.db-journal", PathSyntax::posix, true},
+      {"/home/ali//.config///lumbex/zizodu.db-wal", PathSyntax::posix, true},
+      {"/home/ali/.config/lumbex/yedekler/../config.lock", PathSyntax::posix, true},
+      {"/home/ali/.config/x/y/../../lumbex/zizodu.db.new-shm", PathSyntax::posix, true},
+      {"/../home/ali/.config/lumbex/zizodu.db", PathSyntax::posix, true},
+      {"/home/ali/.config/lumbex/zizodu.db.new", PathSyntax::posix, true},
+      // Outside Windows names differ by case, and a dot or a backslash belongs to the name.
+      {"/home/ali/.config/lumbex/Config.json", PathSyntax::posix, false},
+      {"/home/ali/.config/lumbex/config.json.", PathSyntax::posix, false},
+      {"/home/ali/.config/lumbex\\config.json", PathSyntax::posix, false},
+      {"/home/ali/.config/lumbex/zizodu.db.yedek", PathSyntax::posix, false},
+      {"/home/ali/.config/lumbex/yedekler/config.json", PathSyntax::posix, false},
+      {"/home/ali/.config/lumbex/zizodu.db-journal/..", PathSyntax::posix, false},
+
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json", PathSyntax::windows, true},
+      {"c:/users/ali/appdata/roaming/lumbexzizodu/CONFIG.JSON", PathSyntax::windows, true},
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\ZIZODU.DB-Journal", PathSyntax::windows, true},
+      {"C:\\Users\\Ali\\\\AppData\\.\\Roaming\\LumbexZizodu\\\\zizodu.db", PathSyntax::windows, true},
+      {"C:\\Users\\Ali\\AppData\\Local\\..\\Roaming\\LumbexZizodu\\Config.Lock", PathSyntax::windows, true},
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu.\\zizodu.db-wal", PathSyntax::windows, true},
+      {"C:/Users/Ali/AppData/Roaming/LumbexZizodu/zizodu.db.NEW-shm", PathSyntax::windows, true},
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json. .", PathSyntax::windows, true},
+      {"D:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json", PathSyntax::windows, false},
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\yedek.db", PathSyntax::windows, false},
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\config.json.yedek", PathSyntax::windows, false},
+      {"C:\\Users\\Ali\\AppData\\Roaming\\LumbexZizodu\\zizodu.db-journal2", PathSyntax::windows, false},
+      {"//SUNUCU/EV/ali/lumbexzizodu/zizodu.db", PathSyntax::windows, true},
+      {"\\\\sunucu\\ev\\\\Ali\\LumbexZizodu\\config.json", PathSyntax::windows, true},
+      {"\\\\sunucu\\ev2\\Ali\\LumbexZizodu\\zizodu.db", PathSyntax::windows, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> files = posix;
+    if (c.syntax == PathSyntax::windows) {
+      files = windows;
+      files.insert(files.end(), share.begin(), share.end());
+    }
+    EXPECT_EQ(names_any_of(c.target, files, c.syntax), c.store_file)
         << c.target << (c.syntax == PathSyntax::windows ? " (windows)" : " (posix)");
   }
 }

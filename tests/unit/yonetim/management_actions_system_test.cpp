@@ -3,6 +3,7 @@
 // paths that end before a file, the environment's folders or the database are reached are
 // taken here; the rest run against real folders in the registration and backup tests.
 #include "platform/env.hpp"
+#include "support/run_action.hpp"
 #include "support/test_platform.hpp"
 #include "yonetim/host_kur.hpp"
 #include "yonetim/kurulum_esitle.hpp"
@@ -11,9 +12,6 @@
 #include "yonetim/yonetim_kaydet.hpp"
 #include "yonetim/yonetim_yedek.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,21 +27,6 @@ const std::string only_management = "Bu işlem yalnız native yönetim ekranınd
 
 std::string refused(const std::string& text) {
   return R"({"hata":")" + text + R"(","ok":false})";
-}
-
-// Runs one handler to its end with the given command line.
-Yanit run(TestPlatform& platform, ActionHandler handler, std::vector<std::string> command_line,
-          std::optional<std::string> data) {
-  asio::io_context io;
-  HostContext ctx = platform.context(io.get_executor());
-  ctx.command_line = std::move(command_line);
-  std::optional<Yanit> out;
-  const Mesaj request{"eylem", std::move(data), std::nullopt};
-  asio::co_spawn(
-      io, [&]() -> asio::awaitable<void> { out = co_await handler(ctx, request); }, asio::detached);
-  io.run();
-  EXPECT_TRUE(out) << "the handler did not finish";
-  return out ? *out : Yanit{};
 }
 
 struct Case {
@@ -76,7 +59,7 @@ TEST_P(ManagementActions, RefuseInTheirOrderAndWriteNothing) {
     GTEST_SKIP() << "LUMBEX_CONFIG_DIR is set for the test run";
   TestPlatform platform;
   c.arrange(platform);
-  EXPECT_EQ(run(platform, c.handler, c.command_line, c.data).result, c.reply);
+  EXPECT_EQ(run_action(platform, c.handler, c.data, c.command_line).result, c.reply);
   EXPECT_TRUE(platform.registry.calls().empty());
   EXPECT_TRUE(platform.settings.saved.empty());
 }
@@ -150,34 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "AYAR_CAKISMASI: Ayarlar diğer pencerede değişti. Yenileyip tekrar kaydedin.";
              },
              refused("AYAR_CAKISMASI: Ayarlar diğer pencerede değişti. Yenileyip tekrar kaydedin.")}));
-
-// The change handed to the store names the printer as the list reports it now.
-TEST(YonetimKaydet, TheSelectedPrinterIsStoredAsListed) {
-  TestPlatform platform;
-  platform.spooler.printers = {FakePrinterEntry{u"POS", u"POS Sürücü", u"USB002", 0, 0, 0}};
-  platform.settings.update_failure = store_failure; // ends the action right after the change
-  const std::string change =
-      R"({"revizyon":"r1","alanlar":{"debug_mode":false,"selected_printer":{"isim":"POS","surucu_adi":"eski",)"
-      R"("port_adi":"USB002","varsayilan_mi":true,"durum":"eski","baglanti_turu":"USB","bluetooth_kimligi":null}}})";
-  EXPECT_EQ(run(platform, &actions::yonetim_kaydet, browser_process, change).result, refused(store_failure));
-  ASSERT_EQ(platform.settings.updates.size(), 1u);
-  const AyarDegisikligi& stored = platform.settings.updates.front();
-  EXPECT_EQ(stored.revizyon, "r1");
-  EXPECT_EQ(stored.alanlar["debug_mode"], false);
-  const json::Value& printer = stored.alanlar["selected_printer"];
-  EXPECT_EQ(printer["isim"], "POS");
-  EXPECT_EQ(printer["surucu_adi"], "POS Sürücü");
-  EXPECT_NE(printer["durum"], "eski");
-}
-
-// The store is asked in this order: the folder, then the change under it.
-TEST(YonetimKaydet, NoSettingsFolderEndsItBeforeTheChange) {
-  TestPlatform platform;
-  platform.settings.path = std::unexpected(std::string("APPDATA environment variable bulunamadı"));
-  EXPECT_EQ(run(platform, &actions::yonetim_kaydet, browser_process, R"({"revizyon":"r","alanlar":{}})").result,
-            refused("APPDATA environment variable bulunamadı"));
-  EXPECT_TRUE(platform.settings.updates.empty());
-}
 
 } // namespace
 } // namespace lumbex::testing

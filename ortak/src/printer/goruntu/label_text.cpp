@@ -9,6 +9,7 @@
 
 #include "printer/goruntu/coverage_raster.hpp"
 #include "printer/goruntu/label_font_tables.hpp"
+#include "printer/goruntu/label_text_detail.hpp"
 #include "text/utf.hpp"
 
 #include <algorithm>
@@ -258,8 +259,9 @@ private:
 // glyph's box at each fraction is rasterised at most once per line while the cache keeps it.
 class GlyphPainter {
 public:
-  GlyphPainter(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, const CoverageObserver* observer)
-      : image_(image), x_(x), y_(y), font_(font), observer_(observer), raster_(font.curve_refinement()) {}
+  GlyphPainter(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, const CoverageObserver* observer,
+               int curve_refinement)
+      : image_(image), x_(x), y_(y), font_(font), observer_(observer), raster_(curve_refinement) {}
 
   // Draws the glyph with its origin at the pen position; false once neither it nor any later
   // glyph can reach the image.
@@ -434,7 +436,12 @@ void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont&
 
 void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text,
                const CoverageObserver& observer) {
-  GlyphPainter painter(image, x, y, font, &observer);
+  detail::draw_text(image, x, y, font, text, observer, 0);
+}
+
+void detail::draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont& font, std::string_view text,
+                       const CoverageObserver& observer, int curve_refinement) {
+  GlyphPainter painter(image, x, y, font, &observer, curve_refinement);
   lay_out(font, text, [&](int glyph, float origin, std::size_t characters_left) {
     return painter.draw(glyph, origin, characters_left);
   });

@@ -24,17 +24,11 @@ public:
   // Parses a TrueType font file; the bytes must outlive the font. Fails with "InvalidFont".
   static std::expected<LabelFont, std::string> parse(std::span<const unsigned char> file);
 
-  // Curve flattening: each quadratic curve is cut into at least twice as many lines per
-  // step up of this value (tests use it to show that finer curves change no pixel).
-  void set_curve_refinement(int steps) { curve_refinement_ = steps; }
-
   const LabelFontData& data() const { return *data_; }
-  int curve_refinement() const { return curve_refinement_; }
 
 private:
   explicit LabelFont(std::unique_ptr<LabelFontData> data);
   std::unique_ptr<LabelFontData> data_;
-  int curve_refinement_ = 0;
 };
 
 // The embedded label font, parsed.

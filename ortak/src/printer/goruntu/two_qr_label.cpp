@@ -37,7 +37,7 @@ void draw_centred(RgbImage& picture, const LabelFont& font, std::string_view tex
 
 } // namespace
 
-std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts, int curve_refinement) {
+std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts) {
   auto left = render_qr_image(texts.left_qr);
   if (!left) return std::unexpected(std::move(left).error());
   auto right = render_qr_image(texts.right_qr);
@@ -50,7 +50,6 @@ std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts
   copy_onto(picture, *right, 274, 0);
   auto font = parse_label_font();
   if (!font) return std::unexpected(std::move(font).error());
-  font->set_curve_refinement(curve_refinement);
   draw_centred(picture, *font, texts.upper, 30);
   draw_centred(picture, *font, texts.lower, 55);
   return picture;

@@ -24,6 +24,6 @@ struct TwoQrLabelTexts {
 std::expected<EscPosBytes, std::string> build_two_qr_label_job(const TwoQrLabelTexts& texts);
 
 // The picture of the label (384 × 100 RGB) before it becomes raster bands.
-std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts, int curve_refinement = 0);
+std::expected<RgbImage, std::string> render_two_qr_picture(const TwoQrLabelTexts& texts);
 
 } // namespace lumbex

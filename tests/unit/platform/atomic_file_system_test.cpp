@@ -1,15 +1,15 @@
-#include "fakes/faulty_file_system.hpp"
+// Replacing a file whole through a temporary file beside it, on real folders: the content,
+// relative targets, each step made to fail, taken names, folders that are not Unicode.
 #include "platform/atomic_file.hpp"
+
+#include "fakes/faulty_file_system.hpp"
 #include "platform/file_detail.hpp"
-#include "store_test_support_system.hpp"
-#include "support/child_process.hpp"
 #include "support/not_unicode.hpp"
+#include "support/test_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace lumbex::testing {
 namespace {
@@ -22,13 +22,13 @@ TEST(AtomicFile, CreatesReplacesAndWritesEmptyContent) {
   TempDir tmp;
   const auto target = tmp.path() / "hedef.json";
   ASSERT_TRUE(write_file_atomically(target, "ilk", files));
-  EXPECT_EQ(slurp(target), "ilk");
+  EXPECT_EQ(read_file(target), "ilk");
   ASSERT_TRUE(write_file_atomically(target, "ikinci içerik", files));
-  EXPECT_EQ(slurp(target), "ikinci içerik");
+  EXPECT_EQ(read_file(target), "ikinci içerik");
   ASSERT_TRUE(write_file_atomically(target, "", files));
-  EXPECT_EQ(slurp(target), "");
+  EXPECT_EQ(read_file(target), "");
   EXPECT_FALSE(platform::detail::has_temporary_attribute(target));
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef.json"});
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"hedef.json"});
 }
 
 TEST(AtomicFile, PartialWritesAreContinued) {
@@ -39,7 +39,7 @@ TEST(AtomicFile, PartialWritesAreContinued) {
   for (int i = 0; i < 1000; ++i)
     content.push_back(static_cast<char>('a' + i % 26));
   ASSERT_TRUE(write_file_atomically(tmp.path() / "t", content, fs));
-  EXPECT_EQ(slurp(tmp.path() / "t"), content);
+  EXPECT_EQ(read_file(tmp.path() / "t"), content);
 }
 
 TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
@@ -49,18 +49,9 @@ TEST(AtomicFile, RelativeTargetKeepsTheTemporaryFileBesideIt) {
   ScopedCurrentDir cwd(tmp.path());
   ASSERT_TRUE(write_file_atomically(path_from_utf8("alt/dosya.txt"), "x", files));
   ASSERT_TRUE(write_file_atomically(path_from_utf8("bare.txt"), "y", files));
-  EXPECT_EQ(slurp(tmp.path() / "alt" / "dosya.txt"), "x");
-  EXPECT_EQ(folder_names(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
-  EXPECT_EQ(folder_names(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
-}
-
-TEST(AtomicFile, TargetWithoutFolderIsRefused) {
-  platform::RealFileSystem files;
-  for (const char* text : {"", "/"}) {
-    auto result = write_file_atomically(path_from_utf8(text), "x", files);
-    ASSERT_FALSE(result) << text;
-    EXPECT_EQ(result.error(), "Üst dizin yok");
-  }
+  EXPECT_EQ(read_file(tmp.path() / "alt" / "dosya.txt"), "x");
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"alt", "bare.txt"}));
+  EXPECT_EQ(names_in(tmp.path() / "alt"), std::vector<std::string>{"dosya.txt"});
 }
 
 TEST(AtomicFile, MissingFolderFailsAtCreationWithTheTemporaryPath) {
@@ -81,12 +72,12 @@ TEST(AtomicFile, FolderAsTargetFailsAtTheRenameAndLeavesNothing) {
   platform::RealFileSystem files;
   TempDir tmp;
   std::filesystem::create_directory(tmp.path() / "klasor");
-  put_file(tmp.path() / "klasor" / "icinde", "z");
+  write_file(tmp.path() / "klasor" / "icinde", "z");
   auto result = write_file_atomically(tmp.path() / "klasor", "x", files);
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with(persist)) << result.error();
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"klasor"});
-  EXPECT_EQ(slurp(tmp.path() / "klasor" / "icinde"), "z");
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"klasor"});
+  EXPECT_EQ(read_file(tmp.path() / "klasor" / "icinde"), "z");
 }
 
 // Each step made to fail: the error text, the old target kept, no temporary file left.
@@ -108,7 +99,7 @@ TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
   const auto& c = GetParam();
   TempDir tmp;
   const auto target = tmp.path() / "hedef";
-  put_file(target, "eski içerik");
+  write_file(target, "eski içerik");
   FaultyFileSystem fs(c.step, platform::OsError{5});
   auto result = write_file_atomically(target, "yeni içerik", fs);
   ASSERT_FALSE(result);
@@ -116,8 +107,8 @@ TEST_P(AtomicFileFault, KeepsTheTargetAndRemovesTheTemporaryFile) {
     EXPECT_EQ(result.error(), c.expected);
   else
     EXPECT_TRUE(result.error().starts_with(c.expected)) << result.error();
-  EXPECT_EQ(slurp(target), "eski içerik");
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"hedef"});
+  EXPECT_EQ(read_file(target), "eski içerik");
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"hedef"});
 }
 
 const std::string os5 = platform::OsError{5}.message();
@@ -132,20 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, AtomicFileFault,
                                            FaultCase{"rename", Step::rename, persist + os5, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(AtomicFile, CurrentFolderFailureStopsARelativeTarget) {
-  FaultyFileSystem fs(Step::current_directory, platform::OsError{5});
-  auto result = write_file_atomically(path_from_utf8("rel.txt"), "x", fs);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), os5);
-}
-
 TEST(AtomicFile, TakenNamesAreRedrawn) {
   TempDir tmp;
   FaultyFileSystem fs;
   fs.collide_names(3);
   ASSERT_TRUE(write_file_atomically(tmp.path() / "t", "x", fs));
   EXPECT_EQ(fs.creations(), 4);
-  EXPECT_EQ(folder_names(tmp.path()), std::vector<std::string>{"t"});
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"t"});
 }
 
 TEST(AtomicFile, GivesUpAfter65536TakenNames) {
@@ -157,11 +141,7 @@ TEST(AtomicFile, GivesUpAfter65536TakenNames) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "too many temporary files exist at path " + quoted_path(tmp.path()));
   EXPECT_EQ(fs.creations(), 65536);
-  EXPECT_TRUE(folder_names(tmp.path()).empty());
-}
-
-TEST(AtomicFile, QuotedPathEscapesBackslashAndQuote) {
-  EXPECT_EQ(quoted_path(path_from_utf8("a\\b\"ç")), "\"a\\\\b\\\"ç\"");
+  EXPECT_TRUE(names_in(tmp.path()).empty());
 }
 
 TEST(AtomicFile, FolderThatIsNotUnicode) {
@@ -172,31 +152,13 @@ TEST(AtomicFile, FolderThatIsNotUnicode) {
   TempDir tmp;
   const auto folder = not_unicode_folder(tmp.path(), "ayar");
   ASSERT_TRUE(write_file_atomically(folder / "hedef.json", "yeni", files));
-  EXPECT_EQ(slurp(tmp.path() / "ayar" / "hedef.json"), "yeni");
+  EXPECT_EQ(read_file(tmp.path() / "ayar" / "hedef.json"), "yeni");
   const auto missing = write_file_atomically(folder / "yok" / "hedef.json", "x", files);
   ASSERT_FALSE(missing);
   const std::string shown_folder = quoted_path(folder / "yok");
   EXPECT_NE(missing.error().find(" at path " + shown_folder.substr(0, shown_folder.size() - 1)), std::string::npos)
       << missing.error();
   EXPECT_NE(shown_folder.find("\xEF\xBF\xBD"), std::string::npos);
-}
-
-// A writer killed at a random moment leaves the target whole: old or new, never mixed.
-TEST(AtomicFile, KilledWriterLeavesAWholeTarget) {
-  const std::string a(1 << 20, 'a');
-  const std::string b(3 << 19, 'b');
-  std::mt19937 random(12345);
-  for (int round = 0; round < 6; ++round) {
-    TempDir tmp;
-    auto child = start_child_task("rewrite_forever", tmp.path());
-    ASSERT_TRUE(wait_for_file(tmp.path() / "started"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 100));
-    child->kill();
-    child->wait();
-    const auto content = slurp(tmp.path() / "target.bin");
-    ASSERT_TRUE(content);
-    EXPECT_TRUE(*content == a || *content == b) << "round " << round << ": " << content->size() << " bytes";
-  }
 }
 
 } // namespace

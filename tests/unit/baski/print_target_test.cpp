@@ -1,14 +1,13 @@
+// The print target decided, checked and sent to on fakes: the job-based prints' routing and
+// print failures, and the plain road to a Windows printer and a Bluetooth printer without id.
 #include "baski/print_target.hpp"
 #include "fakes/fake_spooler.hpp"
 #include "platform/os_error.hpp"
-#include "support/loopback_listener.hpp"
-#include "support/test_platform.hpp"
+#include "print_target_runs.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <gtest/gtest.h>
 
-#include <future>
+#include <map>
 
 namespace {
 
@@ -16,36 +15,11 @@ using lumbex::BaglantiTuru;
 using lumbex::BaskiHatasi;
 using lumbex::YaziciBilgi;
 using lumbex::testing::FakePrinterEntry;
+using lumbex::testing::printer;
+using lumbex::testing::send;
 using lumbex::testing::TestPlatform;
+using lumbex::testing::transfer;
 using Outcome = std::expected<void, BaskiHatasi>;
-
-const std::vector<std::uint8_t> job{0x1B, 0x40, 0x0A};
-
-YaziciBilgi printer(std::string name, BaglantiTuru kind) {
-  return YaziciBilgi{std::move(name), "Sürücü", "USB001", false, "Ready", kind, std::nullopt};
-}
-
-// The bytes sent as the job-based prints send them: the target decided, then checked, then the
-// transfer on the job road, a failure turned into their print failure.
-asio::awaitable<Outcome> send_job(lumbex::HostContext& ctx, std::optional<YaziciBilgi> selected) {
-  const lumbex::PrintTarget target = lumbex::print_target(ctx.sanal_yazici, std::move(selected));
-  if (auto checked = lumbex::check_print_target(ctx.spooler, target); !checked) co_return checked;
-  lumbex::PrintBuffers buffers{job};
-  auto sent = co_await lumbex::transfer(ctx, target, std::move(buffers), lumbex::Road::job);
-  if (!sent) co_return std::unexpected(lumbex::print_failure(target, sent.error()));
-  co_return Outcome{};
-}
-
-Outcome send(TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
-             const std::optional<lumbex::SanalYazici>& sanal_yazici) {
-  asio::io_context io;
-  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal_yazici);
-  std::optional<Outcome> out;
-  asio::co_spawn(
-      io, [&]() -> asio::awaitable<void> { out = co_await send_job(ctx, selected); }, asio::detached);
-  io.run();
-  return std::move(*out);
-}
 
 const std::vector<std::string> printed{"EnumPrintersW",    "EnumPrintersW",    "GetDefaultPrinterW", "OpenPrinterW",
                                        "StartDocPrinterW", "StartPagePrinter", "WritePrinter",       "EndPagePrinter",
@@ -156,49 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
                                               "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.", false})}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(PrintTargetRouting, VirtualPrinterTakesTheBytesWhateverIsSelected) {
-  for (const auto& selected : {std::optional<YaziciBilgi>{}, std::optional(printer("Ağ", BaglantiTuru::Network)),
-                               std::optional(printer("POS", BaglantiTuru::USB))}) {
-    std::promise<std::string> received;
-    TestPlatform platform;
-    {
-      lumbex::testing::LoopbackListener listener(
-          [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
-      EXPECT_EQ(send(platform, selected, lumbex::SanalYazici{listener.endpoint()}), Outcome{});
-    }
-    EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x0A"));
-    EXPECT_TRUE(platform.spooler.calls.empty());
-  }
-}
-
-TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
-  TestPlatform platform;
-  const Outcome refused = send(platform, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().kod, "BASKI_BASLAMADI");
-  EXPECT_FALSE(refused.error().belirsiz);
-  EXPECT_TRUE(refused.error().mesaj.starts_with("Sanal yazıcıya bağlanılamadı: "));
-}
-
-// The transfer on the plain road to the target decided for `selected` and `sanal_yazici`, on `io`, which
-// must outlive the platform's Bluetooth cache (its lock lives on io's executor once taken).
-lumbex::Transfer transfer(asio::io_context& io, TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
-                          const std::optional<lumbex::SanalYazici>& sanal_yazici) {
-  lumbex::HostContext ctx = platform.context(io.get_executor(), sanal_yazici);
-  const lumbex::PrintTarget target = lumbex::print_target(sanal_yazici, selected);
-  std::optional<lumbex::Transfer> out;
-  asio::co_spawn(
-      io,
-      [&]() -> asio::awaitable<void> {
-        lumbex::PrintBuffers buffers{job};
-        out = co_await lumbex::transfer(ctx, target, std::move(buffers), lumbex::Road::plain);
-      },
-      asio::detached);
-  io.restart();
-  io.run();
-  return std::move(*out);
-}
-
 using lumbex::TransferFailure;
 
 TEST(PlainTextTransfer, AWindowsPrinterGetsTheDocumentWithoutAPreflightAndTheSpoolersText) {
@@ -215,26 +146,6 @@ TEST(PlainTextTransfer, AWindowsPrinterGetsTheDocumentWithoutAPreflightAndTheSpo
   EXPECT_EQ(transfer(io, failing, printer("POS", BaglantiTuru::USB), std::nullopt),
             lumbex::Transfer(std::unexpected(
                 TransferFailure{TransferFailure::Step::write, lumbex::platform::win32_error_text(1801)})));
-}
-
-TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
-  std::promise<std::string> received;
-  asio::io_context io;
-  TestPlatform platform;
-  lumbex::Transfer sent;
-  {
-    lumbex::testing::LoopbackListener listener(
-        [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
-    sent = transfer(io, platform, std::nullopt, lumbex::SanalYazici{listener.endpoint()});
-  }
-  EXPECT_EQ(sent, lumbex::Transfer("Sanal yazıcıya gönderildi: 3 bayt (fiziksel baskı doğrulanmadı)"));
-  EXPECT_EQ(received.get_future().get(), std::string("\x1B\x40\x0A"));
-
-  const lumbex::Transfer refused =
-      transfer(io, platform, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().step, TransferFailure::Step::connect);
-  EXPECT_TRUE(refused.error().message.starts_with("Sanal yazıcıya bağlanılamadı: ")) << refused.error().message;
 }
 
 TEST(PlainTextTransfer, ABluetoothPrinterWithoutDeviceIdIsRefusedBeforeAnyConnect) {

@@ -1,14 +1,9 @@
 // The basic actions and the custom reply commands, answered through the request handler from
 // the request as the message loop reads it, with scripted settings reads.
-#include "actions/action_table.hpp"
-#include "main/runtime.hpp"
+#include "basic_request.hpp"
 #include "messaging/basic_replies.hpp"
 #include "messaging/custom_command.hpp"
-#include "messaging/handle_message.hpp"
-#include "messaging/parse_message.hpp"
 #include "messaging/yanit_builders.hpp"
-#include "platform/process_info.hpp"
-#include "support/test_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +12,7 @@
 namespace lumbex {
 namespace {
 
-using testing::TestPlatform;
-
-// The fakes of one request and the request handler that answers it.
-struct Basic {
-  TestPlatform platform;
-  // The reply to the request read from `text`.
-  Yanit handle(std::string_view text) {
-    auto request = parse_message(text);
-    EXPECT_TRUE(request.has_value()) << text;
-    if (!request) return {};
-    Runtime runtime(1);
-    HostContext ctx = platform.context(runtime.io_executor());
-    return runtime.block_on(handle_message(ctx, action_table(), virtual_printer_table(), *request));
-  }
-};
+using testing::Basic;
 
 OzelKomut command(std::string name, std::string response_template, bool enabled = true) {
   return OzelKomut{std::move(name), "", std::move(response_template), enabled};
@@ -129,22 +110,6 @@ TEST(BasicActions, ConfigTestFileAccess) {
   const Yanit reply = basic.handle(R"({"action":"config","data":"test_file_access"})");
   EXPECT_EQ(reply.result, "File access error: APPDATA environment variable bulunamadı");
   EXPECT_EQ(reply.echo, "test_file_access");
-}
-
-TEST(BasicActions, SystemInformation) {
-  Basic basic;
-  const Yanit info = basic.handle(R"({"action":"system_info"})");
-  ASSERT_TRUE(info.system.has_value());
-  EXPECT_EQ(info.result, std::string(platform::target_os_name()) + " on " + std::string(platform::target_arch_name()));
-  EXPECT_EQ(info.system->os, platform::target_os_name());
-  EXPECT_EQ(info.system->process_id, platform::current_process_id());
-  EXPECT_NE(info.system->working_directory, "unknown");
-  EXPECT_NE(info.system->executable_path, "unknown");
-
-  const Yanit where = basic.handle(R"({"action":"working_directory"})");
-  ASSERT_TRUE(where.system.has_value());
-  EXPECT_EQ(where.result,
-            "Working Dir: " + where.system->working_directory + "\nExecutable: " + where.system->executable_path);
 }
 
 TEST(BasicActions, ListPrintersComesFromTheListing) {

@@ -1,8 +1,8 @@
+// Races of an operation against a limit on the virtual wait clock, and deadlines that saturate.
 #include <chrono>
 #include <memory>
 #include <system_error>
 
-#include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
@@ -142,25 +142,6 @@ TEST(VirtualWaitClock, WaitingForEverIsReported) {
   VirtualWaitClock clock;
   asio::io_context ctx;
   EXPECT_THROW(clock.run(ctx, clock.sleep(WaitClock::Duration::max())), std::runtime_error);
-}
-
-TEST(SteadyWaitClock, RacesOnRealTime) {
-  asio::io_context ctx;
-  auto clock = platform::make_wait_clock();
-  std::optional<int> quick, slow;
-  auto start = clock->now();
-  asio::co_spawn(
-      ctx,
-      [&]() -> asio::awaitable<void> {
-        quick = (co_await platform::run_for(*clock, 2s, value_after(*clock, 10ms, 1))).value_or(0);
-        slow = (co_await platform::run_for(*clock, 20ms, value_after(*clock, 10s, 1))).value_or(0);
-      },
-      asio::detached);
-  ctx.run();
-  EXPECT_EQ(quick, 1);
-  EXPECT_EQ(slow, 0);
-  EXPECT_LT(clock->now() - start, 2s);
-  EXPECT_GE(clock->now() - start, 30ms);
 }
 
 TEST(AddSaturating, OverflowMeansNoDeadline) {

@@ -1,17 +1,12 @@
-#include "printer/commands/raster_bands.hpp"
-#include "printer/commands/raster_commands.hpp"
-#include "printer/goruntu/fast_raster.hpp"
-#include "printer/goruntu/png.hpp"
+// The raster emitters of label imaging: blank and copied blocks of rows, the label with its
+// pre-printed header, margins and bottom, and the feed job.
 #include "printer/goruntu/raster.hpp"
-#include "support/test_paths.hpp"
-#include "raster_expected.hpp"
+
+#include "support/raster_expected.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-
 
 namespace lumbex {
 namespace {
@@ -52,15 +47,6 @@ TEST(EmitRasterRows, RowsAreCopiedInBlocksOfAtMost255) {
       e.raw({static_cast<int>(y & 0xFF), y % 2 ? 0x80 : 0x00});
   }
   EXPECT_EQ(out, e.bytes);
-}
-
-TEST(LineSpacingFeed, StepsOfAtMost255ThenDefaultSpacing) {
-  Bytes out;
-  append_line_spacing_feed(out, 400);
-  EXPECT_EQ(out, (Bytes{0x1B, 0x33, 0xFF, 0x0A, 0x1B, 0x33, 0x91, 0x0A, 0x1B, 0x32}));
-  Bytes none;
-  append_line_spacing_feed(none, 0);
-  EXPECT_TRUE(none.empty());
 }
 
 // The packed row of the worked label: one black dot at x = y in a 380-dot row.
@@ -189,68 +175,6 @@ TEST(EmitFeedRasterJob, TopFeedBandsLineFeedsAndCut) {
   e.raw({0x1B, 0x4A, 0x01}).block(0, 6, 1).raw({0x80, 0, 0, 0, 0, 0}).raw({0x1B, 0x4A, 0x01});
   e.raw({0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
   EXPECT_EQ(*job, e.bytes);
-}
-
-TEST(EncodeRasterBands, FourBandsSplitRunsAtBandEdges) {
-  GreyImage g = white(16, 100);
-  for (std::uint32_t y = 20; y <= 30; ++y)
-    set(g, 0, y, 0);
-  for (std::uint32_t x = 0; x < 16; ++x)
-    set(g, x, 60, 199); // not blank, but no dot
-  set(g, 3, 61, 127);
-  Expect e;
-  e.raw({0x1B, 0x4A, 20}).block(0, 2, 5);
-  for (int i = 0; i < 5; ++i)
-    e.raw({0x80, 0});
-  e.block(0, 2, 6);
-  for (int i = 0; i < 6; ++i)
-    e.raw({0x80, 0});
-  e.raw({0x1B, 0x4A, 19});
-  e.raw({0x1B, 0x4A, 10}).block(0, 2, 2).raw({0, 0, 0x10, 0}).raw({0x1B, 0x4A, 13});
-  e.raw({0x1B, 0x4A, 25});
-  EXPECT_EQ(encode_raster_bands(g, 4), e.bytes);
-  EXPECT_TRUE(encode_raster_bands(g, 0).empty());
-  EXPECT_EQ(encode_raster_bands(white(8, 300), 1), (Bytes{0x1B, 0x4A, 0xFF, 0x1B, 0x4A, 45}));
-}
-
-TEST(EncodeRasterBands, ColourUsesRec709Luma) {
-  // red (luma 54) and blue (18) print, mid grey (128) is a white dot of a dark row.
-  RgbImage rgb{3, 1, {255, 0, 0, 128, 128, 128, 0, 0, 255}};
-  Expect e;
-  e.block(0, 1, 1).raw({0xA0});
-  EXPECT_EQ(encode_raster_bands(rgb, 1), e.bytes);
-}
-
-TEST(EncodeRasterBands, DarkRunsSplitAt65535Rows) {
-  GreyImage g{1, 65536, std::vector<std::uint8_t>(65536, 0)};
-  Expect e;
-  e.block(0, 1, 65535);
-  e.bytes.resize(e.bytes.size() + 65535, 0x80);
-  e.block(0, 1, 1).raw({0x80});
-  EXPECT_EQ(encode_raster_bands(g, 1), e.bytes);
-}
-
-} // namespace
-} // namespace lumbex
-
-namespace lumbex {
-namespace {
-
-// A 1 × 4000 PNG placed 384 dots wide would need 1,536,000 rows: every emitter refuses it
-// instead of building a canvas of that height.
-TEST(Emitters, RefuseAPlacementBeyondTheCanvasBound) {
-  std::ifstream in(testing::fixture_dir() / "png" / "grey_1x4000.png", std::ios::binary);
-  const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto tall = decode_png_to_gray(png);
-  ASSERT_TRUE(tall.has_value());
-  const BaskiOlcusu measures{182, 100, 0, 0};
-  EXPECT_EQ(emit_label_raster(*tall, measures, AltKisim{}, SabitUstKisim{}).error(), "Görüntü boyutu geçersiz.");
-  EXPECT_EQ(emit_feed_raster_job(*tall, measures).error(), "Görüntü boyutu geçersiz.");
-  EXPECT_EQ(emit_fast_raster(*tall, measures, AltKisim{}, {}).error(), "Görüntü boyutu geçersiz.");
-  // The same image at 20 CSS pixels (42 dots wide) needs 168,000 rows: refused as well; at
-  // 10 % of 20 CSS pixels (4 dots) it needs 16,000 rows and prints.
-  EXPECT_FALSE(emit_label_raster(*tall, BaskiOlcusu{20, 100, 0, 0}, AltKisim{}, SabitUstKisim{}).has_value());
-  EXPECT_TRUE(emit_label_raster(*tall, BaskiOlcusu{20, 10, 0, 0}, AltKisim{}, SabitUstKisim{}).has_value());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/sha256.hpp"
 #include "printer/goruntu/label_text.hpp"
 #include "printer/goruntu/two_qr_label.hpp"
+#include "text/utf.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -58,16 +59,7 @@ std::string stacked_marks() {
 
 std::string utf8(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  append_utf8(out, c);
   return out;
 }
 

@@ -44,4 +44,9 @@ inline void paint(GreyImage& g, std::uint32_t x0, std::uint32_t y0, std::uint32_
   }
 }
 
+// Sets one pixel of the image to the grey value.
+inline void set(GreyImage& g, std::uint32_t x, std::uint32_t y, std::uint8_t value) {
+  paint(g, x, y, 1, 1, value);
+}
+
 } // namespace lumbex::testing

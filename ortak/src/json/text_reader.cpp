@@ -24,24 +24,6 @@ bool is_digit(std::optional<unsigned char> c) {
   return c && *c >= '0' && *c <= '9';
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Whether a number token that does not fit a double is too large (true) or too small (false).
 bool is_overflow(std::string_view token) {
   std::size_t i = token.front() == '-' ? 1 : 0;
@@ -296,7 +278,7 @@ Status TextReader::parse_escape(std::string& out) {
     if (*n2 < 0xDC00 || *n2 > 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
     cp = (((cp - 0xD800) << 10) | (*n2 - 0xDC00u)) + 0x10000;
   }
-  append_utf8(out, cp);
+  append_utf8(out, static_cast<char32_t>(cp));
   return {};
 }
 

@@ -17,6 +17,9 @@ std::string utf16_to_utf8(std::u16string_view text);
 // UTF-8 to Unicode scalar values; ill-formed input sequences become U+FFFD.
 std::u32string utf8_to_utf32(std::string_view text);
 
+// Appends the UTF-8 form of one Unicode scalar value.
+void append_utf8(std::string& out, char32_t cp);
+
 // Replaces every ill-formed UTF-8 sequence by U+FFFD.
 std::string make_valid_utf8(std::string_view bytes);
 

@@ -11,11 +11,8 @@ namespace {
 
 using testing::Bytes;
 using testing::Expect;
+using testing::set;
 using testing::white;
-
-void set(GreyImage& g, std::uint32_t x, std::uint32_t y, std::uint8_t v) {
-  testing::paint(g, x, y, 1, 1, v);
-}
 
 TEST(EncodeRasterBands, FourBandsSplitRunsAtBandEdges) {
   GreyImage g = white(16, 100);

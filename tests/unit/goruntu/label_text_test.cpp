@@ -1,5 +1,6 @@
 #include "printer/goruntu/label_font.hpp"
 #include "printer/goruntu/label_text.hpp"
+#include "text/utf.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,7 @@ std::size_t characters(std::string_view text) {
 
 std::string utf8(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  append_utf8(out, c);
   return out;
 }
 

@@ -11,18 +11,28 @@ namespace lumbex::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void put32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
+// Writes the value as four big-endian bytes from `at` on.
+inline void put32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
-// One chunk with its length and CRC.
+inline void put32(Bytes& out, std::uint32_t value) {
+  out.resize(out.size() + 4);
+  put32(out.data() + out.size() - 4, value);
+}
+
+// One chunk with its length and CRC. Written into a buffer of its final size, since GCC 12
+// mistakes growing a vector by inserts here for an overflow.
 inline Bytes chunk(const char* type, const Bytes& data) {
-  Bytes out;
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
+  Bytes out(data.size() + 12);
+  put32(out.data(), static_cast<std::uint32_t>(data.size()));
+  for (std::size_t i = 0; i < 4; ++i)
+    out[4 + i] = static_cast<std::uint8_t>(type[i]);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    out[8 + i] = data[i];
+  put32(out.data() + 8 + data.size(),
+        static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
   return out;
 }
 

@@ -74,10 +74,6 @@ std::expected<platform::EntryKind, platform::OsError> FaultyFileSystem::entry_ki
   return real_.entry_kind(path);
 }
 
-std::expected<std::string, platform::OsError> FaultyFileSystem::read_whole_file(const std::filesystem::path& path) {
-  return real_.read_whole_file(path);
-}
-
 std::expected<std::string, platform::BoundedReadError>
 FaultyFileSystem::read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
   return real_.read_regular_file(path, max_bytes);

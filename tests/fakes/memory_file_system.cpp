@@ -97,24 +97,19 @@ std::expected<platform::EntryKind, platform::OsError> MemoryFileSystem::entry_ki
   return std::unexpected(unsupported());
 }
 
-std::expected<std::string, platform::OsError> MemoryFileSystem::read_whole_file(const std::filesystem::path& path) {
-  if (call(Step::read, "read_whole_file " + path_to_utf8(path))) return std::unexpected(error);
-  auto found = files.find(path);
-  if (found == files.end()) return std::unexpected(folders.contains(path) ? unsupported() : not_found_error());
-  std::string bytes = found->second;
-  if (on_read) on_read(bytes);
-  return bytes;
-}
-
 std::expected<std::string, platform::BoundedReadError>
 MemoryFileSystem::read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
   using Kind = platform::BoundedReadError::Kind;
+  if (call(Step::read, "read_regular_file " + path_to_utf8(path)))
+    return std::unexpected(platform::BoundedReadError{.os = error});
   if (folders.contains(path)) return std::unexpected(platform::BoundedReadError{.kind = Kind::not_regular});
-  auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(platform::BoundedReadError{.os = bytes.error()});
-  if (bytes->size() > max_bytes)
+  auto found = files.find(path);
+  if (found == files.end()) return std::unexpected(platform::BoundedReadError{.os = not_found_error()});
+  std::string bytes = found->second;
+  if (on_read) on_read(bytes);
+  if (bytes.size() > max_bytes)
     return std::unexpected(platform::BoundedReadError{.kind = Kind::too_large, .max_bytes = max_bytes});
-  return std::move(*bytes);
+  return bytes;
 }
 
 bool MemoryFileSystem::metadata_readable(const std::filesystem::path& path) {

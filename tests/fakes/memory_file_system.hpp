@@ -59,7 +59,6 @@ public:
                                                                 const std::filesystem::path& to) override;
   std::expected<void, platform::OsError> remove_file(const std::filesystem::path& path) override;
   std::expected<platform::EntryKind, platform::OsError> entry_kind(const std::filesystem::path& path) override;
-  std::expected<std::string, platform::OsError> read_whole_file(const std::filesystem::path& path) override;
   std::expected<std::string, platform::BoundedReadError> read_regular_file(const std::filesystem::path& path,
                                                                            std::size_t max_bytes) override;
   bool metadata_readable(const std::filesystem::path& path) override;

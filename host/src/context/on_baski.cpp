@@ -9,6 +9,9 @@ namespace lumbex {
 
 namespace {
 
+// The state holds one short entry per printer; a larger file is not ours and is read as empty.
+constexpr std::size_t max_on_baski_file_bytes = 1024 * 1024;
+
 // Unknown keys skipped; only the object form.
 constexpr auto on_basili_record =
     json::record<OnBasili>("OnBasili", json::field("satir", &OnBasili::satir), json::field("imza", &OnBasili::imza))
@@ -40,7 +43,7 @@ void PrePrintState::load_once() {
   entries_.emplace();
   const auto path = path_();
   if (!path) return;
-  const auto bytes = files_.read_whole_file(*path);
+  const auto bytes = files_.read_regular_file(*path, max_on_baski_file_bytes);
   if (!bytes) return;
   if (auto parsed = parse_on_baski_file(*bytes)) entries_ = std::move(*parsed);
 }

@@ -60,10 +60,13 @@ std::string previous_manifest_file(std::string_view browser) {
   return std::string(browser) + "-onceki-manifest.json";
 }
 
+// The program copied at installation; a static build is a few megabytes.
+constexpr std::size_t max_program_file_bytes = 256 * 1024 * 1024;
+
 std::expected<HostCopy, std::string> read_host_copy(platform::FileSystem& files) {
   const auto program = platform::executable_path();
   if (!program) return std::unexpected("Program dosyasının yolu bulunamadı");
-  auto bytes = files.read_whole_file(*program);
+  auto bytes = files.read_regular_file(*program, max_program_file_bytes);
   if (!bytes) return std::unexpected(bytes.error().message());
   const std::string digest = platform::sha256_hex(*bytes);
   auto folder = local_app_data();

@@ -18,6 +18,8 @@ namespace {
 constexpr int open_flags = 0x8046;
 static_assert(open_flags == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX));
 constexpr int busy_timeout_ms = 5000;
+// The settings file of earlier versions holds one small record; anything larger is refused.
+constexpr std::size_t max_legacy_settings_bytes = 16 * 1024 * 1024;
 constexpr const char* schema_batch =
     "CREATE TABLE ayarlar(id INTEGER PRIMARY KEY CHECK(id=1), veri BLOB NOT NULL, eski_sha TEXT NOT NULL); "
     "PRAGMA user_version=1;";
@@ -209,7 +211,7 @@ std::expected<PreparedDatabase, std::string> prepare_database(const std::filesys
   // config.json is read at every open: a new database is made from it, an existing one
   // is checked against its digest.
   std::string legacy;
-  if (auto bytes = fs.read_whole_file(config_path)) {
+  if (auto bytes = fs.read_regular_file(config_path, max_legacy_settings_bytes)) {
     legacy = std::move(*bytes);
   } else if (!bytes.error().not_found()) {
     return std::unexpected("Eski ayarlar okunamadı: " + bytes.error().message());

@@ -59,6 +59,8 @@ struct BoundedReadError {
   std::size_t max_bytes = 0; // for Kind::too_large
   // The system text, or a short Turkish text for a file that is not regular or too large.
   std::string message() const;
+  // True when the name does not exist.
+  bool not_found() const { return kind == Kind::os && os.not_found(); }
 };
 
 // What stands under a name, looked at itself: a link (a symbolic link, a junction or any other

@@ -62,9 +62,6 @@ std::expected<std::string, BoundedReadError> read_regular_file(const std::filesy
 // Deletes a file.
 std::expected<void, OsError> remove_file(const std::filesystem::path& path);
 
-// Reads a whole file into memory.
-std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path);
-
 // True when the file's metadata can be read (the file exists and is reachable).
 bool metadata_readable(const std::filesystem::path& path);
 

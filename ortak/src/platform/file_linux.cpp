@@ -138,6 +138,8 @@ std::expected<std::string, BoundedReadError> read_regular_file(const std::filesy
   if (!file) return std::unexpected(BoundedReadError{.os = file.error()});
   struct stat st {};
   if (::fstat(fd_of(*file), &st) != 0) return std::unexpected(BoundedReadError{.os = last_error()});
+  // A folder gives the system's own error, as reading it would (and as its open does on Windows).
+  if (S_ISDIR(st.st_mode)) return std::unexpected(BoundedReadError{.os = OsError{EISDIR}});
   if (!S_ISREG(st.st_mode)) return std::unexpected(BoundedReadError{.kind = BoundedReadError::Kind::not_regular});
   const BoundedReadError too_large{.kind = BoundedReadError::Kind::too_large, .max_bytes = max_bytes};
   if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return std::unexpected(too_large);
@@ -161,25 +163,6 @@ std::expected<std::string, BoundedReadError> read_regular_file(const std::filesy
 std::expected<void, OsError> remove_file(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) return std::unexpected(last_error());
   return {};
-}
-
-std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path) {
-  auto file = open_fd(path, O_RDONLY);
-  if (!file) return std::unexpected(file.error());
-  std::string out;
-  struct stat st {};
-  if (::fstat(fd_of(*file), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd_of(*file), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return out;
 }
 
 bool metadata_readable(const std::filesystem::path& path) {

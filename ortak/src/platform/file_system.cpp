@@ -64,10 +64,6 @@ std::expected<EntryKind, OsError> RealFileSystem::entry_kind(const std::filesyst
   return detail::entry_kind(path);
 }
 
-std::expected<std::string, OsError> RealFileSystem::read_whole_file(const std::filesystem::path& path) {
-  return detail::read_whole_file(path);
-}
-
 std::expected<std::string, BoundedReadError> RealFileSystem::read_regular_file(const std::filesystem::path& path,
                                                                                std::size_t max_bytes) {
   return detail::read_regular_file(path, max_bytes);

@@ -38,8 +38,6 @@ public:
   // What stands under the name itself; a link is reported, never followed.
   virtual std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) = 0;
 
-  // The whole file, however large.
-  virtual std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path) = 0;
   // The whole file when it is a regular file of at most `max_bytes` bytes; the open never waits
   // (a pipe or a device is refused at once).
   virtual std::expected<std::string, BoundedReadError> read_regular_file(const std::filesystem::path& path,
@@ -94,7 +92,6 @@ public:
                                                       const std::filesystem::path& to) override;
   std::expected<void, OsError> remove_file(const std::filesystem::path& path) override;
   std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) override;
-  std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path) override;
   std::expected<std::string, BoundedReadError> read_regular_file(const std::filesystem::path& path,
                                                                  std::size_t max_bytes) override;
   bool metadata_readable(const std::filesystem::path& path) override;

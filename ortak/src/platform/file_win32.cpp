@@ -172,23 +172,6 @@ std::expected<void, OsError> remove_file(const std::filesystem::path& path) {
   return {};
 }
 
-std::expected<std::string, OsError> read_whole_file(const std::filesystem::path& path) {
-  auto file = open_handle(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-  if (!file) return std::unexpected(file.error());
-  std::string out;
-  LARGE_INTEGER size{};
-  if (::GetFileSizeEx(handle_of(*file), &size) && size.QuadPart > 0)
-    out.reserve(static_cast<std::size_t>(size.QuadPart));
-  char buffer[65536];
-  for (;;) {
-    DWORD n = 0;
-    if (!::ReadFile(handle_of(*file), buffer, sizeof buffer, &n, nullptr)) return std::unexpected(last_error());
-    if (n == 0) break;
-    out.append(buffer, n);
-  }
-  return out;
-}
-
 bool metadata_readable(const std::filesystem::path& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   return ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0;

@@ -1,5 +1,8 @@
+#include "platform/process_info.hpp"
 #include "platform/sha256.hpp"
 #include "store_fixture_system.hpp"
+
+#include <cstdlib>
 
 namespace lumbex::testing {
 namespace {
@@ -154,6 +157,24 @@ TEST_F(StoreTest, UnreadableLegacyFileStopsEveryOpen) {
   EXPECT_TRUE(read.error().starts_with("Eski ayarlar okunamadı: ")) << read.error();
   EXPECT_NE(read.error().find("(os error "), std::string::npos) << read.error();
   EXPECT_FALSE(std::filesystem::exists(db_path()));
+}
+
+// An oversized legacy file, a writer-less pipe or an endless device at its name stops the open at
+// once with the reason, and no database is made.
+TEST_F(StoreTest, LegacyFileThatIsNoRegularFileOrOversizedStopsTheOpenAtOnce) {
+  write_file(config(), legacy_json + std::string(16 * 1024 * 1024, ' '));
+  auto read = read_settings_locked(config(), files);
+  EXPECT_EQ(read.error(), "Eski ayarlar okunamadı: dosya 16777216 bayttan büyük");
+  EXPECT_FALSE(std::filesystem::exists(db_path()));
+  if (platform::target_os_name() != "linux") return; // pipes and device links are made with the shell
+  for (const char* make : {"mkfifo", "ln -s /dev/zero"}) {
+    std::filesystem::remove(config());
+    const std::string command = std::string(make) + " '" + path_to_utf8(config()) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    read = read_settings_locked(config(), files);
+    EXPECT_EQ(read.error(), "Eski ayarlar okunamadı: düzenli bir dosya değil") << command;
+    EXPECT_FALSE(std::filesystem::exists(db_path())) << command;
+  }
 }
 
 TEST_F(StoreTest, OtherSchemaVersionsAndForeignFilesAreRefusedUntouched) {

@@ -2,6 +2,7 @@
 
 #include "ayarlar/settings_store.hpp"
 #include "platform/env.hpp"
+#include "platform/process_info.hpp"
 #include "printer/goruntu/raster.hpp"
 #include "support/test_files.hpp"
 #include "support/test_paths.hpp"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 
 namespace lumbex {
@@ -74,6 +76,26 @@ TEST(PrePrintState, FileIsReadOnceAndBadFilesCountAsEmpty) {
     write_file(s.file, R"({"P":{"satir":7,"imza":"S","not":true}})");
     s.state.update_on_baski("Q", 1, "T");
     EXPECT_EQ(read_file(s.file), R"({"P":{"satir":7,"imza":"S"},"Q":{"satir":1,"imza":"T"}})");
+  }
+}
+
+// A name that a writer-less pipe, an endless device or an oversized file stands under is read at
+// once as an empty state: nothing waits for a writer or reads past the bound.
+TEST(PrePrintState, NoRegularFileOrAnOversizedOneCountsAsEmptyAtOnce) {
+  const std::string entry = R"({"P":{"satir":7,"imza":"S"}})";
+  {
+    StateInFolder s;
+    write_file(s.file, entry + std::string(1024 * 1024, ' '));
+    EXPECT_EQ(s.state.rows_already_printed("P", "S"), 0u);
+  }
+  if (platform::target_os_name() != "linux") return; // pipes and device links are made with the shell
+  for (const char* make : {"mkfifo", "ln -s /dev/zero"}) {
+    StateInFolder s;
+    const std::string command = std::string(make) + " '" + path_to_utf8(s.file) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(s.state.rows_already_printed("P", "S"), 0u) << command;
+    s.state.update_on_baski("P", 7, "S"); // the next write puts a regular file in its place
+    EXPECT_EQ(read_file(s.file), entry) << command;
   }
 }
 

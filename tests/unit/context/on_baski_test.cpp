@@ -77,7 +77,7 @@ TEST(PrePrintState, FileIsReadThroughTheLentFileSystem) {
   PrePrintState state([path] { return std::optional(path); }, files);
   EXPECT_EQ(state.rows_already_printed("P", "S"), 7u);
   EXPECT_EQ(state.rows_already_printed("P", "S"), 7u);
-  EXPECT_EQ(files.calls, std::vector<std::string>{"read_whole_file " + path_to_utf8(path)});
+  EXPECT_EQ(files.calls, std::vector<std::string>{"read_regular_file " + path_to_utf8(path)});
 }
 
 } // namespace

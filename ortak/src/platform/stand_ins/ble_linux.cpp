@@ -20,6 +20,9 @@ namespace lumbex::platform {
 
 namespace {
 
+// The simulated devices are described in one small JSON file.
+constexpr std::size_t max_world_file_bytes = 1024 * 1024;
+
 using namespace std::chrono_literals;
 
 std::optional<BleAddress> parse_address(const std::string& text) {
@@ -90,7 +93,7 @@ struct SimWorld {
 };
 
 std::expected<void, std::string> load_world(SimWorld& w, const std::filesystem::path& file) {
-  const auto text = detail::read_whole_file(file);
+  const auto text = detail::read_regular_file(file, max_world_file_bytes);
   if (!text) return {}; // no file: one adapter, no device
   auto j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::unexpected(std::string("ble.json okunamadı"));

@@ -19,6 +19,9 @@
 namespace lumbex::platform {
 namespace {
 
+// The scripted answers, one per line.
+constexpr std::size_t max_script_bytes = 64 * 1024;
+
 // The value a headless box gives.
 constexpr int not_shown = 0;
 
@@ -46,7 +49,7 @@ public:
       return not_shown;
     }
     std::vector<std::string> answers;
-    if (auto script = detail::read_whole_file(dir.path / "dialogs")) {
+    if (auto script = detail::read_regular_file(dir.path / "dialogs", max_script_bytes)) {
       std::size_t start = 0;
       while (start < script->size()) {
         const std::size_t end = std::min(script->find('\n', start), script->size());

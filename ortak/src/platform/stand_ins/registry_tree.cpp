@@ -12,6 +12,9 @@
 namespace lumbex::platform {
 namespace {
 
+// The stand-in's whole tree is one JSON file written by the tests.
+constexpr std::size_t max_tree_file_bytes = 16 * 1024 * 1024;
+
 constexpr std::int32_t key_deleted = 1018;
 
 std::string fold(std::string_view text) {
@@ -115,7 +118,7 @@ std::int32_t TreeRegistry::load() {
   keys_.clear();
   file_hooks_.clear();
   file_fail_text_.clear();
-  auto text = files_.read_whole_file(*file_);
+  auto text = files_.read_regular_file(*file_, max_tree_file_bytes);
   if (!text) return text.error().not_found() ? registry_success : registry_bad_db;
   auto root = json::parse_value(*text);
   if (!root || !root->is_object()) return registry_bad_db;

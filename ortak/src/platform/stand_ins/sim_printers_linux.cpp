@@ -14,6 +14,9 @@
 namespace lumbex::platform::sim {
 namespace {
 
+// The simulated spooler's printers and faults are described in one small JSON file.
+constexpr std::size_t max_config_bytes = 1024 * 1024;
+
 std::optional<std::filesystem::path> sim_dir() {
   const EnvValue value = read_env("LUMBEX_SIM_DIR");
   if (value.state == EnvValue::State::unset || value.path.empty()) return std::nullopt;
@@ -50,7 +53,7 @@ SimSpoolerConfig load_spooler_config() {
   SimSpoolerConfig config;
   const auto dir = sim_dir();
   if (!dir) return config;
-  const auto text = detail::read_whole_file(*dir / "spooler.json");
+  const auto text = detail::read_regular_file(*dir / "spooler.json", max_config_bytes);
   if (!text) return config;
   try {
     const auto root = nlohmann::json::parse(*text);

@@ -65,14 +65,15 @@ asio::awaitable<std::expected<std::size_t, int>> read_pipe(asio::posix::stream_d
   co_return n;
 }
 
-// A small file read whole (the files of /proc), empty when it cannot be read.
+// A small file read whole (the files of /proc), empty when it cannot be read; never more than
+// 64 KiB, far above what the kernel writes there.
 std::string read_small_file(const std::string& path) {
   std::string text;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return text;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = ::read(fd.get(), buffer, sizeof buffer)) > 0)
+  while (text.size() < 64 * 1024 && (n = ::read(fd.get(), buffer, sizeof buffer)) > 0)
     text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }

@@ -39,6 +39,18 @@ protected:
     return stack.devices.back();
   }
 
+  // A printer whose connect takes 62 s in all: each step of the stack's start 9 s, the device
+  // advertised at 37 s and looked up in 25 s, past the sixty-second limit of the job roads.
+  FakeBleDevice& add_slow_device(const char* id, std::optional<std::string> name) {
+    stack.manager_step.delay = 9s;
+    stack.adapters_step.delay = 9s;
+    stack.events_step.delay = 9s;
+    stack.start_scan_step.delay = 9s;
+    FakeBleDevice& d = add_device(id, std::move(name), 37s);
+    d.lookup.delay = 25s;
+    return d;
+  }
+
   // The clock and the stack outlive the io_context, whose coroutines may still refer to them.
   VirtualWaitClock clock;
   FakeBleStack stack{clock};

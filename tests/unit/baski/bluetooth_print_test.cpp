@@ -174,12 +174,7 @@ TEST_F(PrintViaBluetoothTest, ConcurrentJobsAreSerialisedByTheCacheLock) {
 }
 
 TEST_F(PrintViaBluetoothTest, AcquireWithoutALimitWaitsForTheConnect) {
-  stack.manager_step.delay = 9s;
-  stack.adapters_step.delay = 9s;
-  stack.events_step.delay = 9s;
-  stack.start_scan_step.delay = 9s;
-  auto& d = add_device(kPrinterId, "BTYaz", 37s);
-  d.lookup.delay = 25s;
+  add_slow_device(kPrinterId, "BTYaz");
   auto acquired = run([&]() -> asio::awaitable<bool> {
     AsyncLock held = co_await cache.lock();
     auto a = co_await acquire_bluetooth_connection(bt, held, kPrinterId, std::nullopt);

@@ -37,12 +37,7 @@ protected:
 };
 
 TEST_F(QrBranchesTest, PrintQrWaitsForASlowConnectWithoutTheSixtySecondLimit) {
-  stack.manager_step.delay = 9s;
-  stack.adapters_step.delay = 9s;
-  stack.events_step.delay = 9s;
-  stack.start_scan_step.delay = 9s;
-  auto& d = add_device(kPrinterId, "BTYaz", 37s);
-  d.lookup.delay = 25s;
+  add_slow_device(kPrinterId, "BTYaz");
   const Yanit reply = run(print_qr_over_bluetooth(host, "ABC", bluetooth_target(kPrinterId)));
   EXPECT_EQ(reply.result, "QR kod başarıyla yazdırıldı: ABC (Bluetooth yazıcı: BTYaz P58)");
   EXPECT_EQ(reply.echo, "ABC");

@@ -29,8 +29,10 @@
 namespace lumbex {
 namespace {
 
-// Every action of the protocol: its name, its stage and its handler. The comment above a group
-// of rows names the file of their handlers, <name> standing for the action's name.
+// Every action of the protocol: its name, its stage and its handler, the rows of each stage
+// together in the order of the stages (how a request runs through them: `Stage` in
+// messaging/action.hpp). The comment above a group of rows names the file of their handlers,
+// <name> standing for the action's name.
 constexpr Action actions_by_stage[] = {
     // yonetim/<name>.cpp
     {"host_kur", Stage::before_gate, actions::host_kur},
@@ -95,8 +97,7 @@ static_assert(rows_follow_the_stages(actions_by_stage), "the rows are not in the
 
 // What the virtual printer answers itself: the name of an action above and the virtual printer's
 // handler of it, actions::virtual_printer::<name> in the file the comment above the row names.
-// A handler may leave the request (config does, for the data it does not answer), which then
-// goes on to the basic stage.
+// Where it runs, and what becomes of a request its handler leaves: `Stage` in messaging/action.hpp.
 constexpr VirtualAction virtual_printer_actions[] = {
     // virtual_printer/replies.cpp
     {"config", actions::virtual_printer::config},
@@ -118,8 +119,7 @@ consteval std::optional<Stage> stage_of(std::string_view name) {
 }
 
 // True when the virtual printer answers only actions of the table of actions, and only those of
-// the stages that run after its own: the printer actions and the basic actions. (The actions
-// before the gate and the job-based prints are the same with a virtual printer.)
+// the stages it can reach: the printer actions, whose place it takes, and the basic actions.
 consteval bool virtual_printer_answers_later_actions() {
   for (const VirtualAction& own : virtual_printer_actions) {
     const std::optional<Stage> stage = stage_of(own.name);

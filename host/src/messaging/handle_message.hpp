@@ -10,14 +10,11 @@
 
 namespace lumbex {
 
-// Turns one request into exactly one reply, running its action from `actions` (the table of
-// every action) at the action's stage and, with a virtual printer set, what the virtual printer
-// answers itself from `virtual_printer_actions` (both in actions/action_table.cpp, which
-// start-up hands in). In order: the actions taken before the settings gate; the gate (a failure
-// answers "ERROR: {}"); the job-based prints; with a virtual printer set, what it answers itself,
-// else the printer actions; then, once the settings were read for the basic actions (and the
-// debug line written when they ask for it), the basic actions and the custom reply commands,
-// else "Unknown action: {}". The reply always carries the request's _messageId.
+// Turns one request into exactly one reply, which carries the request's _messageId: runs the
+// request's action from `actions` (the table of every action) and, with a virtual printer set,
+// what the virtual printer answers itself from `virtual_printer_actions` (both in
+// actions/action_table.cpp, which start-up hands in), in the order that `Stage`
+// (messaging/action.hpp) describes.
 asio::awaitable<Yanit> handle_message(HostContext& ctx, std::span<const Action> actions,
                                       std::span<const VirtualAction> virtual_printer_actions, const Mesaj& request);
 

@@ -3,8 +3,9 @@
 job-NNNN.bin in its output folder and renders the ESC/POS raster of it as a PNG preview
 job-NNNN.png. Standard library only.
 
-    python3 tools/loopback_printer.py --out DIR [--port 9100] [--jobs N]
+    python3 tools/loopback_printer.py --out DIR [--port PORT] [--jobs N]
 
+PORT 0, the default, is a free port, named in the listening line.
 Start the host with LUMBEX_VIRTUAL_PRINTER=127.0.0.1:PORT (and a LUMBEX_CONFIG_DIR of its
 own) to print here. On standard output, one line each, written as it happens:
   listening 127.0.0.1:PORT            once it accepts connections

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that host.exe is a PE32+ executable that imports Windows system DLLs only.
+# Checks that host.exe is a PE32+ executable that imports Windows system DLLs only and ships
+# without debug sections and symbol table (the build keeps them in host.exe.debug).
 set -euo pipefail
 exe=$1
 objdump=x86_64-w64-mingw32-objdump
@@ -15,5 +16,14 @@ while read -r dll; do
     bad=1
   fi
 done < <("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+debug_sections=$("$objdump" -h "$exe" | awk '$2 ~ /^\.debug/ {print $2}' | tr '\n' ' ')
+if [ -n "$debug_sections" ]; then
+  echo "check-exe: $exe carries debug sections: $debug_sections" >&2
+  bad=1
+fi
+if "$objdump" -f "$exe" | grep -q 'HAS_SYMS'; then
+  echo "check-exe: $exe carries a symbol table" >&2
+  bad=1
+fi
 [ "$bad" = 0 ] || exit 1
-echo "check-exe: $(basename "$exe") imports: $("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')"
+echo "check-exe: $(basename "$exe"), $(stat -c %s "$exe") bytes, no debug sections, imports: $("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')"

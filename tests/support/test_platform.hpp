@@ -11,6 +11,7 @@
 #include "fakes/fake_registry.hpp"
 #include "fakes/fake_settings_store.hpp"
 #include "fakes/fake_spooler.hpp"
+#include "fakes/fake_virtual_printer.hpp"
 #include "fakes/faulty_file_system.hpp"
 #include "fakes/virtual_wait_clock.hpp"
 
@@ -18,11 +19,12 @@
 
 namespace lumbex::testing {
 
-// A fake of every object the host context lends (the platform objects, the settings store
-// and the diagnostic lines), with a recent-job registry and a pre-print state of its own, for
-// tests that build a context: script the fakes the test is about and leave the others
-// untouched. The pre-print state stays in memory unless `pre_print_file` names a file; the
-// file operations are the real ones (FaultyFileSystem with no step failing).
+// A fake of every object the host context lends (the platform objects, the settings store, the
+// diagnostic lines and the link to the virtual printer), with a recent-job registry and a
+// pre-print state of its own, for tests that build a context: script the fakes the test is
+// about and leave the others untouched. The pre-print state stays in memory unless
+// `pre_print_file` names a file; the file operations are the real ones (FaultyFileSystem with no
+// step failing).
 struct TestPlatform {
   VirtualWaitClock clock;
   FakeBleStack ble{clock};
@@ -38,6 +40,10 @@ struct TestPlatform {
   std::optional<std::filesystem::path> pre_print_file;
   PrePrintState pre_print{[this] { return pre_print_file; }, files};
   FakeDiagnostics diagnostics;
+  FakeVirtualPrinter virtual_printer;
+  // The link to the virtual printer that the context lends: the fake, unless a system test
+  // lends the program's own (TcpVirtualPrinterLink) to reach a loopback listener.
+  VirtualPrinterLink* virtual_printer_link = &virtual_printer;
 
   // A host context on `io` that lends these fakes.
   HostContext context(asio::any_io_executor io, std::optional<SanalYazici> sanal_yazici = std::nullopt) {
@@ -48,6 +54,7 @@ struct TestPlatform {
                       BluetoothConnectionCache& test_cache, std::optional<SanalYazici> sanal_yazici = std::nullopt) {
     return HostContext{.io = std::move(io),
                        .sanal_yazici = std::move(sanal_yazici),
+                       .virtual_printer_link = *virtual_printer_link,
                        .clock = test_clock,
                        .ble = test_ble,
                        .spooler = spooler,

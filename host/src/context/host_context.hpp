@@ -5,6 +5,7 @@
 #include "context/on_baski.hpp"
 #include "context/sanal_yazici.hpp"
 #include "context/recent_jobs.hpp"
+#include "context/virtual_printer_link.hpp"
 
 #include <asio/any_io_executor.hpp>
 
@@ -38,6 +39,8 @@ struct HostContext {
   // handler runs what the virtual printer answers itself, and every print goes there
   // (print_target); the driver, printer-status and settings-change actions ask for it too.
   std::optional<SanalYazici> sanal_yazici;
+  // The way the prints' bytes reach the virtual printer.
+  VirtualPrinterLink& virtual_printer_link;
   // The program's command line as start-up read it, the program first; the management actions
   // look for their marker in it.
   std::vector<std::string> command_line;

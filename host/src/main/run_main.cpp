@@ -23,6 +23,7 @@
 #include "platform/wait_clock.hpp"
 #include "sihirbaz/run_setup_wizard.hpp"
 #include "virtual_printer/config.hpp"
+#include "virtual_printer/send.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -110,10 +111,12 @@ int run_main() {
   RecentJobs recent_jobs;
   PrePrintState pre_print([&settings] { return on_baski_path(settings); }, files);
   StandardErrorDiagnostics diagnostics;
+  TcpVirtualPrinterLink virtual_printer_link;
   const StopWorkersOnExit workers_stopped(*runtime);
 
   HostContext ctx{.io = runtime->io_executor(),
                   .sanal_yazici = std::nullopt,
+                  .virtual_printer_link = virtual_printer_link,
                   .clock = *clock,
                   .ble = *ble,
                   .spooler = *spooler,

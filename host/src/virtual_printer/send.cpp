@@ -65,4 +65,14 @@ asio::awaitable<Transfer> send_to_virtual_printer(const asio::ip::tcp::endpoint&
   co_return "Sanal yazıcıya gönderildi: " + std::to_string(bytes.size()) + " bayt (fiziksel baskı doğrulanmadı)";
 }
 
+asio::awaitable<VirtualPrinterLink::Outcome> TcpVirtualPrinterLink::send(const SanalYazici& printer,
+                                                                         std::span<const std::uint8_t> bytes) {
+  auto sent = co_await send_to_virtual_printer(printer.address, bytes);
+  if (!sent) {
+    const bool connected = sent.error().step == TransferFailure::Step::write;
+    co_return std::unexpected(Failure{connected, std::move(sent.error().message)});
+  }
+  co_return std::move(*sent);
+}
+
 } // namespace lumbex

@@ -1,4 +1,5 @@
 #pragma once
+#include "context/virtual_printer_link.hpp"
 #include "printer/transfer_failure.hpp"
 
 #include <asio/awaitable.hpp>
@@ -26,5 +27,12 @@ struct VirtualSendLimits {
 asio::awaitable<Transfer> send_to_virtual_printer(const asio::ip::tcp::endpoint& target,
                                                   std::span<const std::uint8_t> bytes,
                                                   VirtualSendLimits limits = VirtualSendLimits{});
+
+// The program's link to the virtual printer: send_to_virtual_printer with its limits, a write
+// failure reported as one after the connection was made.
+class TcpVirtualPrinterLink final : public VirtualPrinterLink {
+public:
+  asio::awaitable<Outcome> send(const SanalYazici& printer, std::span<const std::uint8_t> bytes) override;
+};
 
 } // namespace lumbex

@@ -3,12 +3,16 @@
 #include "baski/print_target.hpp"
 #include "print_target_runs.hpp"
 #include "support/loopback_listener.hpp"
+#include "virtual_printer/send.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 
 namespace {
+
+// The program's own link: the bytes go over the build's sockets to a loopback listener.
+lumbex::TcpVirtualPrinterLink tcp_link;
 
 using lumbex::BaglantiTuru;
 using lumbex::BaskiHatasi;
@@ -25,6 +29,7 @@ TEST(PrintTargetRouting, VirtualPrinterTakesTheBytesWhateverIsSelected) {
                                std::optional(printer("POS", BaglantiTuru::USB))}) {
     std::promise<std::string> received;
     TestPlatform platform;
+    platform.virtual_printer_link = &tcp_link;
     {
       lumbex::testing::LoopbackListener listener(
           [&](asio::ip::tcp::socket& s) { received.set_value(lumbex::testing::read_all(s)); });
@@ -37,6 +42,7 @@ TEST(PrintTargetRouting, VirtualPrinterTakesTheBytesWhateverIsSelected) {
 
 TEST(PrintTargetRouting, VirtualPrinterFailuresKeepTheirTextAndPhase) {
   TestPlatform platform;
+  platform.virtual_printer_link = &tcp_link;
   const Outcome refused = send(platform, std::nullopt, lumbex::SanalYazici{lumbex::testing::closed_loopback_port()});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().kod, "BASKI_BASLAMADI");
@@ -48,6 +54,7 @@ TEST(PlainTextTransfer, TheVirtualPrinterReportsInItsOwnWords) {
   std::promise<std::string> received;
   asio::io_context io;
   TestPlatform platform;
+  platform.virtual_printer_link = &tcp_link;
   lumbex::Transfer sent;
   {
     lumbex::testing::LoopbackListener listener(

@@ -10,6 +10,7 @@
 #include "support/loopback_listener.hpp"
 #include "support/scratch_profile.hpp"
 #include "support/test_platform.hpp"
+#include "virtual_printer/send.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,10 @@ const SanalYazici virtual_9100{asio::ip::tcp::endpoint(asio::ip::make_address_v4
 
 class HandleMessage : public ::testing::Test {
 protected:
-  HandleMessage() { platform.ble.adapter_count = 0; } // a Bluetooth scan ends at once, finding nothing
+  HandleMessage() {
+    platform.ble.adapter_count = 0;            // a Bluetooth scan ends at once, finding nothing
+    platform.virtual_printer_link = &tcp_link; // the virtual printer is a loopback listener
+  }
 
   Yanit run(const Mesaj& request, std::optional<SanalYazici> virtual_printer = std::nullopt) {
     Runtime runtime(1);
@@ -36,6 +40,7 @@ protected:
   }
 
   ScratchProfile profile;
+  TcpVirtualPrinterLink tcp_link;
   TestPlatform platform;
 };
 

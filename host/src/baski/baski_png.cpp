@@ -37,8 +37,9 @@ std::expected<EscPosBytes, BaskiHatasi> render_png_job(PngJob& job) {
     const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes, true};
     bytes = emit_fast_raster(image, job.measures, bottom, request.qr_kutulari);
   } else {
-    const bool bluetooth = job.target.kind == TargetKind::bluetooth;
-    const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes, bluetooth};
+    // The selected printer decides the advance, also when the label goes to the virtual printer.
+    const AltKisim bottom{request.alt_bosluk_mm, request.alt_ilerletme_mm, request.kagidi_kes,
+                          selected_is_bluetooth(job.target)};
     auto label = emit_label_raster(image, job.measures, bottom, job.header);
     if (!label) return std::unexpected(baski_baslamadi(label.error()));
     job.printed_ahead = label->printed_ahead;
@@ -55,7 +56,7 @@ asio::awaitable<PrintOutcome> print_to_target(HostContext& ctx, PngJob& job) {
   if (auto checked = check_print_target(ctx.spooler, target); !checked) co_return std::unexpected(checked.error());
 
   if (target.kind == TargetKind::windows && job.decoded.request.baski_yontemi == BaskiYontemi::resim) {
-    const GdiSonucu page = print_image_gdi(ctx.gdi, target.yazici->isim, job.decoded.image, job.measures);
+    const GdiSonucu page = print_image_gdi(ctx.gdi, target.selected->isim, job.decoded.image, job.measures);
     switch (page.kind) {
     case GdiSonucu::Kind::Tamam:
       co_return BaskiDurumu::aktarildi;
@@ -69,7 +70,7 @@ asio::awaitable<PrintOutcome> print_to_target(HostContext& ctx, PngJob& job) {
   auto bytes = render_png_job(job);
   if (!bytes) co_return std::unexpected(std::move(bytes).error());
   PrintBuffers buffers{*bytes};
-  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::job);
+  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::job_print);
   if (!sent) co_return std::unexpected(print_failure(target, sent.error()));
   co_return BaskiDurumu::aktarildi;
 }

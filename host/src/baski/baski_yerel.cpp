@@ -52,7 +52,7 @@ asio::awaitable<PrintOutcome> run_local_job(HostContext& ctx, std::optional<std:
   std::expected<void, BaskiHatasi> sent = check_print_target(ctx.spooler, target);
   if (sent) {
     PrintBuffers buffers{*bytes};
-    if (auto transferred = co_await transfer(ctx, target, std::move(buffers), Road::job); !transferred)
+    if (auto transferred = co_await transfer(ctx, target, std::move(buffers), Road::job_print); !transferred)
       sent = std::unexpected(print_failure(target, transferred.error()));
   }
 

@@ -59,21 +59,21 @@ asio::awaitable<Transfer> send_over_bluetooth(BluetoothContext& bt, const Yazici
                                               Road road) {
   const bool without_id = !printer.bluetooth_kimligi || printer.bluetooth_kimligi->empty();
   const TransferFailure missing_id{TransferFailure::Step::device_id, std::string()};
-  // The job road refuses a printer without its device id before anything else, the plain road
+  // The job-based prints' road refuses a printer without its device id before anything else, the QR prints' road
   // once it holds the cache lock.
-  if (road == Road::job && without_id) co_return std::unexpected(missing_id);
+  if (road == Road::job_print && without_id) co_return std::unexpected(missing_id);
   AsyncLock cache_lock = co_await bt.cache.lock();
   if (without_id) co_return std::unexpected(missing_id);
   const std::optional<platform::WaitClock::Duration> connect_limit =
-      road == Road::job ? std::optional<platform::WaitClock::Duration>(print_connect_limit) : std::nullopt;
+      road == Road::job_print ? std::optional<platform::WaitClock::Duration>(print_connect_limit) : std::nullopt;
   auto acquired = co_await acquire_bluetooth_connection(bt, cache_lock, *printer.bluetooth_kimligi, connect_limit);
   if (!acquired) co_return std::unexpected(std::move(acquired).error());
   auto written = co_await bluetooth::write_bluetooth_job(bt.clock, acquired->yazici(), std::move(buffers));
   acquired->lock.release();
   if (!written) {
-    // The job road drops the connection without a disconnect request, so the next print
-    // connects anew; the plain road keeps it.
-    if (road == Road::job) bt.cache.entry.reset();
+    // The job-based prints' road drops the connection without a disconnect request, so the next print
+    // connects anew; the QR prints' road keeps it.
+    if (road == Road::job_print) bt.cache.entry.reset();
     co_return std::unexpected(TransferFailure{TransferFailure::Step::write, written.error().message});
   }
   co_return std::string();

@@ -39,7 +39,7 @@ struct AcquiredBluetoothConnection {
   bluetooth::BluetoothYazici& yazici() { return entry->yazici; }
 };
 
-// Limit of the whole connect on the job road.
+// Limit of the whole connect on the job-based prints' road.
 inline constexpr std::chrono::seconds print_connect_limit{60};
 
 // The cached connection for the printer with device id text `id`, with its connection lock

@@ -1,35 +1,39 @@
 #include "baski/print_layout_with_qr.hpp"
 
-#include "context/host_context.hpp"
 #include "ayarlar/store.hpp"
 #include "baski/layout_parameters.hpp"
+#include "baski/print_qr.hpp"
 #include "baski/print_target.hpp"
 #include "baski/qr_bluetooth.hpp"
 #include "baski/qr_print_request.hpp"
+#include "baski/virtual_printer_print.hpp"
+#include "context/host_context.hpp"
 #include "messaging/yanit_builders.hpp"
+#include "printer/commands/raster_commands.hpp"
 
 #include <string>
 
 namespace lumbex {
+namespace {
+
+// The two-QR label that the virtual printer prints for the data, read strictly, with a
+// three-line feed and a partial cut after it: refused when the data is no layout record, a code
+// is blank or the label cannot be rendered.
+std::expected<EscPosBytes, std::string> virtual_printer_label_job(const std::string& data) {
+  auto layout = deserialize_layout_parameters(data);
+  if (!layout) return std::unexpected(std::move(layout).error());
+  if (is_blank_qr_content(layout->qr_data_sol) || is_blank_qr_content(layout->qr_data_sag))
+    return std::unexpected(std::string("İki QR düzeninde iki kod da gerekli"));
+  auto label = build_two_qr_label_job(two_qr_label_texts(*layout));
+  if (label) append_feed_and_cut(*label);
+  return label;
+}
+
+} // namespace
 
 asio::awaitable<std::optional<Yanit>> actions::virtual_printer::print_layout_with_qr(HostContext& ctx,
-                                                                                     const SanalYazici& sanal_yazici,
                                                                                      const Mesaj& request) {
-  const std::optional<std::string>& data = request.data;
-  if (!data) co_return make_reply("ERROR: Etiket verisi eksik");
-  auto layout = deserialize_layout_parameters(*data);
-  if (!layout) co_return make_reply("ERROR: " + layout.error());
-  if (is_blank_qr_content(layout->qr_data_sol) || is_blank_qr_content(layout->qr_data_sag))
-    co_return make_reply("ERROR: İki QR düzeninde iki kod da gerekli");
-  auto label = build_two_qr_label_job(two_qr_label_texts(*layout));
-  if (!label) co_return make_reply("ERROR: " + label.error());
-  for (std::uint8_t b : {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01})
-    label->push_back(b);
-  const PrintTarget target = print_target(sanal_yazici, std::nullopt);
-  PrintBuffers buffers{*label};
-  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
-  if (!sent) co_return make_reply("ERROR: " + sent.error().message);
-  co_return make_reply(*sent);
+  co_return co_await print_on_virtual_printer(ctx, request, "Etiket verisi eksik", virtual_printer_label_job);
 }
 
 asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mesaj& request) {
@@ -46,21 +50,16 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
   const auto label = build_two_qr_label_job(two_qr_label_texts(layout));
   if (!label) co_return make_render_error_reply(label.error(), layout.qr_data_sol);
 
-  const PrintTarget target = print_target(ctx.sanal_yazici, *printer);
-  switch (target.kind) {
-  case TargetKind::virtual_printer:
-  case TargetKind::unselected:
-  case TargetKind::network:
+  switch (printer->baglanti_turu) {
+  case BaglantiTuru::Network:
     break;
-  case TargetKind::bluetooth:
-    co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label, target);
-  case TargetKind::windows: {
+  case BaglantiTuru::Bluetooth:
+    co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label,
+                                                  selected_printer_target(*printer));
+  case BaglantiTuru::USB: {
     PrintBuffers buffers{*label};
-    auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
-    if (!sent)
-      co_return make_reply(std::string("USB yazıcı hatası: ") + sent.error().message + " (yazıcı: " + printer->isim +
-                               ")",
-                           layout.qr_data_sol);
+    auto sent = co_await transfer(ctx, selected_printer_target(*printer), std::move(buffers), Road::qr_print);
+    if (!sent) co_return usb_printer_error_reply(sent.error().message, printer->isim, layout.qr_data_sol);
     co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
                                        " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",
                                    layout.qr_data_sol);

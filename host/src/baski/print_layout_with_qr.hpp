@@ -8,12 +8,11 @@ namespace lumbex::actions {
 // with a plain message text.
 asio::awaitable<Yanit> print_layout_with_qr(HostContext& ctx, const Mesaj& request);
 
-// print_layout_with_qr on the virtual printer, without the settings: the label read strictly and
-// checked (both codes present), then printed with a three-line feed and a partial cut; the
-// transfer's text is the reply, a failure's with "ERROR: " before it.
+// print_layout_with_qr on the context's virtual printer, without the settings: the label read
+// strictly and checked (both codes present), then printed with a three-line feed and a partial
+// cut; the transfer's text is the reply, a failure's with "ERROR: " before it.
 namespace virtual_printer {
-asio::awaitable<std::optional<Yanit>> print_layout_with_qr(HostContext& ctx, const SanalYazici& target,
-                                                           const Mesaj& request);
+asio::awaitable<std::optional<Yanit>> print_layout_with_qr(HostContext& ctx, const Mesaj& request);
 } // namespace virtual_printer
 
 } // namespace lumbex::actions

@@ -4,25 +4,30 @@
 #include "messaging/action.hpp"
 #include "messaging/yanit.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace lumbex {
 
-// print_qr to the Windows printer `target`: the QR job as a RAW document on the plain road,
+// print_qr to the Windows printer `target`: the QR job as a RAW document on the QR prints' road,
 // without a check of the printer, with progress lines in the context's diagnostics. Content too long for
 // the store command is refused before anything is sent.
 asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const PrintTarget& target);
+
+// The reply of the QR prints to a failed RAW document on the Windows printer named `isim`: "USB
+// yazıcı hatası: {} (yazıcı: {})" with the spooler's text, and `echo`.
+Yanit usb_printer_error_reply(std::string_view error, std::string_view isim, const std::string& echo);
 
 namespace actions {
 // print_qr without a virtual printer: reads the settings itself and prints on the selected
 // printer. Answers with a plain message text.
 asio::awaitable<Yanit> print_qr(HostContext& ctx, const Mesaj& request);
 
-// print_qr on the virtual printer, without the settings: the request's own checks (the data
-// present, the content not blank), then the QR job; the transfer's text is the reply, a
+// print_qr on the context's virtual printer, without the settings: the request's own checks (the
+// data present, the content not blank), then the QR job; the transfer's text is the reply, a
 // failure's with "ERROR: " before it.
 namespace virtual_printer {
-asio::awaitable<std::optional<Yanit>> print_qr(HostContext& ctx, const SanalYazici& target, const Mesaj& request);
+asio::awaitable<std::optional<Yanit>> print_qr(HostContext& ctx, const Mesaj& request);
 } // namespace virtual_printer
 } // namespace actions
 

@@ -3,13 +3,8 @@
 #include "baski/bluetooth_print.hpp"
 #include "printer/print_raw.hpp"
 #include "printer/windows_printers.hpp"
-#include "virtual_printer/send.hpp"
 
 #include <utility>
-
-// GCC 12 reports Asio's coroutine-frame allocation in this file as paired with a mismatched
-// delete; both are Asio's own frame operators, so the report is false.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace lumbex {
 namespace {
@@ -34,10 +29,14 @@ std::expected<void, BaskiHatasi> check_windows_printer_ready(platform::Spooler& 
 } // namespace
 
 PrintTarget print_target(const std::optional<SanalYazici>& sanal_yazici, std::optional<YaziciBilgi> selected) {
-  if (sanal_yazici) return PrintTarget{TargetKind::virtual_printer, sanal_yazici, std::nullopt};
+  if (sanal_yazici) return PrintTarget{TargetKind::virtual_printer, sanal_yazici, std::move(selected)};
   if (!selected) return PrintTarget{TargetKind::unselected, std::nullopt, std::nullopt};
+  return selected_printer_target(std::move(*selected));
+}
+
+PrintTarget selected_printer_target(YaziciBilgi selected) {
   TargetKind kind = TargetKind::network;
-  switch (selected->baglanti_turu) {
+  switch (selected.baglanti_turu) {
   case BaglantiTuru::USB:
     kind = TargetKind::windows;
     break;
@@ -50,10 +49,18 @@ PrintTarget print_target(const std::optional<SanalYazici>& sanal_yazici, std::op
   return PrintTarget{kind, std::nullopt, std::move(selected)};
 }
 
+PrintTarget virtual_printer_target(const SanalYazici& sanal_yazici) {
+  return PrintTarget{TargetKind::virtual_printer, sanal_yazici, std::nullopt};
+}
+
 std::optional<std::string> on_baski_key(const PrintTarget& target) {
   if (target.kind == TargetKind::virtual_printer) return "sanal";
-  if (target.yazici) return target.yazici->isim;
+  if (target.selected) return target.selected->isim;
   return std::nullopt;
+}
+
+bool selected_is_bluetooth(const PrintTarget& target) {
+  return target.selected && target.selected->baglanti_turu == BaglantiTuru::Bluetooth;
 }
 
 std::expected<void, BaskiHatasi> check_print_target(platform::Spooler& spooler, const PrintTarget& target) {
@@ -62,7 +69,7 @@ std::expected<void, BaskiHatasi> check_print_target(platform::Spooler& spooler, 
   case TargetKind::bluetooth:
     return {};
   case TargetKind::windows:
-    return check_windows_printer_ready(spooler, target.yazici->isim);
+    return check_windows_printer_ready(spooler, target.selected->isim);
   case TargetKind::network:
     return std::unexpected(desteklenmeyen_baglanti());
   case TargetKind::unselected:
@@ -74,16 +81,22 @@ std::expected<void, BaskiHatasi> check_print_target(platform::Spooler& spooler, 
 asio::awaitable<Transfer> transfer(HostContext& ctx, const PrintTarget& target, PrintBuffers buffers, Road road) {
   std::vector<std::uint8_t> joined;
   switch (target.kind) {
-  case TargetKind::virtual_printer:
-    co_return co_await send_to_virtual_printer(target.sanal_yazici->address, one_stream(buffers, joined));
+  case TargetKind::virtual_printer: {
+    auto sent = co_await ctx.virtual_printer_link.send(*target.sanal_yazici, one_stream(buffers, joined));
+    if (!sent) {
+      const auto step = sent.error().connected ? TransferFailure::Step::write : TransferFailure::Step::connect;
+      co_return std::unexpected(TransferFailure{step, std::move(sent.error().message)});
+    }
+    co_return std::move(*sent);
+  }
   case TargetKind::windows: {
-    auto printed = print_raw(ctx.spooler, target.yazici->isim, one_stream(buffers, joined));
+    auto printed = print_raw(ctx.spooler, target.selected->isim, one_stream(buffers, joined));
     if (!printed) co_return std::unexpected(TransferFailure{TransferFailure::Step::write, printed.error().display()});
     co_return std::string();
   }
   case TargetKind::bluetooth: {
     BluetoothContext bt = bluetooth_context(ctx);
-    co_return co_await send_over_bluetooth(bt, *target.yazici, std::move(buffers), road);
+    co_return co_await send_over_bluetooth(bt, *target.selected, std::move(buffers), road);
   }
   case TargetKind::unselected:
   case TargetKind::network:

@@ -26,22 +26,37 @@ namespace lumbex {
 // by its connection kind; none when no printer is selected.
 enum class TargetKind { virtual_printer, unselected, windows, bluetooth, network };
 
-// Where a print goes, as print_target decided it.
+// Where a print goes, as print_target decided it, with the selected printer it was decided from.
 struct PrintTarget {
   TargetKind kind;
   // The virtual printer, for TargetKind::virtual_printer.
   std::optional<SanalYazici> sanal_yazici;
-  // The selected printer, for windows, bluetooth and network.
-  std::optional<YaziciBilgi> yazici;
+  // The settings' selected printer, whatever the target: the printer that a Windows, Bluetooth
+  // or network target is, and with the virtual printer still the one that decides what is
+  // decided by the selected printer (the label's bottom advance). None when no printer is
+  // selected, and for the virtual printer's own prints, which do not read the settings.
+  std::optional<YaziciBilgi> selected;
 };
 
-// The target of a print, first match wins: the virtual printer, no selected printer, then the
-// selected printer's connection kind.
+// The target of a print that read the settings, first match wins: the virtual printer, no
+// selected printer, then the selected printer's connection kind. The selected printer is kept
+// in every case.
 PrintTarget print_target(const std::optional<SanalYazici>& sanal_yazici, std::optional<YaziciBilgi> selected);
+
+// The target of the prints that run only without a virtual printer (print_qr and
+// print_layout_with_qr): the selected printer by its connection kind.
+PrintTarget selected_printer_target(YaziciBilgi selected);
+
+// The target of the virtual printer's own prints, which do not read the settings.
+PrintTarget virtual_printer_target(const SanalYazici& sanal_yazici);
 
 // The pre-print key of the target: "sanal" for the virtual printer, else the selected printer's
 // name, else none.
 std::optional<std::string> on_baski_key(const PrintTarget& target);
+
+// True when the settings' selected printer is a Bluetooth LE printer, whatever the target: a
+// label then advances its paper by line-spacing feeds rather than blank raster rows.
+bool selected_is_bluetooth(const PrintTarget& target);
 
 // The job-based prints' check of their target before anything is rendered or sent: no printer
 // selected is YAZICI_SECILMEDI, a network printer DESTEKLENMEYEN_BAGLANTI; a Windows printer
@@ -51,13 +66,15 @@ std::expected<void, BaskiHatasi> check_print_target(platform::Spooler& spooler, 
 
 // The road a print comes by. The two differ only on a Bluetooth LE printer's cached connection.
 enum class Road {
-  // The job-based prints: the device id checked before the cache lock is taken, the whole
-  // connect bounded by 60 s (no_answer past it), a failed write dropping the cached connection
-  // without a disconnect request, so that the next print connects anew.
-  job,
-  // print_qr and print_layout_with_qr: the device id checked once the cache lock is held, the
-  // connect awaited without a limit of its own, a failed write keeping the connection cached.
-  plain,
+  // The job-based prints (baski_png, baski_yerel, yetenek_testi): the device id checked before
+  // the cache lock is taken, the whole connect bounded by 60 s (no_answer past it), a failed
+  // write dropping the cached connection without a disconnect request, so that the next print
+  // connects anew.
+  job_print,
+  // The QR prints (print_qr and print_layout_with_qr): the device id checked once the cache lock
+  // is held, the connect awaited without a limit of its own, a failed write keeping the
+  // connection cached.
+  qr_print,
 };
 
 // Finished bytes in the order they are sent. (A coroutine names its buffers before it awaits the

@@ -17,7 +17,7 @@ constexpr std::uint8_t qr_trailer[] = {0x0A, 0x0A, 0x0A, 0x1D, 0x56, 0x41, 0x00}
 constexpr std::string_view missing_device_id_text = "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.";
 
 // The reply to a failed transfer: the missing device id, the connect failure with `echo`, or
-// the write failure's text after `write_failed` with `echo`. (The plain road sets no limit on
+// the write failure's text after `write_failed` with `echo`. (The QR prints' road sets no limit on
 // the connect, so it never fails with no_answer.)
 Yanit failure_reply(const TransferFailure& failure, std::string_view write_failed, const std::string& echo) {
   switch (failure.step) {
@@ -35,7 +35,7 @@ Yanit failure_reply(const TransferFailure& failure, std::string_view write_faile
 } // namespace
 
 asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_view data, const PrintTarget& target) {
-  const YaziciBilgi& printer = *target.yazici;
+  const YaziciBilgi& printer = *target.selected;
   const QrPrintRequest request = parse_qr_print_request(data);
   if (request.data.size() > max_qr_store_content) co_return make_reply(qr_data_too_long_text);
   ctx.diagnostics.write(std::string("🔵 Bluetooth yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
@@ -45,7 +45,7 @@ asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_vie
                                            request.error_correction, request.alignment);
   const EscPosBytes line = build_text_line(std::string("QR: ") + request.data + "\n", TextLineFlags{});
   PrintBuffers buffers{block, line, qr_trailer};
-  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
+  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::qr_print);
   if (!sent) co_return failure_reply(sent.error(), "Bluetooth QR yazdırma hatası: ", request.data);
   co_return make_reply_with_echo(std::string("QR kod başarıyla yazdırıldı: ") + request.data +
                                      " (Bluetooth yazıcı: " + printer.isim + ")",
@@ -55,9 +55,9 @@ asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_vie
 asio::awaitable<Yanit> print_label_over_bluetooth(HostContext& ctx, const std::string& left_qr,
                                                   const std::string& right_qr, std::span<const std::uint8_t> label,
                                                   const PrintTarget& target) {
-  const YaziciBilgi& printer = *target.yazici;
+  const YaziciBilgi& printer = *target.selected;
   PrintBuffers buffers{label};
-  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::plain);
+  auto sent = co_await transfer(ctx, target, std::move(buffers), Road::qr_print);
   if (!sent) co_return failure_reply(sent.error(), "Bluetooth yazdırma hatası: ", left_qr);
   co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + left_qr + " | " + right_qr +
                                      " (Bluetooth yazıcı: " + printer.isim + ")",

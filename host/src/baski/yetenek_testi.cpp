@@ -43,7 +43,7 @@ asio::awaitable<std::expected<void, BaskiHatasi>> run_test_page(HostContext& ctx
   std::expected<void, BaskiHatasi> sent = check_print_target(ctx.spooler, target);
   if (sent) {
     PrintBuffers buffers{*page};
-    if (auto transferred = co_await transfer(ctx, target, std::move(buffers), Road::job); !transferred)
+    if (auto transferred = co_await transfer(ctx, target, std::move(buffers), Road::job_print); !transferred)
       sent = std::unexpected(print_failure(target, transferred.error()));
   }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "context/host_context.hpp"
-#include "context/sanal_yazici.hpp"
 #include "messaging/mesaj.hpp"
 #include "messaging/yanit.hpp"
 
@@ -56,10 +55,10 @@ struct Action {
   ActionHandler handler;
 };
 
-// What the virtual printer answers itself, for the virtual printer `target` of the context: the
-// reply, or none when it leaves the request to the basic stage.
-using VirtualActionHandler = asio::awaitable<std::optional<Yanit>> (*)(HostContext& ctx, const SanalYazici& target,
-                                                                       const Mesaj& request);
+// What the virtual printer answers itself, for the virtual printer of the context (the request
+// handler runs it only when the context holds one): the reply, or none when it leaves the
+// request to the basic stage.
+using VirtualActionHandler = asio::awaitable<std::optional<Yanit>> (*)(HostContext& ctx, const Mesaj& request);
 
 // One action that the virtual printer answers itself: the name of an action of the table of
 // actions and the virtual printer's handler of it.

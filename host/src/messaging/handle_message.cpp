@@ -31,7 +31,7 @@ asio::awaitable<Yanit> run_stages(HostContext& ctx, std::span<const Action> acti
   if (ctx.sanal_yazici) {
     // What the virtual printer leaves goes on to the basic stage.
     if (const VirtualAction* own = find_action(virtual_printer_actions, request.action)) {
-      if (auto reply = co_await own->handler(ctx, *ctx.sanal_yazici, request)) co_return std::move(*reply);
+      if (auto reply = co_await own->handler(ctx, request)) co_return std::move(*reply);
     }
   } else if (runs_at(Stage::printer, action)) {
     co_return co_await action->handler(ctx, request);

@@ -19,15 +19,13 @@ std::vector<YaziciBilgi> virtual_printer_list(const SanalYazici& target);
 namespace actions::virtual_printer {
 // config with the data absent, "show" or "reload": the settings (the defaults when they cannot
 // be read) as compact JSON. None for any other data, which the basic config answers.
-asio::awaitable<std::optional<Yanit>> config(HostContext& ctx, const SanalYazici& target, const Mesaj& request);
-// list_printers: virtual_printer_list as compact JSON.
-asio::awaitable<std::optional<Yanit>> list_printers(HostContext& ctx, const SanalYazici& target, const Mesaj& request);
+asio::awaitable<std::optional<Yanit>> config(HostContext& ctx, const Mesaj& request);
+// list_printers: virtual_printer_list of the context's virtual printer as compact JSON.
+asio::awaitable<std::optional<Yanit>> list_printers(HostContext& ctx, const Mesaj& request);
 // list_all_printers: the same as list_printers.
-asio::awaitable<std::optional<Yanit>> list_all_printers(HostContext& ctx, const SanalYazici& target,
-                                                        const Mesaj& request);
+asio::awaitable<std::optional<Yanit>> list_all_printers(HostContext& ctx, const Mesaj& request);
 // list_bluetooth_printers: no Bluetooth printer, "[]".
-asio::awaitable<std::optional<Yanit>> list_bluetooth_printers(HostContext& ctx, const SanalYazici& target,
-                                                              const Mesaj& request);
+asio::awaitable<std::optional<Yanit>> list_bluetooth_printers(HostContext& ctx, const Mesaj& request);
 } // namespace actions::virtual_printer
 
 } // namespace lumbex

@@ -26,12 +26,12 @@ inline YaziciBilgi printer(std::string name, BaglantiTuru kind) {
 }
 
 // The bytes sent as the job-based prints send them: the target decided, then checked, then the
-// transfer on the job road, a failure turned into their print failure.
+// transfer on the job-based prints' road, a failure turned into their print failure.
 inline asio::awaitable<PrintOutcome> send_job(HostContext& ctx, std::optional<YaziciBilgi> selected) {
   const PrintTarget target = print_target(ctx.sanal_yazici, std::move(selected));
   if (auto checked = check_print_target(ctx.spooler, target); !checked) co_return checked;
   PrintBuffers buffers{routed_job};
-  auto sent = co_await lumbex::transfer(ctx, target, std::move(buffers), Road::job);
+  auto sent = co_await lumbex::transfer(ctx, target, std::move(buffers), Road::job_print);
   if (!sent) co_return std::unexpected(print_failure(target, sent.error()));
   co_return PrintOutcome{};
 }
@@ -47,7 +47,7 @@ inline PrintOutcome send(TestPlatform& platform, const std::optional<YaziciBilgi
   return std::move(*out);
 }
 
-// The transfer on the plain road to the target decided for `selected` and `sanal`, on `io`, which
+// The transfer on the QR prints' road to the target decided for `selected` and `sanal`, on `io`, which
 // must outlive the platform's Bluetooth cache (its lock lives on io's executor once taken).
 inline Transfer transfer(asio::io_context& io, TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
                          const std::optional<SanalYazici>& sanal) {
@@ -58,7 +58,7 @@ inline Transfer transfer(asio::io_context& io, TestPlatform& platform, const std
       io,
       [&]() -> asio::awaitable<void> {
         PrintBuffers buffers{routed_job};
-        out = co_await lumbex::transfer(ctx, target, std::move(buffers), Road::plain);
+        out = co_await lumbex::transfer(ctx, target, std::move(buffers), Road::qr_print);
       },
       asio::detached);
   io.restart();

@@ -1,5 +1,5 @@
 // The print target decided, checked and sent to on fakes: the job-based prints' routing and
-// print failures, and the plain road to a Windows printer and a Bluetooth printer without id.
+// print failures, and the QR prints' road to a Windows printer and a Bluetooth printer without id.
 #include "baski/print_target.hpp"
 #include "fakes/fake_spooler.hpp"
 #include "platform/os_error.hpp"

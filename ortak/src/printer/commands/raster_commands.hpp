@@ -9,6 +9,9 @@ namespace lumbex {
 // Appends the bytes one by one.
 void append_bytes(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes);
 
+// Appends ESC d 3 and GS V 1 (1B 64 03 1D 56 01): three line feeds, then a partial cut.
+void append_feed_and_cut(EscPosBytes& out);
+
 // Appends the header of a GS v 0 raster block: 1D 76 30 m, bytes per row and rows as 16-bit
 // little-endian values.
 void append_raster_header(EscPosBytes& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows);

@@ -98,7 +98,7 @@ std::expected<EscPosBytes, std::string> feed_raster_job(const GreyImage& image, 
   append_esc_j_feed(out, css_to_dots(measures.ust_bosluk));
   const EscPosBytes bands = encode_raster_bands(placed->canvas, 1);
   out.insert(out.end(), bands.begin(), bands.end());
-  append_bytes(out, {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
+  append_feed_and_cut(out);
   return out;
 }
 

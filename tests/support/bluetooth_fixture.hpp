@@ -40,7 +40,8 @@ protected:
   }
 
   // A printer whose connect takes 62 s in all: each step of the stack's start 9 s, the device
-  // advertised at 37 s and looked up in 25 s, past the sixty-second limit of the job-based prints' road.
+  // advertised at 37 s and looked up in 25 s, past the sixty-second limit of the job-based
+  // prints' road.
   FakeBleDevice& add_slow_device(const char* id, std::optional<std::string> name) {
     stack.manager_step.delay = 9s;
     stack.adapters_step.delay = 9s;

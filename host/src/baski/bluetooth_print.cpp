@@ -59,8 +59,8 @@ asio::awaitable<Transfer> send_over_bluetooth(BluetoothContext& bt, const Yazici
                                               Road road) {
   const bool without_id = !printer.bluetooth_kimligi || printer.bluetooth_kimligi->empty();
   const TransferFailure missing_id{TransferFailure::Step::device_id, std::string()};
-  // The job-based prints' road refuses a printer without its device id before anything else, the QR prints' road
-  // once it holds the cache lock.
+  // The job-based prints' road refuses a printer without its device id before anything else,
+  // the QR prints' road once it holds the cache lock.
   if (road == Road::job_print && without_id) co_return std::unexpected(missing_id);
   AsyncLock cache_lock = co_await bt.cache.lock();
   if (without_id) co_return std::unexpected(missing_id);
@@ -71,8 +71,8 @@ asio::awaitable<Transfer> send_over_bluetooth(BluetoothContext& bt, const Yazici
   auto written = co_await bluetooth::write_bluetooth_job(bt.clock, acquired->yazici(), std::move(buffers));
   acquired->lock.release();
   if (!written) {
-    // The job-based prints' road drops the connection without a disconnect request, so the next print
-    // connects anew; the QR prints' road keeps it.
+    // The job-based prints' road drops the connection without a disconnect request, so the next
+    // print connects anew; the QR prints' road keeps it.
     if (road == Road::job_print) bt.cache.entry.reset();
     co_return std::unexpected(TransferFailure{TransferFailure::Step::write, written.error().message});
   }

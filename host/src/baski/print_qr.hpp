@@ -10,8 +10,8 @@
 namespace lumbex {
 
 // print_qr to the Windows printer `target`: the QR job as a RAW document on the QR prints' road,
-// without a check of the printer, with progress lines in the context's diagnostics. Content too long for
-// the store command is refused before anything is sent.
+// without a check of the printer, with progress lines in the context's diagnostics. Content too
+// long for the store command is refused before anything is sent.
 asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const PrintTarget& target);
 
 // The reply of the QR prints to a failed RAW document on the Windows printer named `isim`: "USB

@@ -194,7 +194,8 @@ Observed run_row(Action action, bool virtual_printer, Selected s, std::optional<
 struct Expected {
   std::string result;
   std::optional<std::string> echo;
-  // The printed bytes and where they went; a Bluetooth LE printer's get its status request after them.
+  // The printed bytes, which go to the target; a Bluetooth LE printer gets its status request
+  // after them.
   std::optional<Bytes> printed;
   bool gdi_page = false; // a GDI page on "POS" instead of bytes
   std::vector<std::string> diagnostics;
@@ -261,7 +262,8 @@ struct PngSwitches {
   Method method;
   bool hizli;
   bool on_baski;
-  float header_px;        // sabit_ust_px: 0, or 30 (4 × 30 ÷ 20 = 6 header rows, 4 of them printed rows)
+  // sabit_ust_px: 0, or 30 (4 × 30 ÷ 20 = 6 header rows, 4 of them printed rows).
+  float header_px;
   std::uint32_t ahead;    // rows printed ahead stored for the key, signature "A1"
   bool hedef_pos = false; // hedef_yazici names the Windows printer "POS"
 };

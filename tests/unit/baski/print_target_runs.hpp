@@ -47,8 +47,8 @@ inline PrintOutcome send(TestPlatform& platform, const std::optional<YaziciBilgi
   return std::move(*out);
 }
 
-// The transfer on the QR prints' road to the target decided for `selected` and `sanal`, on `io`, which
-// must outlive the platform's Bluetooth cache (its lock lives on io's executor once taken).
+// The transfer on the QR prints' road to the target decided for `selected` and `sanal`, on `io`,
+// which must outlive the platform's Bluetooth cache (its lock lives on io's executor once taken).
 inline Transfer transfer(asio::io_context& io, TestPlatform& platform, const std::optional<YaziciBilgi>& selected,
                          const std::optional<SanalYazici>& sanal) {
   HostContext ctx = platform.context(io.get_executor(), sanal);

@@ -4,6 +4,7 @@
 
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace lumbex::platform {
 
@@ -44,14 +45,56 @@ File::~File() {
 namespace detail {
 
 std::expected<void, OsError> create_directories(const std::filesystem::path& path) {
-  if (path.empty() || detail::is_directory(path)) return {};
-  const auto parent = path.parent_path();
-  if (!parent.empty() && parent != path && path.has_relative_path()) {
-    if (auto made = detail::create_directories(parent); !made) return made;
+  using Char = std::filesystem::path::value_type;
+  const auto is_separator = [](Char c) { return c == Char('/') || c == std::filesystem::path::preferred_separator; };
+  // One copy of the name, in which each folder on the way is named by ending the text where its
+  // name ends for the length of one call: a deep path costs its own length, never a copy per
+  // folder.
+  auto name = path.native();
+  if (name.empty()) return {};
+  // Where each folder's name ends, the root (when there is one) first and the whole name last.
+  std::vector<std::size_t> ends;
+  const std::size_t root = path.root_path().native().size();
+  if (root > 0) ends.push_back(root);
+  for (std::size_t at = root + 1; at < name.size(); ++at) {
+    if (is_separator(name[at]) && !is_separator(name[at - 1])) ends.push_back(at);
   }
-  auto made = detail::create_directory(path);
-  if (!made && made.error().already_exists() && detail::is_directory(path)) return {};
-  return made;
+  if (ends.empty() || ends.back() != name.size()) ends.push_back(name.size());
+
+  const auto named = [&](std::size_t level, auto&& call) {
+    const std::size_t end = ends[level];
+    if (end == name.size()) return call(name.c_str());
+    const Char kept = std::exchange(name[end], Char());
+    auto result = call(name.c_str());
+    name[end] = kept;
+    return result;
+  };
+  // A name longer than the system takes names no folder: it is not looked up, and making it
+  // fails as the system's own calls fail.
+  const std::size_t longest = longest_path_name(name);
+  const auto folder_at = [&](std::size_t level) {
+    return ends[level] <= longest && named(level, [](const Char* text) { return is_directory(text); });
+  };
+
+  const std::size_t levels = ends.size();
+  if (folder_at(levels - 1)) return {};
+  // A level whose folder exists followed by one whose folder does not, found by halving:
+  // creating starts there, whatever the levels further out hold, and a folder met on the
+  // way down that exists already is taken as it is.
+  std::size_t low = 0, high = levels - 1;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (folder_at(middle))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  for (std::size_t level = low; level < levels; ++level) {
+    if (ends[level] > longest) return std::unexpected(name_too_long());
+    auto made = named(level, [](const Char* text) { return create_directory(text); });
+    if (!made && !(made.error().already_exists() && folder_at(level))) return made;
+  }
+  return {};
 }
 
 EntryKind followed_entry_kind(const std::filesystem::path& path) {

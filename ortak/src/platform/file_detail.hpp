@@ -75,11 +75,20 @@ EntryKind followed_entry_kind(const std::filesystem::path& path);
 
 // True when the path names an existing folder.
 bool is_directory(const std::filesystem::path& path);
+bool is_directory(const std::filesystem::path::value_type* name);
 
 // Creates one folder (its parent must exist).
-std::expected<void, OsError> create_directory(const std::filesystem::path& path);
+std::expected<void, OsError> create_directory(const std::filesystem::path::value_type* name);
 
-// Creates a folder together with every missing parent; an existing folder is success.
+// The longest path, in the units of its text, that the system's calls take in the form of
+// `name`; a longer one never names a file. The error those calls give for a longer one.
+std::size_t longest_path_name(std::basic_string_view<std::filesystem::path::value_type> name);
+OsError name_too_long();
+
+// Creates a folder together with every missing parent; an existing folder is success. The
+// work and the memory it takes are in proportion to the path's length, however deep it is:
+// the existing part of the path is found with a number of lookups that grows with the
+// logarithm of the depth, and creating stops at the first folder that cannot be made.
 std::expected<void, OsError> create_directories(const std::filesystem::path& path);
 
 // The process's current folder.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -183,13 +184,26 @@ std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) 
 }
 
 bool is_directory(const std::filesystem::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return is_directory(path.c_str());
 }
 
-std::expected<void, OsError> create_directory(const std::filesystem::path& path) {
-  if (::mkdir(path.c_str(), 0777) != 0) return std::unexpected(last_error());
+bool is_directory(const char* name) {
+  struct stat st {};
+  return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::expected<void, OsError> create_directory(const char* name) {
+  if (::mkdir(name, 0777) != 0) return std::unexpected(last_error());
   return {};
+}
+
+// Every call refuses a path of PATH_MAX bytes or more, its final zero counted, relative or not.
+std::size_t longest_path_name(std::string_view) {
+  return PATH_MAX - 1;
+}
+
+OsError name_too_long() {
+  return OsError{ENAMETOOLONG};
 }
 
 std::expected<std::filesystem::path, OsError> current_directory() {

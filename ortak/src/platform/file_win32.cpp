@@ -192,13 +192,29 @@ std::expected<EntryKind, OsError> entry_kind(const std::filesystem::path& path) 
 }
 
 bool is_directory(const std::filesystem::path& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return is_directory(path.c_str());
+}
+
+bool is_directory(const wchar_t* name) {
+  const DWORD attributes = ::GetFileAttributesW(name);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::expected<void, OsError> create_directory(const std::filesystem::path& path) {
-  if (!::CreateDirectoryW(path.c_str(), nullptr)) return std::unexpected(last_error());
+std::expected<void, OsError> create_directory(const wchar_t* name) {
+  if (!::CreateDirectoryW(name, nullptr)) return std::unexpected(last_error());
   return {};
+}
+
+// A program that does not declare itself aware of long paths, as this one, names files by paths
+// shorter than MAX_PATH, its final zero counted; only the "\\?\" form reaches the system's own
+// limit of 32,767 UTF-16 units. (Wine takes longer paths in the short form too, but the work of
+// each of its calls then grows with the path's depth.)
+std::size_t longest_path_name(std::wstring_view name) {
+  return name.starts_with(LR"(\\?\)") ? 32767 : MAX_PATH - 1;
+}
+
+OsError name_too_long() {
+  return OsError{ERROR_FILENAME_EXCED_RANGE};
 }
 
 std::expected<std::filesystem::path, OsError> current_directory() {

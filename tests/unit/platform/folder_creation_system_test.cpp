@@ -44,26 +44,32 @@ TEST(FolderCreation, ShapesOfAPath) {
   struct Case {
     const char* path;                 // under the test's folder, '/' between names
     std::vector<const char*> folders; // that exist afterwards
+    // A folder that only a system which resolves ".." through the folder before it needs, and
+    // so makes; Windows takes ".." from the text alone.
+    const char* stepped_through = nullptr;
   };
   const Case cases[] = {
       {"yeni/iç/alt", {"yeni", "yeni/iç", "yeni/iç/alt"}},
       {"çift//ayraç///", {"çift", "çift/ayraç"}},
-      {"x/../y/./z", {"x", "y", "y/z"}},
+      {"x/../y/./z", {"y", "y/z"}, "x"},
       {"var/yeni", {"var", "var/yeni"}}, // "var" is there before
       {"var", {"var"}},
   };
   const TempDir tmp;
   platform::RealFileSystem files;
+  const auto under = [&](const char* text) {
+    return tmp.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(text));
+  };
   std::filesystem::create_directory(tmp.path() / "var");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const auto path = tmp.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(c.path));
-    auto made = files.create_directories(path);
+    auto made = files.create_directories(under(c.path));
     ASSERT_TRUE(made) << made.error().message();
     for (const char* folder : c.folders)
-      EXPECT_TRUE(
-          std::filesystem::is_directory(tmp.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(folder))))
-          << folder;
+      EXPECT_TRUE(std::filesystem::is_directory(under(folder))) << folder;
+    if (c.stepped_through != nullptr) {
+      EXPECT_EQ(std::filesystem::is_directory(under(c.stepped_through)), !on_windows());
+    }
   }
 }
 

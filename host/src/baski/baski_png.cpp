@@ -115,7 +115,7 @@ asio::awaitable<PrintOutcome> run_png_job(HostContext& ctx, std::optional<std::s
 
 asio::awaitable<Yanit> actions::baski_png(HostContext& ctx, const Mesaj& request) {
   const PrintOutcome outcome = co_await run_png_job(ctx, request.data);
-  co_return make_reply_from_string(build_print_reply(outcome));
+  co_return make_reply(build_print_reply(outcome));
 }
 
 } // namespace lumbex

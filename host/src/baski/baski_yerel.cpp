@@ -71,7 +71,7 @@ asio::awaitable<PrintOutcome> run_local_job(HostContext& ctx, std::optional<std:
 
 asio::awaitable<Yanit> actions::baski_yerel(HostContext& ctx, const Mesaj& request) {
   const PrintOutcome outcome = co_await run_local_job(ctx, request.data);
-  co_return make_reply_from_string(build_print_reply(outcome));
+  co_return make_reply(build_print_reply(outcome));
 }
 
 } // namespace lumbex

@@ -60,9 +60,9 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
     PrintBuffers buffers{*label};
     auto sent = co_await transfer(ctx, selected_printer_target(*printer), std::move(buffers), Road::qr_print);
     if (!sent) co_return usb_printer_error_reply(sent.error().message, printer->isim, layout.qr_data_sol);
-    co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol +
-                                       " | " + layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",
-                                   layout.qr_data_sol);
+    co_return make_reply(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol + " | " +
+                             layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",
+                         layout.qr_data_sol);
   }
   }
   co_return make_reply("Ağ yazıcısı bu host kipinde desteklenmiyor");

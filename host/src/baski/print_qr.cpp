@@ -36,7 +36,7 @@ Yanit usb_printer_error_reply(std::string_view error, std::string_view isim, con
 asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string_view data, const PrintTarget& target) {
   const YaziciBilgi& printer = *target.selected;
   const QrPrintRequest request = parse_qr_print_request(data);
-  if (request.data.size() > max_qr_store_content) co_return make_reply(qr_data_too_long_text);
+  if (request.data.size() > max_qr_store_content) co_return make_reply(std::string(qr_data_too_long_text));
   const EscPosBytes job = build_qr_print_job(qr_content_bytes(request.data), request.size, request.alignment);
   ctx.diagnostics.write(std::string("🖨️ USB yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
                         printer.isim + "\n");
@@ -48,9 +48,9 @@ asio::awaitable<Yanit> print_qr_to_windows_printer(HostContext& ctx, std::string
     co_return usb_printer_error_reply(error, printer.isim, request.data);
   }
   ctx.diagnostics.write("✅ QR kod yazıcıya başarıyla gönderildi\n");
-  co_return make_reply_with_echo(std::string("QR kod başarıyla yazdırıldı: ") + request.data +
-                                     " (USB yazıcı: " + printer.isim + ")",
-                                 request.data);
+  co_return make_reply(std::string("QR kod başarıyla yazdırıldı: ") + request.data + " (USB yazıcı: " + printer.isim +
+                           ")",
+                       request.data);
 }
 
 asio::awaitable<Yanit> actions::print_qr(HostContext& ctx, const Mesaj& request) {

@@ -22,7 +22,7 @@ constexpr std::string_view missing_device_id_text = "Bluetooth cihaz kimliği ek
 Yanit failure_reply(const TransferFailure& failure, std::string_view write_failed, const std::string& echo) {
   switch (failure.step) {
   case TransferFailure::Step::device_id:
-    return make_reply(missing_device_id_text);
+    return make_reply(std::string(missing_device_id_text));
   case TransferFailure::Step::connect:
   case TransferFailure::Step::no_answer:
     return make_bluetooth_connect_error_reply(failure.message, echo);
@@ -37,7 +37,7 @@ Yanit failure_reply(const TransferFailure& failure, std::string_view write_faile
 asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_view data, const PrintTarget& target) {
   const YaziciBilgi& printer = *target.selected;
   const QrPrintRequest request = parse_qr_print_request(data);
-  if (request.data.size() > max_qr_store_content) co_return make_reply(qr_data_too_long_text);
+  if (request.data.size() > max_qr_store_content) co_return make_reply(std::string(qr_data_too_long_text));
   ctx.diagnostics.write(std::string("🔵 Bluetooth yazıcıya QR kod gönderiliyor: ") + request.data + " -> " +
                         printer.isim + "\n");
 
@@ -47,9 +47,9 @@ asio::awaitable<Yanit> print_qr_over_bluetooth(HostContext& ctx, std::string_vie
   PrintBuffers buffers{block, line, qr_trailer};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::qr_print);
   if (!sent) co_return failure_reply(sent.error(), "Bluetooth QR yazdırma hatası: ", request.data);
-  co_return make_reply_with_echo(std::string("QR kod başarıyla yazdırıldı: ") + request.data +
-                                     " (Bluetooth yazıcı: " + printer.isim + ")",
-                                 request.data);
+  co_return make_reply(std::string("QR kod başarıyla yazdırıldı: ") + request.data +
+                           " (Bluetooth yazıcı: " + printer.isim + ")",
+                       request.data);
 }
 
 asio::awaitable<Yanit> print_label_over_bluetooth(HostContext& ctx, const std::string& left_qr,
@@ -59,9 +59,9 @@ asio::awaitable<Yanit> print_label_over_bluetooth(HostContext& ctx, const std::s
   PrintBuffers buffers{label};
   auto sent = co_await transfer(ctx, target, std::move(buffers), Road::qr_print);
   if (!sent) co_return failure_reply(sent.error(), "Bluetooth yazdırma hatası: ", left_qr);
-  co_return make_reply_with_echo(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + left_qr + " | " + right_qr +
-                                     " (Bluetooth yazıcı: " + printer.isim + ")",
-                                 left_qr);
+  co_return make_reply(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + left_qr + " | " + right_qr +
+                           " (Bluetooth yazıcı: " + printer.isim + ")",
+                       left_qr);
 }
 
 } // namespace lumbex

@@ -61,7 +61,7 @@ asio::awaitable<Yanit> actions::yetenek_testi(HostContext& ctx, const Mesaj& req
   const auto sent = co_await run_test_page(ctx, request.data);
   const PrintOutcome outcome =
       sent ? PrintOutcome(BaskiDurumu::aktarildi) : PrintOutcome(std::unexpected(sent.error()));
-  co_return make_reply_from_string(build_print_reply(outcome));
+  co_return make_reply(build_print_reply(outcome));
 }
 
 } // namespace lumbex

@@ -26,7 +26,7 @@ asio::awaitable<Yanit> run_stages(HostContext& ctx, std::span<const Action> acti
                                   std::span<const VirtualAction> virtual_printer_actions, const Mesaj& request) {
   const Action* action = find_action(actions, request.action);
   if (runs_at(Stage::before_gate, action)) co_return co_await action->handler(ctx, request);
-  if (auto gate = ctx.settings.check(); !gate) co_return make_reply_from_string("ERROR: " + gate.error());
+  if (auto gate = ctx.settings.check(); !gate) co_return make_reply("ERROR: " + gate.error());
   if (runs_at(Stage::print_job, action)) co_return co_await action->handler(ctx, request);
   if (ctx.sanal_yazici) {
     // What the virtual printer leaves goes on to the basic stage.

@@ -28,7 +28,7 @@ std::string write_islem_yaniti(const OperationOutcome& outcome) {
 }
 
 Yanit make_envelope_reply(const OperationOutcome& outcome) {
-  return make_reply_from_string(write_islem_yaniti(outcome));
+  return make_reply(write_islem_yaniti(outcome));
 }
 
 } // namespace lumbex

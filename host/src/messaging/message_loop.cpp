@@ -30,7 +30,7 @@ Yanit handle_guarded(const MessageLoopSteps& steps, const Mesaj& request) {
     return steps.handle(request);
   } catch (const std::exception& e) {
     // A fault inside a service still answers the request instead of ending the process.
-    return make_reply_from_string("ERROR: " + std::string(e.what()));
+    return make_reply("ERROR: " + std::string(e.what()));
   }
 }
 
@@ -41,7 +41,7 @@ void run_message_loop(BufferedInput& in, BufferedOutput& out, const MessageLoopS
     auto text = read_message(in, steps.max_message_size());
     if (!text) return;
     auto request = parse_message(*text);
-    const Yanit reply = request ? handle_guarded(steps, *request) : make_reply_from_string("ERROR: Geçersiz mesaj");
+    const Yanit reply = request ? handle_guarded(steps, *request) : make_reply("ERROR: Geçersiz mesaj");
     const auto bytes = serialize(reply);
     if (!bytes || bytes->size() > max_frame_size) return;
     if (!write_message(out, *bytes)) return;

@@ -11,11 +11,10 @@ namespace lumbex {
 // Whole Unix seconds of the system clock, read anew at every call.
 std::uint64_t unix_timestamp_now();
 
-// Reply builders: each stamps the reply with the current time and leaves `system` and
-// `_messageId` none (the request handler puts the request's _messageId in afterwards).
-Yanit make_reply(std::string_view text, std::optional<std::string_view> echo = std::nullopt);
-Yanit make_reply_with_echo(std::string_view text, std::string_view echo);
-Yanit make_reply_from_string(std::string text);
+// The reply of a text and, when there is one, an echo, both taken over: stamped with the
+// current time, `system` and `_messageId` none (the request handler puts the request's
+// _messageId in afterwards). Every reply is built here; the builders below name its texts.
+Yanit make_reply(std::string text, std::optional<std::string> echo = std::nullopt);
 // "Error: {name} is required".
 Yanit make_required_error_reply(std::string_view name);
 // "Layout render hatası: {error}".

@@ -16,8 +16,8 @@ TEST(ReplyBuilders, TextsEchoesAndTimeStamps) {
   const Yanit render = make_render_error_reply("bozuk", "d");
   const Yanit no_printer = make_no_printer_reply(std::nullopt);
   const Yanit bluetooth = make_bluetooth_connect_error_reply("zaman aşımı", "e");
-  const Yanit echoed = make_reply_with_echo("t", "");
-  const Yanit owned = make_reply_from_string("owned");
+  const Yanit echoed = make_reply("t", "");
+  const Yanit plain = make_reply("düz");
   const auto after = unix_timestamp_now();
 
   EXPECT_EQ(required.result, "Error: QR data is required");
@@ -27,9 +27,11 @@ TEST(ReplyBuilders, TextsEchoesAndTimeStamps) {
   EXPECT_EQ(no_printer.result, "Error: Yazıcı seçilmedi. Önce ayarlardan bir yazıcı seçin.");
   EXPECT_EQ(bluetooth.result, "Bluetooth yazıcıya bağlanılamadı: zaman aşımı");
   EXPECT_EQ(bluetooth.echo, "e");
+  EXPECT_EQ(echoed.result, "t");
   EXPECT_EQ(echoed.echo, "");
-  EXPECT_EQ(owned.result, "owned");
-  for (const Yanit* reply : {&required, &render, &no_printer, &bluetooth, &echoed, &owned}) {
+  EXPECT_EQ(plain.result, "düz");
+  EXPECT_EQ(plain.echo, std::nullopt);
+  for (const Yanit* reply : {&required, &render, &no_printer, &bluetooth, &echoed, &plain}) {
     EXPECT_GE(reply->timestamp, before);
     EXPECT_LE(reply->timestamp, after);
     EXPECT_EQ(reply->system, std::nullopt);

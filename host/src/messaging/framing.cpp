@@ -4,20 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace lumbex {
 namespace {
 
 FrameError from_stream_error(std::error_code error) {
-  if (error == unexpected_end_of_input()) return {FrameError::Kind::end_of_input, "failed to fill whole buffer"};
-  return {FrameError::Kind::io, error.message()};
-}
-
-std::string decimal(std::uint64_t value) {
-  std::array<char, 24> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  return std::string(digits.data(), result.ptr);
+  return {error == unexpected_end_of_input() ? FrameError::Kind::end_of_input : FrameError::Kind::io};
 }
 
 } // namespace
@@ -29,17 +21,12 @@ std::expected<std::string, FrameError> read_message(BufferedInput& in, std::uint
                                (static_cast<std::uint32_t>(header[2]) << 16) |
                                (static_cast<std::uint32_t>(header[3]) << 24);
   const std::uint64_t limit = std::min(max_message_size, max_frame_size);
-  if (length == 0 || length > limit) {
-    return std::unexpected(FrameError{FrameError::Kind::invalid_data,
-                                      "Message too large: " + decimal(length) + " > " + decimal(max_message_size)});
-  }
+  if (length == 0 || length > limit) return std::unexpected(FrameError{FrameError::Kind::invalid_data});
   std::string body(length, '\0');
   if (auto got = in.read_exact(std::as_writable_bytes(std::span(body.data(), body.size()))); !got) {
     return std::unexpected(from_stream_error(got.error()));
   }
-  if (!is_valid_utf8(body)) {
-    return std::unexpected(FrameError{FrameError::Kind::invalid_data, "stream did not contain valid UTF-8"});
-  }
+  if (!is_valid_utf8(body)) return std::unexpected(FrameError{FrameError::Kind::invalid_data});
   return body;
 }
 

@@ -12,11 +12,11 @@ namespace lumbex {
 // The largest frame in either direction: 1 MiB.
 inline constexpr std::uint64_t max_frame_size = 1048576;
 
-// Why a request frame could not be read. Every kind ends the message loop.
+// Why a request frame could not be read. Every kind ends the message loop, silently: nothing
+// reads more of a failure than its kind.
 struct FrameError {
   enum class Kind { end_of_input, invalid_data, io };
   Kind kind;
-  std::string message; // the invalid-data text or the system's error text
 };
 
 // Reads one request frame: 4 length bytes (unsigned, little-endian), then exactly that many

@@ -49,8 +49,6 @@ public:
 
   // Executor of the worker pool, for I/O objects and timers.
   asio::any_io_executor io_executor() { return pool_.get_executor(); }
-  // Whether the workers have been started.
-  bool workers_started() const { return started_; }
 
   // Runs the task on the calling (main) thread until it finishes, while the workers drive
   // its I/O; returns its value or rethrows what it threw.

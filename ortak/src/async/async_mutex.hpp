@@ -43,7 +43,6 @@ public:
     return *this;
   }
   ~AsyncLock() { release(); }
-  bool owns() const { return mutex_ != nullptr; }
   void release() {
     if (mutex_) std::exchange(mutex_, nullptr)->unlock();
   }

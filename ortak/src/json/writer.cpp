@@ -47,12 +47,6 @@ void write_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string quote(std::string_view text) {
-  std::string out;
-  write_string(out, text);
-  return out;
-}
-
 // ---- TextWriter ----
 
 void TextWriter::before_value() {

@@ -16,7 +16,6 @@ namespace lumbex::json {
 
 // Appends `text` as a quoted, escaped JSON string.
 void write_string(std::string& out, std::string_view text);
-std::string quote(std::string_view text);
 
 // The shortest text that reads back as the same double: 1.0, 12.5, 1e20, 1.5e-7, -0.0 (ryu's form:
 // plain decimal up to 16 integer digits and down to 0.00001, exponent form outside). Non-finite: null.

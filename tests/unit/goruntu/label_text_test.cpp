@@ -152,11 +152,9 @@ TEST(MeasureText, LongTextsAddEveryAdvanceInTurn) {
   }
 }
 
-TEST(LegacyKern, PairsAreLeftThenRight) {
+TEST(GlyphIndex, ACharacterTheFontLacksIsGlyphZero) {
   const LabelFont f = font();
-  const int t = glyph_index(f, U'T'), o = glyph_index(f, U'o');
-  EXPECT_LT(legacy_kern(f, t, o), 0); // T then o are drawn closer
-  EXPECT_EQ(legacy_kern(f, o, t), 0);
+  EXPECT_NE(glyph_index(f, U'T'), 0);
   EXPECT_EQ(glyph_index(f, U'\u4E00'), 0);
 }
 

@@ -26,8 +26,11 @@ TEST(JsonWriter, StringEscapes) {
       {"Yazıcı ğüşöç – 🐛", "\"Yazıcı ğüşöç – 🐛\""}, // UTF-8 as it is
       {"name\twith tab", R"("name\twith tab")"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(json::quote(c.text), c.json) << testing::PrintToString(c.text);
+  for (const auto& c : cases) {
+    std::string out = "[";
+    json::write_string(out, c.text);
+    EXPECT_EQ(out, "[" + c.json) << testing::PrintToString(c.text); // appended to what is there
+  }
 }
 
 TEST(JsonWriter, DoubleShortestText) {

@@ -8,7 +8,8 @@ namespace lumbex {
 
 // The printer's own QR symbol for `data` (at most 252 bytes; callers keep it to 100): five GS ( k
 // commands for model 2, module size `module` dots, error correction level M, the stored data and
-// print. 41 bytes plus the data.
+// print. 41 bytes plus the data. The program appends these commands with append_qr_commands;
+// tests use this form to pin their bytes.
 EscPosBytes build_qr_commands(std::string_view data, std::uint8_t module);
 
 // Appends the same commands to `out`.

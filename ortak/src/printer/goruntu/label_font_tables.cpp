@@ -81,10 +81,6 @@ int glyph_index(const LabelFont& font, char32_t c) {
   return stbtt_FindGlyphIndex(&font.data().info, static_cast<int>(c));
 }
 
-int legacy_kern(const LabelFont& font, int left, int right) {
-  return kern_value(font.data(), left, right);
-}
-
 void look_up_character(const LabelFontData& f, char32_t c, CharacterGlyph& out) {
   out.glyph = stbtt_FindGlyphIndex(&f.info, static_cast<int>(c));
   int bearing = 0;

@@ -37,9 +37,10 @@ inline std::uint32_t font_u32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// legacy_kern on the parsed font: a binary search of the sorted pairs, for the left glyphs that
-// start one. Inline, so that the layout (label_text.cpp) sees that it leaves the floating-point
-// registers alone.
+// The legacy kern table's value for the pair (left, right) of glyph indices, 0 when the table
+// has no such pair: a binary search of the sorted pairs, for the left glyphs that start one.
+// Inline, so that the layout (label_text.cpp) sees that it leaves the floating-point registers
+// alone.
 inline int kern_value(const LabelFontData& f, int left, int right) {
   const std::uint32_t key = (static_cast<std::uint32_t>(left) << 16) | static_cast<std::uint32_t>(right);
   if ((key >> 16) >= f.kerned_left.size() || !f.kerned_left[key >> 16]) return 0;

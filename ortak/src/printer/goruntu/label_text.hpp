@@ -58,8 +58,4 @@ void draw_text(RgbImage& image, std::int32_t x, std::int32_t y, const LabelFont&
 // The glyph the font's character map gives a character; 0 when the font lacks it.
 int glyph_index(const LabelFont& font, char32_t c);
 
-// The legacy kern table's value for the pair (left, right) of glyph indices, 0 when the table
-// has no such pair.
-int legacy_kern(const LabelFont& font, int left, int right);
-
 } // namespace lumbex

@@ -16,8 +16,8 @@
 
 #include <shellapi.h>
 
-#include <cwchar>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "ayarlar/settings_store.hpp"
 #include "fakes/fake_registry.hpp"
-#include "platform/file_system.hpp"
 #include "platform/file.hpp"
+#include "platform/file_system.hpp"
 #include "support/env_override.hpp"
 #include "support/test_files.hpp"
 #include "support/test_paths.hpp"

@@ -2,9 +2,9 @@
 
 #include "ayarlar/store.hpp"
 #include "baski/png_istegi.hpp"
+#include "baski/print_reply.hpp"
 #include "baski/print_target.hpp"
 #include "baski/selected_printer.hpp"
-#include "baski/print_reply.hpp"
 #include "context/on_baski.hpp"
 #include "context/recent_jobs.hpp"
 #include "messaging/yanit_builders.hpp"

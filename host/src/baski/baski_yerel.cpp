@@ -1,10 +1,10 @@
 #include "baski/baski_yerel.hpp"
 
 #include "baski/png_istegi.hpp"
+#include "baski/print_reply.hpp"
 #include "baski/print_target.hpp"
 #include "baski/render_local_job.hpp"
 #include "baski/selected_printer.hpp"
-#include "baski/print_reply.hpp"
 #include "baski/yerel_istek.hpp"
 #include "context/on_baski.hpp"
 #include "context/recent_jobs.hpp"

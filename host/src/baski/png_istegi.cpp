@@ -1,9 +1,9 @@
 #include "baski/png_istegi.hpp"
 
+#include "json/record.hpp"
 #include "platform/sha256.hpp"
 #include "printer/goruntu/base64.hpp"
 #include "printer/goruntu/png.hpp"
-#include "json/record.hpp"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "baski/qr_print_request.hpp"
 
-#include "text/utf.hpp"
 #include "json/reader.hpp"
+#include "text/utf.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "ayarlar/settings_store.hpp"
 #include "ayarlar/records.hpp"
+#include "ayarlar/settings_store.hpp"
 #include "baski/print_outcome.hpp"
 #include "context/host_context.hpp"
 

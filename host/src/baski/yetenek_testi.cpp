@@ -1,12 +1,12 @@
 #include "baski/yetenek_testi.hpp"
 
+#include "baski/print_reply.hpp"
 #include "baski/print_target.hpp"
 #include "baski/selected_printer.hpp"
-#include "baski/print_reply.hpp"
 #include "context/on_baski.hpp"
+#include "json/reader.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "printer/commands/test_pages.hpp"
-#include "json/reader.hpp"
 
 namespace lumbex {
 namespace {

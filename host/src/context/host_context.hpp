@@ -3,8 +3,8 @@
 #include "context/bluetooth_cache.hpp"
 #include "context/diagnostics.hpp"
 #include "context/on_baski.hpp"
-#include "context/sanal_yazici.hpp"
 #include "context/recent_jobs.hpp"
+#include "context/sanal_yazici.hpp"
 #include "context/virtual_printer_link.hpp"
 
 #include <asio/any_io_executor.hpp>

@@ -1,9 +1,9 @@
 #include "context/on_baski.hpp"
 
 #include "ayarlar/settings_store.hpp"
+#include "json/record.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/file_system.hpp"
-#include "json/record.hpp"
 
 namespace lumbex {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "messaging/yanit.hpp"
 #include "json/value.hpp"
+#include "messaging/yanit.hpp"
 
 #include <expected>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "printer/yazici_durumu.hpp"
 
-#include "context/host_context.hpp"
 #include "ayarlar/store.hpp"
+#include "context/host_context.hpp"
 #include "printer/windows_printers.hpp"
 
 namespace lumbex {

@@ -1,6 +1,6 @@
 #pragma once
-#include "surucu/powershell.hpp"
 #include "json/value.hpp"
+#include "surucu/powershell.hpp"
 
 #include <array>
 #include <cstdint>

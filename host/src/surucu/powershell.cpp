@@ -1,9 +1,9 @@
 #include "surucu/powershell.hpp"
 
+#include "json/reader.hpp"
 #include "platform/env.hpp"
 #include "platform/os_error.hpp"
 #include "text/utf.hpp"
-#include "json/reader.hpp"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "surucu/selected_windows_printer.hpp"
 
-#include "context/host_context.hpp"
 #include "ayarlar/store.hpp"
+#include "context/host_context.hpp"
 
 namespace lumbex {
 

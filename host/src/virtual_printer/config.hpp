@@ -1,6 +1,6 @@
 #pragma once
-#include "ayarlar/settings_store.hpp"
 #include "ayarlar/records.hpp"
+#include "ayarlar/settings_store.hpp"
 #include "context/sanal_yazici.hpp"
 #include "platform/file_system.hpp"
 

@@ -1,12 +1,12 @@
-#include "context/host_context.hpp"
 #include "yonetim/host_kur.hpp"
 
+#include "context/host_context.hpp"
+#include "json/reader.hpp"
+#include "json/record.hpp"
 #include "yonetim/allowed_list.hpp"
 #include "yonetim/management_guards.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/yonetim_durum.hpp"
-#include "json/reader.hpp"
-#include "json/record.hpp"
 
 namespace lumbex {
 namespace {

@@ -1,13 +1,13 @@
-#include "context/host_context.hpp"
 #include "yonetim/kurulum_esitle.hpp"
 
+#include "context/host_context.hpp"
 #include "platform/env.hpp"
 #include "yonetim/allowed_list.hpp"
 #include "yonetim/management_guards.hpp"
-#include "yonetim/yonetim_durum.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/registration_status.hpp"
 #include "yonetim/tarayici.hpp"
+#include "yonetim/yonetim_durum.hpp"
 
 #include <algorithm>
 

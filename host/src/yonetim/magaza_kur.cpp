@@ -1,6 +1,6 @@
-#include "context/host_context.hpp"
 #include "yonetim/magaza_kur.hpp"
 
+#include "context/host_context.hpp"
 #include "yonetim/management_guards.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/yonetim_durum.hpp"

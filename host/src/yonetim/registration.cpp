@@ -1,6 +1,8 @@
 #include "yonetim/registration.hpp"
 
 #include "ayarlar/store.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/env.hpp"
 #include "platform/process_info.hpp"
@@ -11,8 +13,6 @@
 #include "yonetim/registry_access.hpp"
 #include "yonetim/same_path.hpp"
 #include "yonetim/tarayici.hpp"
-#include "json/reader.hpp"
-#include "json/writer.hpp"
 
 namespace lumbex {
 namespace {

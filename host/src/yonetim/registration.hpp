@@ -1,8 +1,8 @@
 #pragma once
 #include "ayarlar/settings_store.hpp"
+#include "json/value.hpp"
 #include "platform/file_system.hpp"
 #include "platform/registry.hpp"
-#include "json/value.hpp"
 
 #include <cstddef>
 #include <expected>

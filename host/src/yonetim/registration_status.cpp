@@ -1,11 +1,11 @@
 #include "yonetim/registration_status.hpp"
 
+#include "json/reader.hpp"
+#include "json/record.hpp"
 #include "text/path_utf8.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/registry_access.hpp"
 #include "yonetim/same_path.hpp"
-#include "json/reader.hpp"
-#include "json/record.hpp"
 
 namespace lumbex {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
+#include "json/value.hpp"
 #include "platform/file_system.hpp"
 #include "platform/registry.hpp"
 #include "yonetim/tarayici.hpp"
-#include "json/value.hpp"
 
 #include <expected>
 #include <optional>

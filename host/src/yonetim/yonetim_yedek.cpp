@@ -1,12 +1,12 @@
 #include "yonetim/yonetim_yedek.hpp"
 
 #include "ayarlar/store.hpp"
+#include "json/reader.hpp"
+#include "json/record.hpp"
 #include "platform/file_system.hpp"
 #include "text/path_utf8.hpp"
 #include "yonetim/backup_target.hpp"
 #include "yonetim/management_guards.hpp"
-#include "json/reader.hpp"
-#include "json/record.hpp"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "ayarlar/settings_db.hpp"
-#include "ayarlar/store.hpp"
 
+#include "ayarlar/store.hpp"
 #include "platform/file_system.hpp"
 #include "platform/sha256.hpp"
 #include "text/path_utf8.hpp"

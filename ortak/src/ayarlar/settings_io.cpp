@@ -1,7 +1,7 @@
 #include "ayarlar/settings_io.hpp"
 
-#include "ayarlar/store.hpp"
 #include "ayarlar/settings_db.hpp"
+#include "ayarlar/store.hpp"
 
 #include "platform/sha256.hpp"
 

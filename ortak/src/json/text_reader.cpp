@@ -3,9 +3,9 @@
 // just past the byte looked at; a record's own error where reading stopped when it leaves the value),
 // and a nesting limit of 128 levels (the 128th nested array or object is refused). Unlike serde_json,
 // skipped values obey the nesting limit and their strings must be valid UTF-8 too.
-#include "text/utf.hpp"
 #include "json/number.hpp"
 #include "json/reader.hpp"
+#include "text/utf.hpp"
 
 #include <algorithm>
 #include <charconv>

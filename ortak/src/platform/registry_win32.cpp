@@ -1,6 +1,6 @@
 #include "platform/os_error.hpp"
-#include "platform/wide_text_win32.hpp"
 #include "platform/registry.hpp"
+#include "platform/wide_text_win32.hpp"
 
 #include <windows.h>
 

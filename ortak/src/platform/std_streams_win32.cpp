@@ -2,10 +2,10 @@
 
 #include "text/utf.hpp"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
-#include <windows.h>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ayarlar/config_path.hpp"
 #include "ayarlar/lock.hpp"
-#include "store_test_support_system.hpp"
 #include "ayarlar/store.hpp"
+#include "store_test_support_system.hpp"
 #include "support/child_process.hpp"
 #include "support/not_unicode.hpp"
 #include "support/test_paths.hpp"

@@ -1,9 +1,9 @@
 #include <asio/experimental/awaitable_operators.hpp>
 
 #include "baski/bluetooth_print.hpp"
-#include "support/bluetooth_job.hpp"
 #include "device/bluetooth/device_id.hpp"
 #include "support/bluetooth_fixture.hpp"
+#include "support/bluetooth_job.hpp"
 
 namespace lumbex::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "baski/bluetooth_print.hpp"
 #include "baski/qr_bluetooth.hpp"
+#include "support/bluetooth_fixture.hpp"
 #include "support/bluetooth_job.hpp"
 #include "support/test_platform.hpp"
-#include "support/bluetooth_fixture.hpp"
 
 namespace lumbex::testing {
 namespace {

@@ -1,5 +1,5 @@
-#include "printer/goruntu/units.hpp"
 #include "printer/goruntu/placement.hpp"
+#include "printer/goruntu/units.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The record-reading interface over text and over values, with a small record of every field kind.
-#include "support/json_reader_cases.hpp"
 #include "json/codecs.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
 #include "json/writer.hpp"
+#include "support/json_reader_cases.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "baski/bluetooth_print.hpp"
-#include "support/bluetooth_job.hpp"
 #include "device/bluetooth/scan.hpp"
 #include "platform/env.hpp"
+#include "support/bluetooth_fixture.hpp"
+#include "support/bluetooth_job.hpp"
 #include "support/test_files.hpp"
 #include "support/test_paths.hpp"
 #include "text/path_utf8.hpp"
-#include "support/bluetooth_fixture.hpp"
 
 namespace lumbex::testing {
 namespace {

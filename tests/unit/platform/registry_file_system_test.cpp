@@ -1,5 +1,5 @@
-#include "support/scratch_profile.hpp"
 #include "platform/stand_ins/registry_tree.hpp"
+#include "support/scratch_profile.hpp"
 #include "yonetim/registry_access.hpp"
 
 #include <gtest/gtest.h>

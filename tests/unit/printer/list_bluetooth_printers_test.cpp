@@ -1,6 +1,6 @@
 #include "printer/list_bluetooth_printers.hpp"
-#include "support/test_platform.hpp"
 #include "support/bluetooth_fixture.hpp"
+#include "support/test_platform.hpp"
 
 namespace lumbex::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The driver options: the margin syntax, the state read from the properties, the change list,
 // the answer object, the request reader and the meaning of the write script's output.
-#include "surucu/driver_state.hpp"
 #include "json/writer.hpp"
+#include "surucu/driver_state.hpp"
 
 #include <gtest/gtest.h>
 

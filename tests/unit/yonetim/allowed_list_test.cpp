@@ -1,5 +1,5 @@
-#include "yonetim/allowed_list.hpp"
 #include "json/reader.hpp"
+#include "yonetim/allowed_list.hpp"
 
 #include <gtest/gtest.h>
 

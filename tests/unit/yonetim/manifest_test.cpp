@@ -1,5 +1,5 @@
-#include "yonetim/registration.hpp"
 #include "json/reader.hpp"
+#include "yonetim/registration.hpp"
 
 #include <gtest/gtest.h>
 

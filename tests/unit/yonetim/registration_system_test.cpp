@@ -1,15 +1,15 @@
-#include "support/not_unicode.hpp"
-#include "support/scratch_profile.hpp"
-#include "support/special_files.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "platform/file.hpp"
 #include "platform/process_info.hpp"
 #include "platform/sha256.hpp"
+#include "support/not_unicode.hpp"
+#include "support/scratch_profile.hpp"
+#include "support/special_files.hpp"
 #include "text/path_utf8.hpp"
 #include "yonetim/registration.hpp"
 #include "yonetim/registration_status.hpp"
 #include "yonetim/registry_access.hpp"
-#include "json/reader.hpp"
-#include "json/writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // {"answer":"yes","caption":"...","flags":36,"text":"..."}.
 #include "platform/dialogs.hpp"
 
+#include "json/writer.hpp"
 #include "platform/env.hpp"
 #include "platform/file_detail.hpp"
 #include "platform/std_streams.hpp"
 #include "text/utf.hpp"
-#include "json/writer.hpp"
 
 #include <charconv>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "platform/stand_ins/registry_tree.hpp"
 
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/file.hpp"
 #include "text/utf.hpp"
-#include "json/reader.hpp"
-#include "json/writer.hpp"
 
 #include <algorithm>
 #include <cstring>

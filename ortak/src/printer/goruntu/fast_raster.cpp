@@ -1,8 +1,8 @@
 #include "printer/goruntu/fast_raster.hpp"
 
 #include "printer/commands/raster_commands.hpp"
-#include "printer/goruntu/units.hpp"
 #include "printer/goruntu/placement.hpp"
+#include "printer/goruntu/units.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "printer/commands/raster_bands.hpp"
 #include "printer/commands/raster_commands.hpp"
-#include "printer/goruntu/units.hpp"
 #include "printer/goruntu/placement.hpp"
+#include "printer/goruntu/units.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -5,6 +5,7 @@ another host answers meanwhile."""
 import json
 import os
 import random
+import resource
 import select
 import shlex
 import sqlite3
@@ -13,7 +14,7 @@ import subprocess
 import threading
 import time
 
-from hostlib import HOST, ON_WINDOWS, RUNNER, HostTest, base_env, frame, host_path, main, split_frames
+from hostlib import HOST, MIB, ON_WINDOWS, RUNNER, HostTest, base_env, frame, host_path, main, split_frames
 
 MANAGEMENT = ("--yonetim",)
 
@@ -169,6 +170,19 @@ class Pinger:
 
 
 class Backup(HostTest):
+    def make_store(self, padding=0):
+        """The settings store, made by a first run, with a table of `padding` bytes added to it:
+        a larger store that every backup copies whole."""
+        self.run_frames(backup_request(json.dumps({"hedef": "göreli.db"})), args=MANAGEMENT)
+        database = os.path.join(self.config_dir, "zizodu.db")
+        if padding:
+            db = sqlite3.connect(database)
+            db.execute("CREATE TABLE dolgu(veri BLOB)")
+            db.execute("INSERT INTO dolgu VALUES (zeroblob(?))", (padding,))
+            db.commit()
+            db.close()
+        return database
+
     def test_refusals_come_in_order(self):
         target = host_path(os.path.join(self.dir, "yedek.db"))
         run = self.run_frames(backup_request(json.dumps({"hedef": target})))
@@ -335,6 +349,67 @@ class Backup(HostTest):
         self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
         print(f"{made} of {len(targets)} backups made, {planter.rounds} planting rounds, "
               f"{pinger.answered} pings answered")
+
+    def test_a_kill_during_a_backup_leaves_nothing_of_it(self):
+        # A store of 16 MiB takes a good part of a second to copy, check and write.
+        self.make_store(16 * MIB)
+        env = base_env(self.config_dir)
+        target = os.path.join(self.dir, "yedekler", "yedek.db")
+        os.makedirs(os.path.dirname(target))
+        chance, made, killed = random.Random(7), 0, 0
+        for _ in range(12 if ON_WINDOWS else 40):
+            backup = subprocess.Popen(shlex.split(RUNNER) + [HOST, "--yonetim"], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+            backup.stdin.write(frame(backup_request(json.dumps({"hedef": host_path(target)}))))
+            backup.stdin.flush()
+            time.sleep(chance.uniform(0.05, 0.6 if ON_WINDOWS else 0.3))
+            backup.kill()
+            backup.communicate()
+            # Under Wine the server closes the killed process's handles a moment later.
+            deadline = time.monotonic() + 10
+            while ON_WINDOWS and set(os.listdir(os.path.dirname(target))) - {"yedek.db"} and \
+                    time.monotonic() < deadline:
+                time.sleep(0.05)
+            left = os.listdir(os.path.dirname(target))
+            if left == ["yedek.db"]:
+                # The backup was done before the kill: a whole copy, and the next one starts afresh.
+                self.assertEqual(row_of_bytes(target), stored_row(os.path.join(self.config_dir, "zizodu.db")))
+                os.unlink(target)
+                made += 1
+            else:
+                self.assertEqual(left, [])
+                killed += 1
+        self.assertGreater(killed, 0)
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+        print(f"{killed} backups killed, {made} done before the kill, nothing left")
+
+    def test_a_file_size_limit_is_an_error_answer_and_leaves_nothing(self):
+        if ON_WINDOWS:
+            self.skipTest("Windows has no file-size limit of a process")
+        self.make_store(MIB)
+        limit = 200_000
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        target = host_path(os.path.join(self.dir, "yedek.db"))
+        stdin = frame(backup_request(json.dumps({"hedef": target}))) + frame('{"action":"ping","_messageId":"p"}')
+        done = subprocess.run(shlex.split(RUNNER) + [HOST, "--yonetim"], input=stdin, capture_output=True,
+                              env=base_env(self.config_dir), preexec_fn=limited, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        replies = split_frames(done.stdout)
+        self.assertEqual(len(replies), 2)
+        self.assertEqual(json.loads(json.loads(replies[0])["result"]), failure("database or disk is full"))
+        self.assertEqual(json.loads(replies[1])["result"], "pong")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["ayar"])
+
+    def test_a_store_over_the_bound_has_a_text_of_its_own(self):
+        self.make_store(64 * MIB + 1)
+        target = host_path(os.path.join(self.dir, "yedek.db"))
+        run = self.run_frames(backup_request(json.dumps({"hedef": target})), args=MANAGEMENT, timeout=120)
+        self.assertEqual(envelope(run), [
+            failure("Ayarlar yedeklenemeyecek kadar büyük: veritabanı 67108864 bayttan büyük.")])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["ayar"])
 
     def test_a_missing_folder_fails_in_sqlite_and_creates_nothing(self):
         target = host_path(os.path.join(self.dir, "yok", "yedek.db"))

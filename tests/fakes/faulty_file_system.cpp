@@ -1,8 +1,21 @@
 #include "fakes/faulty_file_system.hpp"
 
+#include "platform/folder_detail.hpp"
+
 #include <algorithm>
 
 namespace lumbex::testing {
+namespace {
+
+// The first error code of this platform for what a file system cannot do at all.
+platform::OsError unsupported_error() {
+  for (int code = 1; code < 1000; ++code) {
+    if (platform::OsError{code}.unsupported()) return platform::OsError{code};
+  }
+  return platform::OsError{};
+}
+
+} // namespace
 
 std::expected<std::filesystem::path, platform::OsError> FaultyFileSystem::current_directory() {
   if (step_ == Step::current_directory) return std::unexpected(error_);
@@ -136,7 +149,17 @@ FaultyFileSystem::make_private_folder(const platform::Folder& parent, const std:
     if (collisions_left_ > 0) --collisions_left_;
     return std::unexpected(taken_name_error(parent.path() / name));
   }
-  auto made = real_.make_private_folder(parent, name);
+  std::expected<platform::Folder, platform::OsError> made;
+  if (between_make_and_open_) {
+    std::error_code error;
+    const auto path = parent.path() / name;
+    if (!std::filesystem::create_directory(path, error)) return std::unexpected(platform::OsError{error.value()});
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
+    between_make_and_open_(path);
+    made = platform::detail::open_own_private_folder(parent, name);
+  } else {
+    made = real_.make_private_folder(parent, name);
+  }
   if (made && after_make_folder_) after_make_folder_(parent.path() / name);
   return made;
 }
@@ -149,13 +172,23 @@ std::expected<platform::File, platform::OsError> FaultyFileSystem::create_file_i
   return real_.create_file_in(folder, name);
 }
 
-std::expected<void, platform::OsError> FaultyFileSystem::move_new_entry(const platform::Folder& from,
-                                                                        const std::filesystem::path& from_name,
-                                                                        const platform::Folder& to,
-                                                                        const std::filesystem::path& to_name) {
-  if (before_move_) before_move_(from.path() / from_name, to.path() / to_name);
-  if (step_ == Step::move_entry) return std::unexpected(error_);
-  return real_.move_new_entry(from, from_name, to, to_name);
+std::expected<platform::File, platform::OsError>
+FaultyFileSystem::create_unnamed_file_in(const platform::Folder& folder) {
+  ++creations_;
+  if (before_create_) before_create_(folder.path());
+  if (step_ == Step::create_unnamed) return std::unexpected(error_);
+  if (no_unnamed_files_) return std::unexpected(unsupported_error());
+  auto created = real_.create_unnamed_file_in(folder);
+  if (created && after_create_) after_create_(folder.path());
+  return created;
+}
+
+std::expected<void, platform::OsError> FaultyFileSystem::name_open_file(platform::File& file,
+                                                                        const platform::Folder& folder,
+                                                                        const std::filesystem::path& name) {
+  if (before_name_) before_name_(folder.path() / name);
+  if (step_ == Step::name_file) return std::unexpected(error_);
+  return real_.name_open_file(file, folder, name);
 }
 
 std::expected<void, platform::OsError> FaultyFileSystem::remove_file_in(const platform::Folder& folder,

@@ -25,7 +25,8 @@ public:
     read,
     open_folder,
     make_folder,
-    move_entry,
+    create_unnamed,
+    name_file,
   };
 
   // Fails `step` with `error` (write_nothing: the write takes no byte instead).
@@ -34,6 +35,9 @@ public:
   // The first `count` temporary names meet an existing file or folder (count < 0: every one
   // does), for new files and private folders alike.
   void collide_names(int count) { collisions_left_ = count; }
+  // Files without a name cannot be made here, as on a file system without them: the backup
+  // falls back to a private folder.
+  void no_unnamed_files() { no_unnamed_files_ = true; }
   // Lets writes take at most this many bytes per call.
   void limit_write(std::size_t bytes) { write_limit_ = bytes; }
 
@@ -42,16 +46,24 @@ public:
   void before_create(std::function<void(const std::filesystem::path& path)> act) { before_create_ = std::move(act); }
   // Runs right after a file was created, as another process might act at that moment.
   void after_create(std::function<void(const std::filesystem::path& path)> act) { after_create_ = std::move(act); }
-  // Runs just before a move into place (also a new entry's move between held folders), as
-  // another process might act at that moment.
+  // Runs just before a move into place, as another process might act at that moment.
   void before_move(std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> act) {
     before_move_ = std::move(act);
   }
+  // Runs just before an open file is given its name `to` in a held folder, after everything
+  // before it (the backup's check included), as another process might act at that moment.
+  void before_name(std::function<void(const std::filesystem::path& to)> act) { before_name_ = std::move(act); }
 
   // Runs right after a private folder was made, with its path, as another process might act
   // at that moment.
   void after_make_folder(std::function<void(const std::filesystem::path& path)> act) {
     after_make_folder_ = std::move(act);
+  }
+
+  // Makes each private folder in two steps, as the real one does, and runs `act` in between
+  // with its path: what the real check of the held handle then finds is what `act` left there.
+  void between_make_and_open(std::function<void(const std::filesystem::path& path)> act) {
+    between_make_and_open_ = std::move(act);
   }
 
   int creations() const { return creations_; }
@@ -86,10 +98,9 @@ public:
                                                                          const std::filesystem::path& name) override;
   std::expected<platform::File, platform::OsError> create_file_in(const platform::Folder& folder,
                                                                   const std::filesystem::path& name) override;
-  std::expected<void, platform::OsError> move_new_entry(const platform::Folder& from,
-                                                        const std::filesystem::path& from_name,
-                                                        const platform::Folder& to,
-                                                        const std::filesystem::path& to_name) override;
+  std::expected<platform::File, platform::OsError> create_unnamed_file_in(const platform::Folder& folder) override;
+  std::expected<void, platform::OsError> name_open_file(platform::File& file, const platform::Folder& folder,
+                                                        const std::filesystem::path& name) override;
   std::expected<void, platform::OsError> remove_file_in(const platform::Folder& folder,
                                                         const std::filesystem::path& name) override;
   std::expected<void, platform::OsError> remove_private_folder(const platform::Folder& parent,
@@ -112,6 +123,9 @@ private:
   std::function<void(const std::filesystem::path&)> after_create_;
   std::function<void(const std::filesystem::path&, const std::filesystem::path&)> before_move_;
   std::function<void(const std::filesystem::path&)> after_make_folder_;
+  std::function<void(const std::filesystem::path&)> before_name_;
+  std::function<void(const std::filesystem::path&)> between_make_and_open_;
+  bool no_unnamed_files_ = false;
 };
 
 } // namespace lumbex::testing

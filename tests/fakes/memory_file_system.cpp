@@ -33,6 +33,10 @@ platform::OsError MemoryFileSystem::exists_error() {
   return code_where(&platform::OsError::already_exists);
 }
 
+platform::OsError MemoryFileSystem::unsupported_error() {
+  return code_where(&platform::OsError::unsupported);
+}
+
 bool MemoryFileSystem::call(Step step, const std::string& text) {
   calls.push_back(text);
   if (observe) observe(text);
@@ -58,14 +62,14 @@ std::expected<platform::File, platform::OsError> MemoryFileSystem::create_new_fi
 
 std::expected<std::size_t, platform::OsError> MemoryFileSystem::write_some(platform::File&, std::string_view bytes) {
   if (call(Step::write, "write " + std::to_string(bytes.size()))) return std::unexpected(error);
-  files[open_file_].append(bytes);
+  (open_file_ ? files[*open_file_] : unnamed_bytes_).append(bytes);
   return bytes.size();
 }
 
 std::expected<std::string, platform::OsError> MemoryFileSystem::read_from_start(platform::File&,
                                                                                 std::size_t max_bytes) {
   if (call(Step::read, "read")) return std::unexpected(error);
-  std::string bytes = files[open_file_];
+  std::string bytes = open_file_ ? files[*open_file_] : unnamed_bytes_;
   if (on_read) on_read(bytes);
   return bytes.substr(0, max_bytes);
 }
@@ -186,18 +190,21 @@ std::expected<platform::File, platform::OsError> MemoryFileSystem::create_file_i
   return platform::File();
 }
 
-std::expected<void, platform::OsError> MemoryFileSystem::move_new_entry(const platform::Folder& from,
-                                                                        const std::filesystem::path& from_name,
-                                                                        const platform::Folder& to,
-                                                                        const std::filesystem::path& to_name) {
-  const auto source = real(from.path()) / from_name;
-  const auto target = real(to.path()) / to_name;
-  if (call(Step::move, "move " + path_to_utf8(source) + " -> " + path_to_utf8(target))) return std::unexpected(error);
+std::expected<platform::File, platform::OsError>
+MemoryFileSystem::create_unnamed_file_in(const platform::Folder& folder) {
+  if (call(Step::create_unnamed, "create_unnamed " + path_to_utf8(real(folder.path())))) return std::unexpected(error);
+  open_file_.reset();
+  unnamed_bytes_.clear();
+  return platform::File();
+}
+
+std::expected<void, platform::OsError> MemoryFileSystem::name_open_file(platform::File&, const platform::Folder& folder,
+                                                                        const std::filesystem::path& name) {
+  const auto target = real(folder.path()) / name;
+  if (call(Step::name, "name " + path_to_utf8(target))) return std::unexpected(error);
   if (exists(target)) return std::unexpected(exists_error());
-  auto found = files.find(source);
-  if (found == files.end()) return std::unexpected(not_found_error());
-  files[target] = std::move(found->second);
-  files.erase(source);
+  // A link to the open file: a named one keeps its name too.
+  files[target] = open_file_ ? files[*open_file_] : unnamed_bytes_;
   return {};
 }
 

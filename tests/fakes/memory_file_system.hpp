@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +20,19 @@ namespace lumbex::testing {
 // attributes, the settings lock) fail.
 class MemoryFileSystem final : public platform::FileSystem {
 public:
-  enum class Step { none, open_folder, entry_kind, make_folder, create, write, flush, read, move, remove };
+  enum class Step {
+    none,
+    open_folder,
+    entry_kind,
+    make_folder,
+    create,
+    create_unnamed,
+    write,
+    flush,
+    read,
+    name,
+    remove
+  };
 
   MemoryFileSystem();
 
@@ -43,6 +56,8 @@ public:
   // An error code of this platform for a missing name, and for a taken one.
   static platform::OsError not_found_error();
   static platform::OsError exists_error();
+  // An error code of this platform for what the file system cannot do at all.
+  static platform::OsError unsupported_error();
 
   std::expected<std::filesystem::path, platform::OsError> current_directory() override;
   std::string random_temporary_name() override;
@@ -74,10 +89,9 @@ public:
                                                                          const std::filesystem::path& name) override;
   std::expected<platform::File, platform::OsError> create_file_in(const platform::Folder& folder,
                                                                   const std::filesystem::path& name) override;
-  std::expected<void, platform::OsError> move_new_entry(const platform::Folder& from,
-                                                        const std::filesystem::path& from_name,
-                                                        const platform::Folder& to,
-                                                        const std::filesystem::path& to_name) override;
+  std::expected<platform::File, platform::OsError> create_unnamed_file_in(const platform::Folder& folder) override;
+  std::expected<void, platform::OsError> name_open_file(platform::File& file, const platform::Folder& folder,
+                                                        const std::filesystem::path& name) override;
   std::expected<void, platform::OsError> remove_file_in(const platform::Folder& folder,
                                                         const std::filesystem::path& name) override;
   std::expected<void, platform::OsError> remove_private_folder(const platform::Folder& parent,
@@ -92,7 +106,9 @@ private:
   // The path a folder's entries are kept under: the folder it is the same as, if any.
   std::filesystem::path real(const std::filesystem::path& folder) const;
 
-  std::filesystem::path open_file_;
+  // The last file made: a name in `files`, or none for the unnamed one, whose bytes are apart.
+  std::optional<std::filesystem::path> open_file_;
+  std::string unnamed_bytes_;
   int names_drawn_ = 0;
   std::map<std::filesystem::path, std::uint64_t> identities_;
 };

@@ -86,6 +86,7 @@ StartMode choose_start_mode(const std::vector<std::string>& arguments) {
 
 int run_main() {
   platform::prepare_standard_streams();
+  platform::make_file_size_limit_a_write_error();
 
   // The composition root: every platform object and every piece of process-wide state (the
   // settings store, the recent-job registry, the pre-print state) is built here, once, and lent

@@ -1,5 +1,6 @@
 #include "yonetim/yonetim_yedek.hpp"
 
+#include "ayarlar/sqlite.hpp"
 #include "ayarlar/store.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
@@ -7,8 +8,6 @@
 #include "text/path_utf8.hpp"
 #include "yonetim/backup_target.hpp"
 #include "yonetim/management_guards.hpp"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -32,7 +31,10 @@ constexpr int busy_timeout_ms = 5000;
 // The largest copy of the settings database that a backup holds in memory (its one record is
 // a few kilobytes).
 constexpr std::int64_t max_copy_bytes = 64 * 1024 * 1024;
-// The name of the copy in the private folder until it takes the target's name.
+const std::string too_large_text =
+    "Ayarlar yedeklenemeyecek kadar büyük: veritabanı " + std::to_string(max_copy_bytes) + " bayttan büyük.";
+// The name of the copy in the private folder (on file systems without unnamed files) until it
+// takes the target's name.
 const std::filesystem::path copy_name = "yedek.db";
 // How many fresh names the private folder may find taken before the backup gives up.
 constexpr int private_folder_attempts = 100;
@@ -44,10 +46,16 @@ std::string cannot_open_text(const std::string& target) {
   return "unable to open database: " + target;
 }
 
-// SQLite's words for a write of the copy that failed; the copy is written here, where VACUUM
-// INTO used to write it.
+// SQLite's words for a write of the copy that failed, as for any write of a database file; a
+// write past the process's file-size limit found no room as a full disk does.
 std::string write_failure_text(const platform::OsError& error) {
-  return sqlite3_errstr(error.disk_full() ? SQLITE_FULL : SQLITE_IOERR);
+  return sqlite_write_failure_text(error.disk_full());
+}
+
+// The text of a failure of the in-memory copy: a database that does not fit in the bound has its
+// own, anything else SQLite's.
+std::string copy_failure_text(const SqliteError& error) {
+  return error.full() ? too_large_text : error.message;
 }
 
 // The config path made absolute against the current folder, as the file system reads a
@@ -70,10 +78,11 @@ std::vector<std::string> texts_of(const std::vector<std::filesystem::path>& path
 }
 
 // The copy of the settings database, in memory. Under the settings lock the database is only
-// read: copied page for page into this process's memory, in one read transaction, so nothing
-// outside the settings folder is opened, made or waited for while the lock is held. The lock
-// goes with the connection; VACUUM INTO then writes the copy from that image into another
-// database of this process's memory.
+// read: SQLite's backup calls copy it page for page into this process's memory, in one read
+// transaction, so nothing outside the settings folder is opened, made or waited for while the
+// lock is held. The lock is released with the connection; only then does VACUUM INTO write the
+// copy from that image into a second database of this process's memory, whose bytes are the
+// backup. A store larger than the bound fills either memory database and is told so.
 std::expected<std::string, std::string> copy_of_settings_db(SettingsStore& settings,
                                                             const std::filesystem::path& config_path) {
   auto image = SqliteMemoryDatabase::create(max_copy_bytes);
@@ -85,13 +94,13 @@ std::expected<std::string, std::string> copy_of_settings_db(SettingsStore& setti
     if (!lock) return std::unexpected(lock.error());
     auto db = settings.open_database(config_path, *lock);
     if (!db) return std::unexpected(db.error());
-    if (auto read = image->copy_from(*db); !read) return std::unexpected(read.error().message);
+    if (auto read = image->copy_from(*db); !read) return std::unexpected(copy_failure_text(read.error()));
   }
-  // The target travels as a bound parameter, never as part of the SQL text.
+  // The second memory database's URI travels as a bound parameter, never as part of the SQL text.
   auto vacuum = image->connection().prepare("VACUUM INTO ?1");
   if (!vacuum) return std::unexpected(vacuum.error().message);
   if (auto bound = vacuum->bind_text(1, copy->uri()); !bound) return std::unexpected(bound.error().message);
-  if (auto done = vacuum->execute(); !done) return std::unexpected(done.error().message);
+  if (auto done = vacuum->execute(); !done) return std::unexpected(copy_failure_text(done.error()));
   auto bytes = copy->bytes();
   if (!bytes) return std::unexpected(bytes.error().message);
   return std::move(*bytes);
@@ -123,8 +132,31 @@ bool is_store_file(platform::FileSystem& fs, const platform::Folder& folder, con
                              [&](const auto& file) { return fs.same_entry_name(file.filename(), name); });
 }
 
-// The folder made for the copy in the target's folder, and the copy in it until it has moved
-// out: both are removed when this goes away, through the held folders.
+// Writes the copy to the open file, flushes it to the disk and checks it as read back through
+// the same handle.
+std::expected<void, std::string> write_and_check(platform::FileSystem& fs, platform::File& file,
+                                                 std::string_view copy) {
+  std::string_view rest = copy;
+  while (!rest.empty()) {
+    auto written = fs.write_some(file, rest);
+    if (!written) {
+      if (written.error().interrupted()) continue;
+      return std::unexpected(write_failure_text(written.error()));
+    }
+    if (*written == 0) return std::unexpected(write_failure_text(platform::OsError{}));
+    rest.remove_prefix(*written);
+  }
+  if (auto flushed = fs.flush_file(file); !flushed) return std::unexpected(write_failure_text(flushed.error()));
+  // One byte past the copy tells a file that grew since.
+  auto read_back = fs.read_from_start(file, copy.size() + 1);
+  if (!read_back) return std::unexpected(write_failure_text(read_back.error()));
+  return check_copy(*read_back, copy);
+}
+
+// The folder made for the copy in the target's folder on a file system that cannot make a file
+// without a name, and the copy's name in it: both are removed when this goes away, through the
+// held folders. The copy itself is named from its open handle, so nothing put under its name
+// in here is ever what takes the target's name.
 class PrivateFolder {
 public:
   PrivateFolder(platform::FileSystem& fs, const platform::Folder& parent, std::filesystem::path name,
@@ -137,34 +169,11 @@ public:
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
-  // Writes the copy to a new file in the folder, flushes it to the disk and checks it as read
-  // back through the same handle; the file is closed on return.
-  std::expected<void, std::string> write_copy(std::string_view copy, const std::string& target) {
+  // The new file for the copy, open for reading and writing.
+  std::expected<platform::File, platform::OsError> create_copy() {
     auto file = fs_.create_file_in(folder_, copy_name);
-    if (!file) return std::unexpected(cannot_open_text(target));
-    holds_copy_ = true;
-    std::string_view rest = copy;
-    while (!rest.empty()) {
-      auto written = fs_.write_some(*file, rest);
-      if (!written) {
-        if (written.error().interrupted()) continue;
-        return std::unexpected(write_failure_text(written.error()));
-      }
-      if (*written == 0) return std::unexpected(write_failure_text(platform::OsError{}));
-      rest.remove_prefix(*written);
-    }
-    if (auto flushed = fs_.flush_file(*file); !flushed) return std::unexpected(write_failure_text(flushed.error()));
-    // One byte past the copy tells a file that grew since.
-    auto read_back = fs_.read_from_start(*file, copy.size() + 1);
-    if (!read_back) return std::unexpected(write_failure_text(read_back.error()));
-    return check_copy(*read_back, copy);
-  }
-
-  // Gives the copy the target's name in `to`, never over anything that stands there.
-  std::expected<void, platform::OsError> move_copy(const platform::Folder& to, const std::filesystem::path& name) {
-    auto moved = fs_.move_new_entry(folder_, copy_name, to, name);
-    if (moved) holds_copy_ = false;
-    return moved;
+    if (file) holds_copy_ = true;
+    return file;
   }
 
 private:
@@ -187,6 +196,27 @@ std::expected<std::unique_ptr<PrivateFolder>, platform::OsError> make_private_fo
     if (!last.already_exists()) break;
   }
   return std::unexpected(last);
+}
+
+// Where the copy is written until it takes the target's name: a file without a name in the
+// target's folder, which leaves nothing behind however the process ends; on a file system that
+// cannot make one, a file in a private folder made there, which a kill leaves behind. The
+// file is held open from its creation to its naming, so the file checked is the file named.
+struct CopyFile {
+  std::unique_ptr<PrivateFolder> workspace;
+  // Declared last: closed before the private folder goes.
+  platform::File file;
+};
+
+std::expected<CopyFile, platform::OsError> create_copy_file(platform::FileSystem& fs, const platform::Folder& folder) {
+  auto unnamed = fs.create_unnamed_file_in(folder);
+  if (unnamed) return CopyFile{nullptr, std::move(*unnamed)};
+  if (!unnamed.error().unsupported()) return std::unexpected(unnamed.error());
+  auto workspace = make_private_folder(fs, folder);
+  if (!workspace) return std::unexpected(workspace.error());
+  auto file = (*workspace)->create_copy();
+  if (!file) return std::unexpected(file.error());
+  return CopyFile{std::move(*workspace), std::move(*file)};
 }
 
 } // namespace
@@ -245,14 +275,14 @@ OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& 
       }))
     return std::unexpected(not_new_text);
 
-  // The copy is made and checked in a folder of our own, which nobody else can enter, and only
-  // then takes the target's name; whatever fails on the way, the folder and what is in it go.
-  auto workspace = make_private_folder(fs, *folder);
-  if (!workspace) return std::unexpected(cannot_open_text(target));
-  if (auto written = (*workspace)->write_copy(*copy, target); !written) return std::unexpected(written.error());
-  if (auto moved = (*workspace)->move_copy(*folder, name); !moved) {
+  // The copy is made where no other process can reach it by a name, checked, and only then is
+  // that very file given the target's name; whatever fails on the way, nothing of it stays.
+  auto copy_file = create_copy_file(fs, *folder);
+  if (!copy_file) return std::unexpected(cannot_open_text(target));
+  if (auto written = write_and_check(fs, copy_file->file, *copy); !written) return std::unexpected(written.error());
+  if (auto named = fs.name_open_file(copy_file->file, *folder, name); !named) {
     // Anything that took the name meanwhile stays as it is.
-    if (moved.error().already_exists()) return std::unexpected(not_new_text);
+    if (named.error().already_exists()) return std::unexpected(not_new_text);
     return std::unexpected(cannot_open_text(target));
   }
   return json::Value::object({{"yedek_yolu", target}});

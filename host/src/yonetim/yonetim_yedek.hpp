@@ -11,10 +11,10 @@
 
 namespace lumbex {
 
-// yonetim_yedek: in the management process, copies zizodu.db with VACUUM INTO into memory under
-// the settings lock, then writes the copy to the new file named by `hedef` in `data` and proves
-// it with quick_check; {"yedek_yolu": hedef} on success. The settings store and the file
-// operations are the context's.
+// yonetim_yedek: in the management process, copies zizodu.db into memory under the settings
+// lock, then writes the copy to the new file named by `hedef` in `data` and proves it with
+// quick_check; {"yedek_yolu": hedef} on success. The settings store and the file operations are
+// the context's.
 OperationOutcome backup_settings_db(HostContext& ctx, std::optional<std::string> data);
 
 // The target of a backup request: `hedef` of the JSON object in `data` (other members are
@@ -23,12 +23,17 @@ OperationOutcome backup_settings_db(HostContext& ctx, std::optional<std::string>
 std::expected<std::string, std::string> read_backup_target(std::string_view data);
 
 // The backup to a target already read from the request, past the management-process check.
-// The settings lock is held only while VACUUM INTO reads the database into memory. Then,
-// through the given file operations (tests act at each step), the target's folder is opened
-// once and everything else is done relative to it: the copy is written to a private folder made
-// there, read back and checked, and given the target's name without replacing anything. SQLite
-// never opens, makes or deletes a file outside the settings folder. A failure at any step
-// removes the private folder and what is in it, and touches nothing else.
+// The settings lock is held only while SQLite's backup calls copy the database page for page
+// into memory; after its release VACUUM INTO compacts that image into a second in-memory
+// database, whose bytes are the copy (a store of more than 64 MiB is refused with a text of its
+// own). Then, through the given file operations (tests act at each step), the target's folder
+// is opened once and everything else is done relative to it: the copy is written to a file
+// without a name made there (on a file system that cannot make one, a file in a private folder
+// made there that is this user's alone), read back through the same handle and checked, and
+// that open file is given the target's name without replacing anything. SQLite never opens,
+// makes or deletes a file outside the settings folder. A failure at any step leaves nothing of
+// the backup's and touches nothing else; a kill leaves nothing either, but for the private
+// folder of the fallback.
 OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs);
 
 namespace actions {

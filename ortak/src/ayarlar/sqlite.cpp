@@ -34,6 +34,14 @@ void configure_sqlite_once() {
 
 } // namespace
 
+bool SqliteError::full() const {
+  return (code & 0xff) == SQLITE_FULL;
+}
+
+std::string sqlite_write_failure_text(bool no_room) {
+  return sqlite3_errstr(no_room ? SQLITE_FULL : SQLITE_IOERR);
+}
+
 SqliteConnection::~SqliteConnection() {
   close();
 }

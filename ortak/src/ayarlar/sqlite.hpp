@@ -13,7 +13,13 @@ namespace lumbex {
 struct SqliteError {
   int code = 0;
   std::string message;
+  // True when a write found no room: a full disk, or a database at its size limit.
+  bool full() const;
 };
+
+// SQLite's own words for a write that failed: "database or disk is full" when it found no room,
+// "disk I/O error" otherwise.
+std::string sqlite_write_failure_text(bool no_room);
 
 class SqliteStatement;
 

@@ -278,6 +278,7 @@ std::expected<std::unique_ptr<RunningChild>, int> start_child(const ChildCommand
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   // A session of its own, so a process group of its own too: nothing outside the child can join
   // either (a group only from inside its session, a session only by descent).
   ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -21,12 +21,20 @@ struct OsError {
   bool already_exists() const;
   // The call was interrupted before it did anything and may simply be repeated.
   bool interrupted() const;
-  // The disk (or the user's quota on it) is full.
+  // The write found no room: the disk, the user's quota on it or the process's file-size limit
+  // is full.
   bool disk_full() const;
+  // The file system (or the kernel) cannot do what was asked at all.
+  bool unsupported() const;
 };
 
 // The last error of the calling thread as an OsError.
 OsError last_error();
+
+// Makes a write past the process's file-size limit fail with an error (disk_full()) instead of
+// ending the process: on Linux SIGXFSZ is ignored for the whole process (child processes start
+// with its default again); Windows has no such limit. Called once at start-up.
+void make_file_size_limit_a_write_error();
 
 // One open file. Move-only; the handle is closed when the object goes away. Handles are
 // never inherited by child processes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,7 +47,15 @@ bool OsError::interrupted() const {
   return code == EINTR;
 }
 bool OsError::disk_full() const {
-  return code == ENOSPC || code == EDQUOT;
+  return code == ENOSPC || code == EDQUOT || code == EFBIG;
+}
+bool OsError::unsupported() const {
+  // EISDIR: a kernel that does not know O_TMPFILE reads it as O_DIRECTORY.
+  return code == EOPNOTSUPP || code == EISDIR || code == ENOSYS;
+}
+
+void make_file_size_limit_a_write_error() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool File::is_open() const {

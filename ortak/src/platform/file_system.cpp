@@ -111,9 +111,17 @@ std::expected<File, OsError> RealFileSystem::create_file_in(const Folder& folder
   return detail::create_file_in(folder, name);
 }
 
-std::expected<void, OsError> RealFileSystem::move_new_entry(const Folder& from, const std::filesystem::path& from_name,
-                                                            const Folder& to, const std::filesystem::path& to_name) {
-  return detail::move_new_entry(from, from_name, to, to_name);
+std::expected<File, OsError> RealFileSystem::create_unnamed_file_in(const Folder& folder) {
+  constexpr int max_attempts = 64;
+  for (int attempt = 1;; ++attempt) {
+    auto made = detail::create_unnamed_file_in(folder, random_temporary_name());
+    if (made || !made.error().already_exists() || attempt == max_attempts) return made;
+  }
+}
+
+std::expected<void, OsError> RealFileSystem::name_open_file(File& file, const Folder& folder,
+                                                            const std::filesystem::path& name) {
+  return detail::name_open_file(file, folder, name);
 }
 
 std::expected<void, OsError> RealFileSystem::remove_file_in(const Folder& folder, const std::filesystem::path& name) {

@@ -63,8 +63,11 @@ public:
   virtual std::expected<Folder, OsError> make_private_folder(const Folder& parent,
                                                              const std::filesystem::path& name) = 0;
   virtual std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) = 0;
-  virtual std::expected<void, OsError> move_new_entry(const Folder& from, const std::filesystem::path& from_name,
-                                                      const Folder& to, const std::filesystem::path& to_name) = 0;
+  // A file that leaves nothing when closed until it is named; on Windows its stand-in name is a
+  // fresh random_temporary_name() (a taken one is drawn again).
+  virtual std::expected<File, OsError> create_unnamed_file_in(const Folder& folder) = 0;
+  virtual std::expected<void, OsError> name_open_file(File& file, const Folder& folder,
+                                                      const std::filesystem::path& name) = 0;
   virtual std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) = 0;
   virtual std::expected<void, OsError> remove_private_folder(const Folder& parent, const std::filesystem::path& name,
                                                              Folder& folder) = 0;
@@ -104,8 +107,9 @@ public:
   std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std::filesystem::path& name) override;
   std::expected<Folder, OsError> make_private_folder(const Folder& parent, const std::filesystem::path& name) override;
   std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) override;
-  std::expected<void, OsError> move_new_entry(const Folder& from, const std::filesystem::path& from_name,
-                                              const Folder& to, const std::filesystem::path& to_name) override;
+  std::expected<File, OsError> create_unnamed_file_in(const Folder& folder) override;
+  std::expected<void, OsError> name_open_file(File& file, const Folder& folder,
+                                              const std::filesystem::path& name) override;
   std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) override;
   std::expected<void, OsError> remove_private_folder(const Folder& parent, const std::filesystem::path& name,
                                                      Folder& folder) override;

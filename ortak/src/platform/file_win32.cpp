@@ -35,8 +35,13 @@ bool OsError::interrupted() const {
   return false;
 }
 bool OsError::disk_full() const {
-  return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
+  return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == ERROR_FILE_TOO_LARGE;
 }
+bool OsError::unsupported() const {
+  return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
+}
+
+void make_file_size_limit_a_write_error() {}
 
 bool File::is_open() const {
   return handle_ != -1 && handle_ != 0;

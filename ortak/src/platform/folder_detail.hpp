@@ -21,24 +21,45 @@ std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std:
 // Makes the new folder `name` in `parent` that only this user can enter (mode 0700; on Windows
 // a protected DACL with this user alone), and holds it. It is made exclusively (a taken name
 // fails with already_exists(), whatever stands there), then opened without following a link
-// and checked to be an empty folder (elsewhere also this user's); anything else fails and is
-// left alone. On Windows nobody can rename or delete it while it is held; elsewhere work
-// relative to its handle stays in it even when its name is taken away.
+// and checked through the held handle to be an empty folder (elsewhere also this user's, with
+// no access for anyone else: open_own_private_folder); anything else fails and is left alone.
+// On Windows nobody can rename or delete it while it is held; elsewhere work relative to its
+// handle stays in it even when its name is taken away.
 std::expected<Folder, OsError> make_private_folder(const Folder& parent, const std::filesystem::path& name);
+
+// Opens the folder `name` in `parent` without following a link and holds it when it is this
+// user's own, as told through the held handle: empty, owned by this user and with no access
+// for anyone else (on Linux no group or other bits in its mode; on Windows a DACL that grants
+// this user alone). Anything else fails (EPERM, ERROR_ACCESS_DENIED) and is left alone.
+std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name);
 
 // Creates the new file `name` in the folder for reading and writing: exclusively and never
 // through a link, so nothing that stands under the name is ever opened (it fails with
-// already_exists()). On Windows no other handle can open the file while this one is open, and
-// it is closed before move_new_entry gives it its name.
+// already_exists()). On Windows no other handle can open, rename or delete the file while this
+// one is open.
 std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name);
 
-// Gives the file `from_name` of `from` the name `to_name` in `to` without ever replacing
-// anything: when anything at all stands under the new name (a file, a link, dangling or not,
-// a folder, a FIFO), the call fails with already_exists() and that entry stays as it was. On
-// success the file is no longer under `from_name` and its new entry has reached the disk.
-// Windows reaches both names as paths under the folders' full paths.
-std::expected<void, OsError> move_new_entry(const Folder& from, const std::filesystem::path& from_name,
-                                            const Folder& to, const std::filesystem::path& to_name);
+// Creates a new file for reading and writing in the folder that no other process can reach by
+// a name and that leaves nothing behind when it is closed, however the process ends, unless
+// name_open_file named it first. On Linux it has no name at all (O_TMPFILE); a file system that
+// cannot make such a file fails with unsupported(). Windows makes no file without a name: it is
+// made under `stand_in_name` (exclusively; a taken name fails with already_exists()), with a
+// protected DACL that lets this user alone in, held without sharing (nobody else can open,
+// rename or delete it) and marked to be deleted when its handle closes.
+std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path& stand_in_name);
+
+// Gives the open file itself (never whatever stands under a name it had) the new name `name`
+// in the held folder, without ever replacing anything: when anything at all stands under the
+// name (a file, a link, dangling or not, a folder, a FIFO), the call fails with
+// already_exists() and that entry stays as it was. A file that has lost every name of its own
+// (one that was not made unnamed) cannot be named again. On success the new entry has reached
+// the disk, and a file from create_unnamed_file_in stays under `name` when it is closed. Linux
+// links the descriptor itself (linkat with AT_EMPTY_PATH, or its /proc/self/fd link where the
+// kernel asks a privilege for that); the file keeps any name it had. Windows links the handle
+// into the folder's handle (NtSetInformationFile, FileLinkInformation); its stand-in name goes
+// when the handle closes. A file system without links moves it there through its handle instead
+// (FileRenameInformation, never replacing) and it stays.
+std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name);
 
 // Deletes the file `name` in the folder (never what a link there points to).
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,15 +78,22 @@ std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std:
 std::expected<Folder, OsError> make_private_folder(const Folder& parent, const std::filesystem::path& name) {
   // mkdirat never follows a link under the name and fails on anything that stands there.
   if (::mkdirat(fd_of(parent), name.c_str(), 0700) != 0) return std::unexpected(last_error());
-  // Between the creation and the open the name may have been given to something else:
-  // whatever is opened must be a folder (O_NOFOLLOW: not a link to one), this user's and empty.
-  // Anything else is not ours and stays as it is. (Its mode is the 0700 asked for, less the
-  // umask; a file system without permissions, such as FAT, gives every folder its mount's.)
+  // Between the creation and the open the name may have been given to something else: what is
+  // opened is used only when it is ours alone.
+  return open_own_private_folder(parent, name);
+}
+
+std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name) {
+  // O_NOFOLLOW: a link to a folder is not the folder. Everything else is told by the held
+  // handle, so the folder checked is the folder used. (A file system without permissions, such
+  // as FAT, gives every folder its mount's owner and mode, and is used only when those keep
+  // everyone else out.)
   auto folder = open_folder_at(fd_of(parent), name, parent.path() / name, O_NOFOLLOW);
   if (!folder) return std::unexpected(folder.error());
   struct stat st {};
   if (::fstat(fd_of(*folder), &st) != 0) return std::unexpected(last_error());
-  if (st.st_uid != ::geteuid() || !is_empty_folder(fd_of(*folder))) return std::unexpected(OsError{EPERM});
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || !is_empty_folder(fd_of(*folder)))
+    return std::unexpected(OsError{EPERM});
   return folder;
 }
 
@@ -98,20 +106,33 @@ std::expected<File, OsError> create_file_in(const Folder& folder, const std::fil
   return File::adopt(fd);
 }
 
-std::expected<void, OsError> move_new_entry(const Folder& from, const std::filesystem::path& from_name,
-                                            const Folder& to, const std::filesystem::path& to_name) {
-  // Both names are looked up in the held folders, so no link on the way and no folder renamed
-  // or put in place since they were opened can send the file anywhere else.
-  if (::renameat2(fd_of(from), from_name.c_str(), fd_of(to), to_name.c_str(), RENAME_NOREPLACE) != 0) {
-    // File systems without the no-replace rename: a hard link, which never replaces either
-    // and never follows a link under the new name, then the old name goes.
-    if (errno != EINVAL && errno != ENOSYS) return std::unexpected(last_error());
-    if (::linkat(fd_of(from), from_name.c_str(), fd_of(to), to_name.c_str(), 0) != 0)
+std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path&) {
+  // Without O_EXCL, so that it can be linked to a name later. A kernel that does not know
+  // O_TMPFILE sees O_DIRECTORY with O_RDWR (EISDIR); a file system that cannot make one says
+  // EOPNOTSUPP.
+  int fd;
+  do {
+    fd = ::openat(fd_of(folder), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(last_error());
+  return File::adopt(fd);
+}
+
+std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name) {
+  // The link is made to the open file description itself; no name is looked up on its side, so
+  // whatever someone put under a name it had is never what gets the new name. linkat never
+  // replaces anything and never follows a link under the new name.
+  const int fd = static_cast<int>(file.native());
+  if (::linkat(fd, "", fd_of(folder), name.c_str(), AT_EMPTY_PATH) != 0) {
+    // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT;
+    // the descriptor's link in /proc then names the same open file.
+    if (errno != ENOENT && errno != EPERM) return std::unexpected(last_error());
+    const std::string own_link = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, own_link.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
       return std::unexpected(last_error());
-    (void)::unlinkat(fd_of(from), from_name.c_str(), 0);
   }
   // The new entry reaches the disk; a folder that cannot be synced keeps it all the same.
-  (void)::fsync(fd_of(to));
+  (void)::fsync(fd_of(folder));
   return {};
 }
 

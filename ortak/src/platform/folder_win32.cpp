@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <cstddef>
+#include <cstring>
+
 #include <optional>
 #include <string>
 
@@ -104,6 +109,108 @@ private:
   SECURITY_ATTRIBUTES attributes_{};
 };
 
+
+// True when the object behind the handle (opened with READ_CONTROL) belongs to this user and
+// its DACL grants access to this user alone: no NULL DACL (everyone), no entry for anyone else.
+bool is_owner_only(HANDLE handle) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  (void)::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::string user(size, '\0');
+  const bool read = ::GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0;
+  ::CloseHandle(token);
+  if (!read) return false;
+  const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  bool own = owner != nullptr && ::EqualSid(owner, sid) && dacl != nullptr;
+  for (DWORD i = 0; own && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(dacl, i, &ace)) {
+      own = false;
+      break;
+    }
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    // Entries that deny take nothing from the user's own access to hand to anyone else.
+    if (header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
+    own = header->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+          ::EqualSid(reinterpret_cast<PSID>(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart), sid);
+  }
+  ::LocalFree(descriptor);
+  return own;
+}
+
+// What NtSetInformationFile takes to give an open file another name, declared here for the
+// one call that needs it (ntdll's exports, found at run time).
+struct IoStatusBlock {
+  union {
+    LONG status;
+    void* pointer;
+  };
+  ULONG_PTR information;
+};
+
+struct FileNameInformationBuffer {
+  // FILE_LINK_INFORMATION and FILE_RENAME_INFORMATION share this layout.
+  BOOLEAN replace_if_exists;
+  HANDLE root_directory;
+  ULONG file_name_length;
+  WCHAR file_name[1];
+};
+
+constexpr int file_rename_information = 10;
+constexpr int file_link_information = 11;
+constexpr LONG status_success = 0;
+
+// GetProcAddress's result as the function type that any other converts from without a warning.
+using AnyFunction = void (*)();
+AnyFunction any_function(FARPROC found) {
+  return reinterpret_cast<AnyFunction>(found);
+}
+
+using NtSetInformationFileFunction = LONG(WINAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
+using RtlNtStatusToDosErrorFunction = ULONG(WINAPI*)(LONG);
+
+// Names the open file `name` in the folder's handle through NtSetInformationFile (a link or a
+// move), never replacing anything.
+std::expected<void, OsError> set_name_by_handle(HANDLE file, const Folder& folder, const std::filesystem::path& name,
+                                                int information_class) {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return std::unexpected(last_error());
+  const auto set_information =
+      reinterpret_cast<NtSetInformationFileFunction>(any_function(::GetProcAddress(ntdll, "NtSetInformationFile")));
+  const auto to_dos_error =
+      reinterpret_cast<RtlNtStatusToDosErrorFunction>(any_function(::GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+  if (set_information == nullptr || to_dos_error == nullptr) return std::unexpected(OsError{ERROR_NOT_SUPPORTED});
+  const std::wstring& text = name.native();
+  std::string buffer(offsetof(FileNameInformationBuffer, file_name) + text.size() * sizeof(wchar_t), '\0');
+  FileNameInformationBuffer header{};
+  header.replace_if_exists = FALSE;
+  header.root_directory = handle_of(folder);
+  header.file_name_length = static_cast<ULONG>(text.size() * sizeof(wchar_t));
+  std::memcpy(buffer.data(), &header, offsetof(FileNameInformationBuffer, file_name));
+  std::memcpy(buffer.data() + offsetof(FileNameInformationBuffer, file_name), text.data(),
+              text.size() * sizeof(wchar_t));
+  IoStatusBlock status{};
+  const LONG result =
+      set_information(file, &status, buffer.data(), static_cast<ULONG>(buffer.size()), information_class);
+  if (result != status_success) return std::unexpected(OsError{static_cast<int>(to_dos_error(result))});
+  return {};
+}
+
+std::expected<void, OsError> set_delete_on_close(HANDLE file, bool delete_on_close) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = delete_on_close ? TRUE : FALSE;
+  if (!::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+    return std::unexpected(last_error());
+  return {};
+}
+
 } // namespace
 
 namespace detail {
@@ -121,42 +228,68 @@ std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std:
 std::expected<Folder, OsError> make_private_folder(const Folder& parent, const std::filesystem::path& name) {
   OwnerOnlySecurity security;
   if (auto built = security.build(); !built) return std::unexpected(built.error());
-  const auto path = parent.path() / name;
   // CreateDirectoryW fails on any existing name, a link or junction included.
-  if (!::CreateDirectoryW(path.c_str(), security.attributes())) return std::unexpected(last_error());
+  if (!::CreateDirectoryW((parent.path() / name).c_str(), security.attributes())) return std::unexpected(last_error());
+  return open_own_private_folder(parent, name);
+}
+
+std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name) {
   // Held without FILE_SHARE_DELETE: from here on nobody can rename, replace or delete it. What
-  // is opened must be a plain, empty folder (not a reparse point put in place of the one made);
-  // anything else is left alone. With DELETE access it is removed through this handle.
-  auto folder = open_folder_handle(path, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+  // is opened must be a plain folder (not a reparse point put in place of the one made), empty
+  // and this user's alone, as its handle tells; anything else is left alone. With DELETE access
+  // it is removed through this handle.
+  auto folder = open_folder_handle(parent.path() / name,
+                                   DELETE | READ_CONTROL | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, true);
   if (!folder) return std::unexpected(folder.error());
   if (!is_empty_folder(handle_of(*folder))) return std::unexpected(OsError{ERROR_DIR_NOT_EMPTY});
+  if (!is_owner_only(handle_of(*folder))) return std::unexpected(OsError{ERROR_ACCESS_DENIED});
   return folder;
 }
 
 std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) {
-  // CREATE_NEW fails on any existing name, a link included; no sharing while it is open.
-  const HANDLE h = ::CreateFileW((folder.path() / name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  // CREATE_NEW fails on any existing name, a link included; no sharing while it is open. DELETE
+  // access lets name_open_file move it through this handle.
+  const HANDLE h = ::CreateFileW((folder.path() / name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
   return File::adopt(reinterpret_cast<std::intptr_t>(h));
 }
 
-std::expected<void, OsError> move_new_entry(const Folder& from, const std::filesystem::path& from_name,
-                                            const Folder& to, const std::filesystem::path& to_name) {
-  const auto source = from.path() / from_name;
-  const auto target = to.path() / to_name;
-  // A hard link never replaces anything, not even a dangling link: Wine makes it with link(2),
-  // while its no-replace rename looks the name up with stat(2) first and then renames over
-  // whatever stands there unseen (a dangling link, or anything that came in between).
-  if (::CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) {
-    (void)::DeleteFileW(source.c_str());
+std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path& stand_in_name) {
+  OwnerOnlySecurity security;
+  if (auto built = security.build(); !built) return std::unexpected(built.error());
+  const auto path = folder.path() / stand_in_name;
+  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, security.attributes(),
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+  File file = File::adopt(reinterpret_cast<std::intptr_t>(h));
+  // From here on the file goes when its handle closes, also when the process is ended.
+  if (auto marked = set_delete_on_close(h, true); !marked) {
+    // Nobody else could open it meanwhile, so the name still holds this file.
+    file.close();
+    (void)::DeleteFileW(path.c_str());
+    return std::unexpected(marked.error());
+  }
+  return file;
+}
+
+std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name) {
+  const auto h = reinterpret_cast<HANDLE>(file.native());
+  // A link never replaces anything; the stand-in name stays marked and goes with the handle.
+  auto linked = set_name_by_handle(h, folder, name, file_link_information);
+  if (linked) {
+    (void)::FlushFileBuffers(h);
     return {};
   }
-  const OsError error = last_error();
-  // File systems without hard links (FAT): the move without MOVEFILE_REPLACE_EXISTING.
-  if (error.code != ERROR_INVALID_FUNCTION && error.code != ERROR_NOT_SUPPORTED) return std::unexpected(error);
-  if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return std::unexpected(last_error());
+  // File systems without links (FAT): the file itself moves there, and stays.
+  const int code = linked.error().code;
+  if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION && code != ERROR_INVALID_PARAMETER)
+    return std::unexpected(linked.error());
+  if (auto moved = set_name_by_handle(h, folder, name, file_rename_information); !moved)
+    return std::unexpected(moved.error());
+  if (auto kept = set_delete_on_close(h, false); !kept) return std::unexpected(kept.error());
+  (void)::FlushFileBuffers(h);
   return {};
 }
 

@@ -1,6 +1,7 @@
 // Work inside held folders: a folder opened once is the one every later step works in, an
-// open never waits, a private folder is made only under a free name and removed only while it
-// is the one made, and a new entry never replaces anything that stands under its name.
+// open never waits, a private folder is made only under a free name, used only while it is this
+// user's alone and removed only while it is the one made, and an open file is given a name only
+// where nothing stands, itself and not whatever stands under a name it had.
 #include "platform/file_detail.hpp"
 #include "platform/folder_detail.hpp"
 #include "platform/path_syntax.hpp"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 
@@ -171,24 +173,89 @@ TEST(Folder, APrivateFolderIsRemovedOnlyWhileItsNameHoldsIt) {
   EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ozel", "tasinan"}));
 }
 
-// What stands under the new name before the move.
+// A folder that someone else put under the private folder's name is used only when it is this
+// user's alone, as the held handle tells.
+TEST(Folder, OnlyAFolderOfThisUsersOwnIsUsedAsPrivate) {
+  const TempDir tmp;
+  auto parent = platform::detail::open_folder(tmp.path());
+  ASSERT_TRUE(parent);
+  using std::filesystem::perms;
+  struct Case {
+    const char* name;
+    std::function<bool(const std::filesystem::path&)> make;
+    bool used;
+  };
+  const auto folder_with = [](perms mode) {
+    return [mode](const std::filesystem::path& at) {
+      std::filesystem::create_directory(at);
+      std::filesystem::permissions(at, mode);
+      return true;
+    };
+  };
+  std::vector<Case> cases = {
+      {"holding an entry",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directory(at);
+         write_file(at / "icinde", "x");
+         return true;
+       },
+       false},
+      {"a link to a folder",
+       [&](const std::filesystem::path& at) {
+         std::filesystem::create_directory(tmp.path() / "asil");
+         std::error_code error;
+         std::filesystem::create_directory_symlink(tmp.path() / "asil", at, error);
+         return !error;
+       },
+       false},
+  };
+  if (on_windows()) {
+    // A folder made without a DACL of its own inherits its parent's, which lets others in.
+    cases.push_back({"inheriting its parent's access", folder_with(perms::owner_all), false});
+  } else {
+    cases.push_back({"readable by others",
+                     folder_with(perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                 perms::others_exec),
+                     false});
+    cases.push_back({"writable by its group", folder_with(perms::owner_all | perms::group_write), false});
+    cases.push_back({"owner only", folder_with(perms::owner_all), true});
+  }
+  int made = 0;
+  for (const auto& c : cases) {
+    const std::string name = "ozel" + std::to_string(++made);
+    if (!c.make(tmp.path() / name)) continue;
+    const auto listing = names_in(tmp.path());
+    auto opened = platform::detail::open_own_private_folder(*parent, name);
+    EXPECT_EQ(opened.has_value(), c.used) << c.name;
+    if (opened) opened->close();
+    EXPECT_EQ(names_in(tmp.path()), listing) << c.name;
+  }
+}
+
+// What stands under the new name before the open file is named.
 enum class Taken { nothing, file, link_to_file, dangling_link, hard_link, fifo, folder };
 
-struct MoveCase {
+struct NameCase {
   const char* name;
   Taken taken;
+  // A file without a name, or one made under a name in another folder.
+  bool unnamed;
 };
 
-class MoveNewEntry : public ::testing::TestWithParam<MoveCase> {};
+class NameOpenFile : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(MoveNewEntry, NeverReplacesAnything) {
+TEST_P(NameOpenFile, NamesTheOpenFileItselfAndNeverReplacesAnything) {
   const auto& c = GetParam();
   const TempDir tmp;
   std::filesystem::create_directory(tmp.path() / "ozel");
   auto from = platform::detail::open_folder(tmp.path() / "ozel");
   auto to = platform::detail::open_folder(tmp.path());
   ASSERT_TRUE(from && to);
-  write_file(tmp.path() / "ozel" / "kopya", "kopya");
+  auto file = c.unnamed ? platform::detail::create_unnamed_file_in(*to, ".tmpYENI")
+                        : platform::detail::create_file_in(*from, "kopya");
+  if (!file && file.error().unsupported()) GTEST_SKIP() << "no files without a name here";
+  ASSERT_TRUE(file) << file.error().message();
+  ASSERT_TRUE(platform::detail::write_some(*file, "kopya"));
   write_file(tmp.path() / "baskasinin", "baskasinin");
   const auto target = tmp.path() / "hedef";
   std::error_code error;
@@ -222,29 +289,124 @@ TEST_P(MoveNewEntry, NeverReplacesAnything) {
   };
   const auto content = content_of();
 
-  auto moved = bounded([&] { return platform::detail::move_new_entry(*from, "kopya", *to, "hedef"); }, target);
+  auto named = bounded([&] { return platform::detail::name_open_file(*file, *to, "hedef"); }, target);
+  file->close();
+  // A file made unnamed leaves nothing but the name it was given.
+  std::vector<std::string> listing = {"baskasinin", "hedef", "ozel"};
   if (c.taken == Taken::nothing) {
-    ASSERT_TRUE(moved) << moved.error().message();
+    ASSERT_TRUE(named) << named.error().message();
     EXPECT_EQ(read_file(target), "kopya");
-    EXPECT_TRUE(names_in(tmp.path() / "ozel").empty());
+    EXPECT_EQ(names_in(tmp.path()), listing);
     return;
   }
-  ASSERT_FALSE(moved);
-  EXPECT_TRUE(moved.error().already_exists()) << moved.error().message();
+  ASSERT_FALSE(named);
+  EXPECT_TRUE(named.error().already_exists()) << named.error().message();
   EXPECT_EQ(std::filesystem::symlink_status(target).type(), kind);
   EXPECT_EQ(content_of(), content);
   EXPECT_EQ(read_file(tmp.path() / "baskasinin"), "baskasinin");
-  EXPECT_EQ(read_file(tmp.path() / "ozel" / "kopya"), "kopya");
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "hic-yok"));
+  if (kind != std::filesystem::file_type::symlink) {
+    EXPECT_EQ(names_in(tmp.path()), listing);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, MoveNewEntry,
-                         ::testing::Values(MoveCase{"nothing", Taken::nothing}, MoveCase{"file", Taken::file},
-                                           MoveCase{"link_to_file", Taken::link_to_file},
-                                           MoveCase{"dangling_link", Taken::dangling_link},
-                                           MoveCase{"hard_link", Taken::hard_link}, MoveCase{"fifo", Taken::fifo},
-                                           MoveCase{"folder", Taken::folder}),
-                         [](const auto& test) { return std::string(test.param.name); });
+std::vector<NameCase> name_cases() {
+  const std::pair<const char*, Taken> taken[] = {{"nothing", Taken::nothing},
+                                                 {"file", Taken::file},
+                                                 {"link_to_file", Taken::link_to_file},
+                                                 {"dangling_link", Taken::dangling_link},
+                                                 {"hard_link", Taken::hard_link},
+                                                 {"fifo", Taken::fifo},
+                                                 {"folder", Taken::folder}};
+  std::vector<NameCase> out;
+  for (bool unnamed : {true, false}) {
+    for (const auto& [name, what] : taken)
+      out.push_back({name, what, unnamed});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, NameOpenFile, ::testing::ValuesIn(name_cases()), [](const auto& test) {
+  return std::string(test.param.name) + (test.param.unnamed ? "_unnamed" : "_named");
+});
+
+TEST(Folder, AnUnnamedFileLeavesNothingWhenClosed) {
+  const TempDir tmp;
+  auto folder = platform::detail::open_folder(tmp.path());
+  ASSERT_TRUE(folder);
+  auto file = platform::detail::create_unnamed_file_in(*folder, ".tmpYENI");
+  if (!file && file.error().unsupported()) GTEST_SKIP() << "no files without a name here";
+  ASSERT_TRUE(file) << file.error().message();
+  ASSERT_TRUE(platform::detail::write_some(*file, "kopya"));
+  EXPECT_EQ(platform::detail::read_from_start(*file, 100), "kopya");
+  if (on_windows()) {
+    // Its stand-in name is held: nobody else can open, rename or delete it.
+    EXPECT_FALSE(read_file(tmp.path() / ".tmpYENI"));
+    std::error_code error;
+    std::filesystem::rename(tmp.path() / ".tmpYENI", tmp.path() / "kacirilan", error);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(std::filesystem::remove(tmp.path() / ".tmpYENI", error));
+  } else {
+    EXPECT_TRUE(names_in(tmp.path()).empty());
+  }
+  file->close();
+  EXPECT_TRUE(names_in(tmp.path()).empty());
+}
+
+// The file named is the open file, whatever stands under the name it was made by: a file put
+// in its place after it was written is never what takes the new name, and a file whose names
+// were all taken away is not named again.
+TEST(Folder, TheNameGoesToTheOpenFileNotToWhatStandsUnderItsOldName) {
+  if (on_windows()) GTEST_SKIP() << "a file held open cannot be renamed or removed on Windows";
+  const TempDir tmp;
+  std::filesystem::create_directory(tmp.path() / "ozel");
+  auto from = platform::detail::open_folder(tmp.path() / "ozel");
+  auto to = platform::detail::open_folder(tmp.path());
+  ASSERT_TRUE(from && to);
+  write_file(tmp.path() / "baskasinin", "baskasinin");
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& copy)> swap;
+    bool named;
+  };
+  const Case cases[] = {
+      {"renamed, a file in its place",
+       [&](const std::filesystem::path& copy) {
+         std::filesystem::rename(copy, tmp.path() / "ozel" / "kacirilan");
+         write_file(copy, "sahte");
+       },
+       true},
+      {"removed, a hard link in its place",
+       [&](const std::filesystem::path& copy) {
+         std::filesystem::remove(copy);
+         std::filesystem::create_hard_link(tmp.path() / "baskasinin", copy);
+       },
+       false},
+      {"removed, a link in its place",
+       [&](const std::filesystem::path& copy) {
+         std::filesystem::remove(copy);
+         std::filesystem::create_symlink(tmp.path() / "baskasinin", copy);
+       },
+       false},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    const std::string copy_name = "kopya" + std::to_string(++round);
+    const std::string target_name = "hedef" + std::to_string(round);
+    auto file = platform::detail::create_file_in(*from, copy_name);
+    ASSERT_TRUE(file) << file.error().message();
+    ASSERT_TRUE(platform::detail::write_some(*file, "kopya"));
+    c.swap(tmp.path() / "ozel" / copy_name);
+    auto named = platform::detail::name_open_file(*file, *to, target_name);
+    EXPECT_EQ(named.has_value(), c.named) << c.name;
+    if (c.named) {
+      EXPECT_EQ(read_file(tmp.path() / target_name), "kopya") << c.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(tmp.path() / target_name)) << c.name;
+    }
+    EXPECT_EQ(read_file(tmp.path() / "baskasinin"), "baskasinin") << c.name;
+  }
+}
 
 } // namespace
 } // namespace lumbex::testing

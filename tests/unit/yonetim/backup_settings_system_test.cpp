@@ -1,8 +1,9 @@
 // The settings backup against a real settings folder: the store's own files are never a
 // target, whatever the spelling; the settings lock is held for the read of the database alone;
-// the copy is made in a private folder of the backup's own and takes the target's name only
-// where nothing stands; and a failure at any step leaves nothing of the backup's behind while
-// never touching what someone else put there, at the target, beside it or anywhere else.
+// the copy is made without a name (or, on a file system without unnamed files, in a private
+// folder of the backup's own), and the very file checked takes the target's name, only where
+// nothing stands; a failure at any step leaves nothing of the backup's behind while never
+// touching what someone else put there, at the target, beside it or anywhere else.
 #include "ayarlar/store.hpp"
 #include "fakes/faulty_file_system.hpp"
 #include "platform/path_syntax.hpp"
@@ -212,28 +213,67 @@ TEST_F(Backup, WhatExistsUnderTheTargetIsRefusedAndLeftAsItIs) {
 }
 
 TEST_F(Backup, TheSettingsLockIsFreeAtEveryStepOnTheTargetsSide) {
+  for (bool unnamed : {true, false}) {
+    FaultyFileSystem fs;
+    if (!unnamed) fs.no_unnamed_files();
+    std::vector<std::string> held_at;
+    auto probe = [&](const char* step) {
+      if (!lock_is_free(lock_file())) held_at.emplace_back(step);
+    };
+    bool made = false;
+    fs.after_make_folder([&](const std::filesystem::path&) {
+      made = true;
+      probe("private folder made");
+    });
+    fs.before_create([&](const std::filesystem::path&) { probe("copy created"); });
+    fs.before_name([&](const std::filesystem::path&) { probe("copy named"); });
+    const auto target = tmp.path() / (unnamed ? "yedek.db" : "ikinci.db");
+    auto result = backup_settings_to(store, text_of(target), fs);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(held_at.empty()) << "held when: " << held_at.front();
+    EXPECT_EQ(made, !unnamed);
+    EXPECT_TRUE(lock_is_free(lock_file()));
+  }
+}
+
+// Until it is checked, the copy has no name that another process could reach: on Linux none at
+// all; on Windows a stand-in name that nobody else can open, rename or delete, which goes with
+// the handle.
+TEST_F(Backup, TheCopyHasNoNameAnyoneCanReachUntilItIsChecked) {
   FaultyFileSystem fs;
-  std::vector<std::string> held_at;
-  auto probe = [&](const char* step) {
-    if (!lock_is_free(lock_file())) held_at.emplace_back(step);
-  };
-  std::filesystem::path made;
-  fs.after_make_folder([&](const std::filesystem::path& path) {
-    made = path;
-    probe("private folder made");
+  std::vector<std::string> at_the_name;
+  std::vector<std::string> reached;
+  fs.before_name([&](const std::filesystem::path& to) {
+    EXPECT_EQ(to, tmp.path() / "yedek.db");
+    at_the_name = names_in(tmp.path());
+    for (const auto& name : at_the_name) {
+      if (name == "ayar") continue;
+      const auto path = tmp.path() / name;
+      std::error_code error;
+      if (read_file(path)) reached.push_back("read " + name);
+      std::filesystem::rename(path, tmp.path() / "kacirilan", error);
+      if (!error) reached.push_back("renamed " + name);
+      if (std::filesystem::remove(path, error)) reached.push_back("removed " + name);
+    }
   });
-  fs.before_create([&](const std::filesystem::path&) { probe("copy created"); });
-  fs.before_move([&](const std::filesystem::path&, const std::filesystem::path&) { probe("copy moved"); });
   const auto target = tmp.path() / "yedek.db";
   auto result = backup_settings_to(store, text_of(target), fs);
   ASSERT_TRUE(result) << result.error();
-  EXPECT_TRUE(held_at.empty()) << "held when: " << held_at.front();
-  EXPECT_FALSE(made.empty());
-  EXPECT_TRUE(lock_is_free(lock_file()));
+  EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", text_of(target)}}));
+  EXPECT_TRUE(reached.empty()) << reached.front();
+  if (platform::native_path_syntax() == PathSyntax::posix) {
+    EXPECT_EQ(at_the_name, std::vector<std::string>{"ayar"});
+  } else {
+    EXPECT_EQ(at_the_name.size(), 2u);
+  }
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar", "yedek.db"}));
+  expect_backup_of_store(text_of(target));
+  expect_store_untouched("backup made");
 }
 
-TEST_F(Backup, TheCopyIsMadeInAPrivateFolderThatDoesNotStay) {
+TEST_F(Backup, WithoutUnnamedFilesTheCopyIsMadeInAPrivateFolderThatDoesNotStay) {
   FaultyFileSystem fs;
+  fs.no_unnamed_files();
   std::filesystem::path made;
   std::vector<std::string> inside;
   fs.after_make_folder([&](const std::filesystem::path& path) {
@@ -245,8 +285,7 @@ TEST_F(Backup, TheCopyIsMadeInAPrivateFolderThatDoesNotStay) {
       EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_all);
     }
   });
-  fs.before_move([&](const std::filesystem::path& from, const std::filesystem::path& to) {
-    EXPECT_EQ(from.parent_path(), made);
+  fs.before_name([&](const std::filesystem::path& to) {
     EXPECT_EQ(to, tmp.path() / "yedek.db");
     // On Windows the held folder cannot be opened to be listed (it shares no deletion).
     inside =
@@ -334,7 +373,7 @@ TEST_P(BackupPlanted, WhatTakesTheTargetsNameStaysAndTheBackupIsRefused) {
     was = snapshot(target());
   };
   if (c.at_the_final_step) {
-    fs.before_move([&](const std::filesystem::path&, const std::filesystem::path&) { act(); });
+    fs.before_name([&](const std::filesystem::path&) { act(); });
   } else {
     act();
   }
@@ -359,7 +398,7 @@ std::vector<PlantCase> plant_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, BackupPlanted, ::testing::ValuesIn(plant_cases()), [](const auto& test) {
-  return std::string(name_of(test.param.planted)) + (test.param.at_the_final_step ? "_at_the_move" : "_before");
+  return std::string(name_of(test.param.planted)) + (test.param.at_the_final_step ? "_at_the_naming" : "_before");
 });
 
 class BackupBeside : public BackupPlanted {};
@@ -387,7 +426,7 @@ TEST_P(BackupBeside, WhatStandsAtTheSideFileNamesIsNeverTouched) {
     }
   };
   if (c.at_the_final_step) {
-    fs.after_make_folder([&](const std::filesystem::path&) { act(); });
+    fs.before_name([&](const std::filesystem::path&) { act(); });
   } else {
     act();
   }
@@ -414,6 +453,98 @@ INSTANTIATE_TEST_SUITE_P(Planted, BackupBeside, ::testing::ValuesIn(plant_cases(
   return std::string(name_of(test.param.planted)) + (test.param.at_the_final_step ? "_while_running" : "_before");
 });
 
+// A process of the same user swaps the checked copy in the private folder for something of its
+// own between the check and the naming: what takes the target's name is the checked copy, or
+// nothing, never what was put there. On Windows the held copy can be neither renamed nor
+// removed.
+TEST_F(Backup, ACopySwappedAfterItsCheckIsNeverWhatTakesTheName) {
+  write_file(tmp.path() / "baskasinin.txt", "baskasinin icerigi");
+  struct Case {
+    const char* name;
+    std::function<bool(const std::filesystem::path& copy)> swap;
+  };
+  const auto victim = tmp.path() / "baskasinin.txt";
+  const Case cases[] = {
+      {"renamed, a file in its place",
+       [](const std::filesystem::path& copy) {
+         std::error_code error;
+         std::filesystem::rename(copy, copy.parent_path() / "kacirilan", error);
+         if (error) return false;
+         write_file(copy, "sahte");
+         return true;
+       }},
+      {"removed, a file in its place",
+       [](const std::filesystem::path& copy) {
+         std::error_code error;
+         if (!std::filesystem::remove(copy, error)) return false;
+         write_file(copy, "sahte");
+         return true;
+       }},
+      {"removed, a link in its place",
+       [&](const std::filesystem::path& copy) {
+         std::error_code error;
+         if (!std::filesystem::remove(copy, error)) return false;
+         std::filesystem::create_symlink(victim, copy, error);
+         return !error;
+       }},
+      {"removed, a hard link in its place",
+       [&](const std::filesystem::path& copy) {
+         std::error_code error;
+         if (!std::filesystem::remove(copy, error)) return false;
+         std::filesystem::create_hard_link(victim, copy, error);
+         return !error;
+       }},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    FaultyFileSystem fs;
+    fs.no_unnamed_files();
+    std::filesystem::path made;
+    fs.after_make_folder([&](const std::filesystem::path& path) { made = path; });
+    bool swapped = false;
+    fs.before_name([&](const std::filesystem::path&) { swapped = c.swap(made / "yedek.db"); });
+    const auto target = tmp.path() / ("yedek" + std::to_string(++round) + ".db");
+    auto result = backup_settings_to(store, text_of(target), fs);
+    if (platform::native_path_syntax() == PathSyntax::windows) {
+      EXPECT_FALSE(swapped) << c.name;
+    }
+    if (result) {
+      expect_backup_of_store(text_of(target));
+    } else {
+      EXPECT_EQ(result.error(), "unable to open database: " + text_of(target)) << c.name;
+      EXPECT_FALSE(std::filesystem::exists(target)) << c.name;
+    }
+    EXPECT_EQ(read_file(victim), "baskasinin icerigi") << c.name;
+  }
+}
+
+// A folder that a process of the same user put in place of the private folder, between its
+// making and its opening, is used only when it is this user's alone: one that others can enter
+// is refused and left as it is, and nothing is written into it.
+TEST_F(Backup, AFolderPutInPlaceOfThePrivateFolderIsNotUsedUnlessItIsOwnerOnly) {
+  if (platform::native_path_syntax() == PathSyntax::windows)
+    GTEST_SKIP() << "the held private folder is told by its DACL: see the platform's folder tests";
+  FaultyFileSystem fs;
+  fs.no_unnamed_files();
+  std::filesystem::path swapped;
+  fs.between_make_and_open([&](const std::filesystem::path& path) {
+    std::filesystem::rename(path, tmp.path() / "kacirilan");
+    std::filesystem::create_directory(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+    swapped = path;
+  });
+  const auto target = tmp.path() / "yedek.db";
+  auto result = backup_settings_to(store, text_of(target), fs);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "unable to open database: " + text_of(target));
+  ASSERT_FALSE(swapped.empty());
+  EXPECT_TRUE(names_in(swapped).empty());
+  EXPECT_FALSE(std::filesystem::exists(target));
+  expect_store_untouched("a folder of others");
+}
+
 TEST_F(Backup, ARenamedPrivateFolderCannotSendTheCopyElsewhere) {
   // Someone renames the private folder and puts a link to a folder of theirs under its name:
   // the copy is still made in the folder made (which they cannot enter), and their folder and
@@ -422,6 +553,7 @@ TEST_F(Backup, ARenamedPrivateFolderCannotSendTheCopyElsewhere) {
   const auto decoy = tmp.path() / "tuzak";
   std::filesystem::create_directory(decoy);
   FaultyFileSystem fs;
+  fs.no_unnamed_files();
   std::filesystem::path made;
   bool pinned = false;
   bool replaced = false;
@@ -464,6 +596,7 @@ TEST_F(Backup, AFailureAtAnyStepLeavesNothingBehind) {
   const StepCase cases[] = {
       {"open_folder", FaultyFileSystem::Step::open_folder, denied, cannot_open},
       {"entry_kind", FaultyFileSystem::Step::entry_kind, denied, not_new},
+      {"create_unnamed", FaultyFileSystem::Step::create_unnamed, denied, cannot_open},
       {"make_folder", FaultyFileSystem::Step::make_folder, denied, cannot_open},
       {"create", FaultyFileSystem::Step::create, denied, cannot_open},
       {"write", FaultyFileSystem::Step::write, denied, "disk I/O error"},
@@ -472,15 +605,22 @@ TEST_F(Backup, AFailureAtAnyStepLeavesNothingBehind) {
       {"write_nothing", FaultyFileSystem::Step::write_nothing, denied, "disk I/O error"},
       {"flush", FaultyFileSystem::Step::flush, denied, "disk I/O error"},
       {"read", FaultyFileSystem::Step::read, denied, "disk I/O error"},
-      {"move_entry", FaultyFileSystem::Step::move_entry, denied, cannot_open},
+      {"name_file", FaultyFileSystem::Step::name_file, denied, cannot_open},
   };
-  for (const auto& c : cases) {
-    FaultyFileSystem fs(c.step, c.error);
-    auto result = backup_settings_to(store, text_of(target), fs);
-    ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), c.reply) << c.name;
-    EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar"})) << c.name;
-    expect_store_untouched(c.name);
+  // Each step with the copy made without a name, and again in a private folder.
+  for (bool unnamed : {true, false}) {
+    for (const auto& c : cases) {
+      const bool private_only =
+          c.step == FaultyFileSystem::Step::make_folder || c.step == FaultyFileSystem::Step::create;
+      if (unnamed && private_only) continue;
+      FaultyFileSystem fs(c.step, c.error);
+      if (!unnamed) fs.no_unnamed_files();
+      auto result = backup_settings_to(store, text_of(target), fs);
+      ASSERT_FALSE(result) << c.name;
+      EXPECT_EQ(result.error(), c.reply) << c.name;
+      EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar"})) << c.name;
+      expect_store_untouched(c.name);
+    }
   }
 }
 
@@ -501,12 +641,14 @@ TEST_F(Backup, ATargetThatCannotBeMadeIsToldInSqlitesWordsAndNothingIsMade) {
 TEST_F(Backup, TakenNamesOfThePrivateFolderAreSkippedUpToALimit) {
   const auto target = tmp.path() / "yedek.db";
   FaultyFileSystem fs;
+  fs.no_unnamed_files();
   fs.collide_names(5);
   auto result = backup_settings_to(store, text_of(target), fs);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar", "yedek.db"}));
 
   FaultyFileSystem always_taken;
+  always_taken.no_unnamed_files();
   always_taken.collide_names(-1);
   const auto second = tmp.path() / "ikinci.db";
   result = backup_settings_to(store, text_of(second), always_taken);

@@ -1,7 +1,8 @@
 // The steps of the settings backup on fakes: the database is read first (under the settings
 // lock, before any step on the target's side); then, in the target's folder as it was opened,
-// the name checks, the private folder, the copy written, read back and checked, and its move to
-// the target's name; whatever fails, what was made goes and nothing else is touched.
+// the name checks, the copy made without a name (or, where the file system cannot, in a private
+// folder), written, read back and checked, and that open file given the target's name;
+// whatever fails, what was made goes and nothing else is touched.
 #include "ayarlar/settings_db.hpp"
 #include "fakes/fake_settings_store.hpp"
 #include "fakes/memory_file_system.hpp"
@@ -51,12 +52,30 @@ protected:
 
   OperationOutcome backup() { return backup_settings_to(store, target(), fs); }
 
-  // The steps up to and with the creation of the copy in the first private folder.
+  // The steps up to and with the creation of the copy without a name.
   std::vector<std::string> steps_to_the_copy() const {
-    return {"open_folder " + text(folder()),         "open_folder " + absolute("ayar"),
-            "entry_kind " + text(target_path()),     "entry_kind " + target() + "-journal",
-            "entry_kind " + target() + "-wal",       "entry_kind " + target() + "-shm",
-            "make_folder " + text(private_folder()), "create " + text(private_folder() / "yedek.db")};
+    return {"open_folder " + text(folder()),     "open_folder " + absolute("ayar"),
+            "entry_kind " + text(target_path()), "entry_kind " + target() + "-journal",
+            "entry_kind " + target() + "-wal",   "entry_kind " + target() + "-shm",
+            "create_unnamed " + text(folder())};
+  }
+
+  // The same on a file system without unnamed files: the copy is made in the first private
+  // folder.
+  std::vector<std::string> steps_to_the_copy_in_a_private_folder() const {
+    auto steps = steps_to_the_copy();
+    steps.insert(steps.end(),
+                 {"make_folder " + text(private_folder()), "create " + text(private_folder() / "yedek.db")});
+    return steps;
+  }
+
+  // A file system of the same folders without unnamed files.
+  MemoryFileSystem without_unnamed_files() const {
+    MemoryFileSystem out;
+    out.folders = fs.folders;
+    out.failing = MemoryFileSystem::Step::create_unnamed;
+    out.error = MemoryFileSystem::unsupported_error();
+    return out;
   }
 
   // The file system as it was before the backup.
@@ -78,9 +97,7 @@ TEST_F(BackupSteps, TheDatabaseIsReadFirstAndTheCopyTakesTheTargetsNameLast) {
 
   auto expected = steps_to_the_copy();
   const auto copy = fs.files[target_path()];
-  expected.insert(expected.end(), {"write " + std::to_string(copy.size()), "flush", "read",
-                                   "move " + text(private_folder() / "yedek.db") + " -> " + target(),
-                                   "remove_folder " + text(private_folder())});
+  expected.insert(expected.end(), {"write " + std::to_string(copy.size()), "flush", "read", "name " + target()});
   EXPECT_EQ(fs.calls, expected);
   // The database was read, once, before the first step on the target's side.
   EXPECT_EQ(store.locks, 1u);
@@ -126,6 +143,23 @@ TEST_F(BackupSteps, StoreFailuresComeBeforeAnythingOnTheTargetsSide) {
   }
 }
 
+TEST_F(BackupSteps, WithoutUnnamedFilesTheCopyIsMadeInAPrivateFolderThatGoes) {
+  auto private_fs = without_unnamed_files();
+  auto result = backup_settings_to(store, target(), private_fs);
+  ASSERT_TRUE(result) << result.error();
+  auto expected = steps_to_the_copy_in_a_private_folder();
+  const auto copy = private_fs.files[target_path()];
+  const std::string copy_file = text(private_folder() / "yedek.db");
+  expected.insert(expected.end(), {"write " + std::to_string(copy.size()), "flush", "read", "name " + target(),
+                                   "remove_file " + copy_file, "remove_folder " + text(private_folder())});
+  EXPECT_EQ(private_fs.calls, expected);
+  EXPECT_EQ(private_fs.folders, fs.folders);
+  EXPECT_EQ(private_fs.files.size(), 1u);
+  auto opened = SqliteConnection::open_image(copy);
+  ASSERT_TRUE(opened) << opened.error().message;
+  EXPECT_EQ(run_quick_check(*opened), "ok");
+}
+
 struct FailureCase {
   const char* name;
   MemoryFileSystem::Step step;
@@ -138,26 +172,15 @@ struct FailureCase {
 
 TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
   const std::string cannot_open = "unable to open database: " + target();
-  const std::string copy_file = text(private_folder() / "yedek.db");
-  const std::string remove_copy = "remove_file " + copy_file;
-  const std::string remove_folder = "remove_folder " + text(private_folder());
+  const std::string name = "name " + target();
   const FailureCase cases[] = {
       {"open_folder", MemoryFileSystem::Step::open_folder, cannot_open, 1, {}},
       {"entry_kind", MemoryFileSystem::Step::entry_kind, not_new, 3, {}},
-      {"make_folder", MemoryFileSystem::Step::make_folder, cannot_open, 7, {}},
-      {"create", MemoryFileSystem::Step::create, cannot_open, 8, {remove_folder}},
-      {"write", MemoryFileSystem::Step::write, "disk I/O error", 8, {"write *", remove_copy, remove_folder}},
-      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 8, {"write *", "flush", remove_copy, remove_folder}},
-      {"read",
-       MemoryFileSystem::Step::read,
-       "disk I/O error",
-       8,
-       {"write *", "flush", "read", remove_copy, remove_folder}},
-      {"move",
-       MemoryFileSystem::Step::move,
-       cannot_open,
-       8,
-       {"write *", "flush", "read", "move " + copy_file + " -> " + target(), remove_copy, remove_folder}},
+      {"create_unnamed", MemoryFileSystem::Step::create_unnamed, cannot_open, 7, {}},
+      {"write", MemoryFileSystem::Step::write, "disk I/O error", 7, {"write *"}},
+      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 7, {"write *", "flush"}},
+      {"read", MemoryFileSystem::Step::read, "disk I/O error", 7, {"write *", "flush", "read"}},
+      {"name", MemoryFileSystem::Step::name, cannot_open, 7, {"write *", "flush", "read", name}},
   };
   for (const auto& c : cases) {
     MemoryFileSystem failing;
@@ -179,16 +202,74 @@ TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
   }
 }
 
-TEST_F(BackupSteps, ANameTakenAtTheFinalStepIsNotNewAndKeepsWhatTookIt) {
-  fs.observe = [&](const std::string& call) {
-    if (call.starts_with("move ")) fs.files[target_path()] = "baskasinin";
+TEST_F(BackupSteps, AFailingStepOfThePrivateFolderEndsItAndWhatWasMadeGoes) {
+  const std::string cannot_open = "unable to open database: " + target();
+  const std::string copy_file = text(private_folder() / "yedek.db");
+  const std::string remove_copy = "remove_file " + copy_file;
+  const std::string remove_folder = "remove_folder " + text(private_folder());
+  const std::string name = "name " + target();
+  const FailureCase cases[] = {
+      {"make_folder", MemoryFileSystem::Step::make_folder, cannot_open, 8, {}},
+      {"create", MemoryFileSystem::Step::create, cannot_open, 9, {remove_folder}},
+      {"write", MemoryFileSystem::Step::write, "disk I/O error", 9, {"write *", remove_copy, remove_folder}},
+      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 9, {"write *", "flush", remove_copy, remove_folder}},
+      {"read",
+       MemoryFileSystem::Step::read,
+       "disk I/O error",
+       9,
+       {"write *", "flush", "read", remove_copy, remove_folder}},
+      {"name",
+       MemoryFileSystem::Step::name,
+       cannot_open,
+       9,
+       {"write *", "flush", "read", name, remove_copy, remove_folder}},
   };
+  for (const auto& c : cases) {
+    // The creation without a name fails as unsupported; the step of the case fails too.
+    auto failing = without_unnamed_files();
+    std::size_t fallbacks = 0;
+    failing.observe = [&](const std::string& call) {
+      if (call.starts_with("make_folder ") && fallbacks++ == 0) failing.failing = c.step;
+    };
+    auto result = backup_settings_to(store, target(), failing);
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error(), c.reply) << c.name;
+    auto expected = steps_to_the_copy_in_a_private_folder();
+    expected.resize(c.steps_run);
+    expected.insert(expected.end(), c.then.begin(), c.then.end());
+    auto calls = failing.calls;
+    for (auto& call : calls) {
+      if (call.starts_with("write ")) call = "write *";
+    }
+    EXPECT_EQ(calls, expected) << c.name;
+    EXPECT_EQ(failing.folders, fs.folders) << c.name;
+    EXPECT_TRUE(failing.files.empty()) << c.name;
+  }
+}
+
+TEST_F(BackupSteps, ANameTakenAtTheFinalStepIsNotNewAndKeepsWhatTookIt) {
+  for (bool unnamed : {true, false}) {
+    auto taking = unnamed ? MemoryFileSystem{} : without_unnamed_files();
+    taking.folders = fs.folders;
+    taking.observe = [&](const std::string& call) {
+      if (call.starts_with("name ")) taking.files[target_path()] = "baskasinin";
+    };
+    auto result = backup_settings_to(store, target(), taking);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), not_new);
+    EXPECT_EQ(taking.files, (std::map<std::filesystem::path, std::string>{{target_path(), "baskasinin"}}));
+    EXPECT_EQ(taking.folders, fs.folders);
+  }
+}
+
+TEST_F(BackupSteps, AStoreOverTheBoundIsToldSoBeforeAnythingOnTheTargetsSide) {
+  // A row larger than the 64 MiB that a backup holds in memory.
+  store.database_record = std::string(64 * 1024 * 1024 + 1, 'x');
   auto result = backup();
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), not_new);
-  EXPECT_EQ(fs.files, (std::map<std::filesystem::path, std::string>{{target_path(), "baskasinin"}}));
-  EXPECT_EQ(fs.calls.back(), "remove_folder " + text(private_folder()));
-  EXPECT_FALSE(fs.folders.contains(private_folder()));
+  EXPECT_EQ(result.error(), "Ayarlar yedeklenemeyecek kadar büyük: veritabanı 67108864 bayttan büyük.");
+  EXPECT_TRUE(fs.calls.empty());
+  EXPECT_TRUE(fs.files.empty());
 }
 
 TEST_F(BackupSteps, ACopyThatDoesNotReadBackAsMadeIsNotVerifiedAndGoes) {
@@ -211,14 +292,15 @@ TEST_F(BackupSteps, ACopyThatDoesNotReadBackAsMadeIsNotVerifiedAndGoes) {
 }
 
 TEST_F(BackupSteps, TakenPrivateFolderNamesAreSkippedUpToALimit) {
-  fs.taken_names = 3;
-  auto result = backup();
+  auto private_fs = without_unnamed_files();
+  private_fs.taken_names = 3;
+  auto result = backup_settings_to(store, target(), private_fs);
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(std::ranges::count_if(fs.calls, [](const auto& call) { return call.starts_with("make_folder "); }), 4);
-  EXPECT_EQ(fs.calls.back(), "remove_folder " + text(private_folder(4)));
+  EXPECT_EQ(std::ranges::count_if(private_fs.calls, [](const auto& call) { return call.starts_with("make_folder "); }),
+            4);
+  EXPECT_EQ(private_fs.calls.back(), "remove_folder " + text(private_folder(4)));
 
-  MemoryFileSystem always_taken;
-  always_taken.folders = {path_from_utf8(absolute("ayar")), folder()};
+  auto always_taken = without_unnamed_files();
   always_taken.taken_names = 1000;
   result = backup_settings_to(store, absolute("yedekler/ikinci.db"), always_taken);
   ASSERT_FALSE(result);

@@ -354,25 +354,33 @@ class Backup(HostTest):
         # A store of 16 MiB takes a good part of a second to copy, check and write.
         self.make_store(16 * MIB)
         env = base_env(self.config_dir)
-        target = os.path.join(self.dir, "yedekler", "yedek.db")
-        os.makedirs(os.path.dirname(target))
-        chance, made, killed = random.Random(7), 0, 0
-        for _ in range(12 if ON_WINDOWS else 40):
+        folder = os.path.join(self.dir, "yedekler")
+        target = os.path.join(folder, "yedek.db")
+        os.makedirs(folder)
+        chance, made, killed, seen = random.Random(7), 0, 0, 0
+        for _ in range(8 if ON_WINDOWS else 40):
             backup = subprocess.Popen(shlex.split(RUNNER) + [HOST, "--yonetim"], stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
             backup.stdin.write(frame(backup_request(json.dumps({"hedef": host_path(target)}))))
             backup.stdin.flush()
-            time.sleep(chance.uniform(0.05, 0.6 if ON_WINDOWS else 0.3))
+            if ON_WINDOWS:
+                # The copy's stand-in name shows while it is written: the kill comes then.
+                deadline = time.monotonic() + 30
+                while not os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                seen += bool(set(os.listdir(folder)) - {"yedek.db"})
+            else:
+                # Nothing of the copy shows on Linux: the kill comes at any moment.
+                time.sleep(chance.uniform(0.02, 0.3))
             backup.kill()
             backup.communicate()
             # Under Wine the server closes the killed process's handles a moment later.
             deadline = time.monotonic() + 10
-            while ON_WINDOWS and set(os.listdir(os.path.dirname(target))) - {"yedek.db"} and \
-                    time.monotonic() < deadline:
+            while ON_WINDOWS and set(os.listdir(folder)) - {"yedek.db"} and time.monotonic() < deadline:
                 time.sleep(0.05)
-            left = os.listdir(os.path.dirname(target))
+            left = os.listdir(folder)
             if left == ["yedek.db"]:
-                # The backup was done before the kill: a whole copy, and the next one starts afresh.
+                # Done before the kill: a whole copy, and the next one starts afresh.
                 self.assertEqual(row_of_bytes(target), stored_row(os.path.join(self.config_dir, "zizodu.db")))
                 os.unlink(target)
                 made += 1
@@ -380,8 +388,11 @@ class Backup(HostTest):
                 self.assertEqual(left, [])
                 killed += 1
         self.assertGreater(killed, 0)
+        if ON_WINDOWS:
+            self.assertGreater(seen, 0)
         self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
-        print(f"{killed} backups killed, {made} done before the kill, nothing left")
+        print(f"{killed} backups killed ({seen} while their copy showed), {made} done before the kill, "
+              "nothing left")
 
     def test_a_file_size_limit_is_an_error_answer_and_leaves_nothing(self):
         if ON_WINDOWS:

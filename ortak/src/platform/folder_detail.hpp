@@ -58,7 +58,8 @@ std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const 
 // kernel asks a privilege for that); the file keeps any name it had. Windows links the handle
 // into the folder's handle (NtSetInformationFile, FileLinkInformation); its stand-in name goes
 // when the handle closes. A file system without links moves it there through its handle instead
-// (FileRenameInformation, never replacing) and it stays.
+// (FileRenameInformation, never replacing): it is no longer marked for deletion just before,
+// so a process ended in that instant leaves it under its stand-in name.
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name);
 
 // Deletes the file `name` in the folder (never what a link there points to).

@@ -111,7 +111,8 @@ private:
 
 
 // True when the object behind the handle (opened with READ_CONTROL) belongs to this user and
-// its DACL grants access to this user alone: no NULL DACL (everyone), no entry for anyone else.
+// its DACL grants access to this user alone: no NULL DACL (everyone), no entry for anyone else
+// but the operating system's own account (LocalSystem, which Wine lists for every file).
 bool is_owner_only(HANDLE handle) {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
@@ -128,6 +129,13 @@ bool is_owner_only(HANDLE handle) {
   if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
                         &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
+  alignas(8) unsigned char system_buffer[SECURITY_MAX_SID_SIZE];
+  DWORD system_size = sizeof system_buffer;
+  const PSID system = system_buffer;
+  if (!::CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &system_size)) {
+    ::LocalFree(descriptor);
+    return false;
+  }
   bool own = owner != nullptr && ::EqualSid(owner, sid) && dacl != nullptr;
   for (DWORD i = 0; own && i < dacl->AceCount; ++i) {
     void* ace = nullptr;
@@ -138,8 +146,8 @@ bool is_owner_only(HANDLE handle) {
     const auto* header = static_cast<const ACE_HEADER*>(ace);
     // Entries that deny take nothing from the user's own access to hand to anyone else.
     if (header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
-    own = header->AceType == ACCESS_ALLOWED_ACE_TYPE &&
-          ::EqualSid(reinterpret_cast<PSID>(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart), sid);
+    const PSID grantee = reinterpret_cast<PSID>(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart);
+    own = header->AceType == ACCESS_ALLOWED_ACE_TYPE && (::EqualSid(grantee, sid) || ::EqualSid(grantee, system));
   }
   ::LocalFree(descriptor);
   return own;
@@ -278,17 +286,28 @@ std::expected<void, OsError> name_open_file(File& file, const Folder& folder, co
   const auto h = reinterpret_cast<HANDLE>(file.native());
   // A link never replaces anything; the stand-in name stays marked and goes with the handle.
   auto linked = set_name_by_handle(h, folder, name, file_link_information);
+  if (!linked && linked.error().code == ERROR_ACCESS_DENIED) {
+    // A file system that links no file marked for deletion: unmarked for the link alone, then
+    // marked again, so that its stand-in name still goes with the handle.
+    if (set_delete_on_close(h, false)) {
+      linked = set_name_by_handle(h, folder, name, file_link_information);
+      (void)set_delete_on_close(h, true);
+    }
+  }
   if (linked) {
     (void)::FlushFileBuffers(h);
     return {};
   }
-  // File systems without links (FAT): the file itself moves there, and stays.
+  // File systems without links (FAT): the file itself moves there, unmarked first so that it
+  // stays, and marked again when the move fails.
   const int code = linked.error().code;
   if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION && code != ERROR_INVALID_PARAMETER)
     return std::unexpected(linked.error());
-  if (auto moved = set_name_by_handle(h, folder, name, file_rename_information); !moved)
-    return std::unexpected(moved.error());
   if (auto kept = set_delete_on_close(h, false); !kept) return std::unexpected(kept.error());
+  if (auto moved = set_name_by_handle(h, folder, name, file_rename_information); !moved) {
+    (void)set_delete_on_close(h, true);
+    return std::unexpected(moved.error());
+  }
   (void)::FlushFileBuffers(h);
   return {};
 }

@@ -522,8 +522,7 @@ TEST_F(Backup, ACopySwappedAfterItsCheckIsNeverWhatTakesTheName) {
 // making and its opening, is used only when it is this user's alone: one that others can enter
 // is refused and left as it is, and nothing is written into it.
 TEST_F(Backup, AFolderPutInPlaceOfThePrivateFolderIsNotUsedUnlessItIsOwnerOnly) {
-  if (platform::native_path_syntax() == PathSyntax::windows)
-    GTEST_SKIP() << "the held private folder is told by its DACL: see the platform's folder tests";
+  // On Windows the folder put there inherits its parent's DACL, which lets others in.
   FaultyFileSystem fs;
   fs.no_unnamed_files();
   std::filesystem::path swapped;

@@ -2,6 +2,7 @@
 // the exit code, the time limit and an abandoned wait, with the probe program as the child.
 #include "platform/child_process.hpp"
 #include "platform/env.hpp"
+#include "platform/file.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process_info.hpp"
 #include "support/outsider.hpp"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -159,6 +161,22 @@ TEST(ChildProcess, ExitCodeAndBothOutputs) {
     EXPECT_EQ(result->out, "out");
     EXPECT_EQ(result->err, "err");
   }
+}
+
+// The host ignores SIGXFSZ (a write past the file-size limit fails instead of ending it); what
+// it starts gets the default back, as it gets SIGPIPE's.
+TEST(ChildProcess, AChildStartsWithTheFileSizeSignalsDefault) {
+#ifndef SIGXFSZ
+  GTEST_SKIP() << "no file-size signal here";
+#else
+  make_file_size_limit_a_write_error();
+  const ChildResult result = run_child(ChildCommand{"/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status"}, {}}, 60s);
+  std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result->out.starts_with("SigIgn:")) << result->out;
+  const auto ignored = std::stoull(result->out.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << result->out;
+#endif
 }
 
 TEST(ChildProcess, AMissingProgramCannotStart) {

@@ -544,6 +544,36 @@ TEST_F(Backup, AFolderPutInPlaceOfThePrivateFolderIsNotUsedUnlessItIsOwnerOnly) 
   expect_store_untouched("a folder of others");
 }
 
+// Someone renames the target's folder after the check and puts a link to a folder of theirs
+// under its name: the copy takes its name in the folder that was checked, or nowhere; their
+// folder gets nothing.
+TEST_F(Backup, ATargetFolderSwappedForALinkAfterTheCheckGetsNothing) {
+  const auto folder = tmp.path() / "yedekler";
+  const auto moved = tmp.path() / "kacirilan";
+  const auto decoy = tmp.path() / "tuzak";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(decoy);
+  FaultyFileSystem fs;
+  bool swapped = false;
+  fs.before_name([&](const std::filesystem::path&) {
+    std::error_code error;
+    std::filesystem::rename(folder, moved, error);
+    if (error) return;
+    std::filesystem::create_directory_symlink(decoy, folder, error);
+    swapped = !error;
+  });
+  const auto target = folder / "yedek.db";
+  auto result = backup_settings_to(store, text_of(target), fs);
+  if (!swapped) GTEST_SKIP() << "cannot swap the folder for a link here";
+  EXPECT_TRUE(names_in(decoy).empty());
+  if (result) {
+    expect_backup_of_store(text_of(moved / "yedek.db"));
+  } else {
+    EXPECT_EQ(result.error(), "unable to open database: " + text_of(target));
+    EXPECT_TRUE(names_in(moved).empty());
+  }
+}
+
 TEST_F(Backup, ARenamedPrivateFolderCannotSendTheCopyElsewhere) {
   // Someone renames the private folder and puts a link to a folder of theirs under its name:
   // the copy is still made in the folder made (which they cannot enter), and their folder and

@@ -14,8 +14,9 @@ namespace lumbex::testing {
 // The file operations of work in held folders, in memory: folders and files are names in a
 // set and a map, every call is written to `calls` in order ("<step> <path>"), and one step can
 // be made to fail. The handles it hands out are empty: a file written, flushed or read is the
-// last one made (one at a time). Whole files are read from the map (a failing `read` fails
-// those reads too), names are looked at in both and folders are made in the set (a failing
+// last one made (one at a time); a file made without a name is kept apart from the map until
+// it is named, and naming a file copies its bytes under the new name (a link). Whole files are read from the map (a
+// failing `read` fails those reads too), names are looked at in both and folders are made in the set (a failing
 // `make_folder` fails that too); the other operations by name (new files, renames, removals,
 // attributes, the settings lock) fail.
 class MemoryFileSystem final : public platform::FileSystem {

@@ -365,7 +365,7 @@ class Backup(HostTest):
             backup.stdin.flush()
             if ON_WINDOWS:
                 # The copy's stand-in name shows while it is written: the kill comes then.
-                deadline = time.monotonic() + 30
+                deadline = time.monotonic() + 20
                 while not os.listdir(folder) and time.monotonic() < deadline:
                     time.sleep(0.001)
                 seen += bool(set(os.listdir(folder)) - {"yedek.db"})
@@ -373,7 +373,7 @@ class Backup(HostTest):
                 # Nothing of the copy shows on Linux: the kill comes at any moment.
                 time.sleep(chance.uniform(0.02, 0.3))
             backup.kill()
-            backup.communicate()
+            backup.communicate(timeout=60)
             # Under Wine the server closes the killed process's handles a moment later.
             deadline = time.monotonic() + 10
             while ON_WINDOWS and set(os.listdir(folder)) - {"yedek.db"} and time.monotonic() < deadline:

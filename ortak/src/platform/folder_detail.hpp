@@ -45,7 +45,8 @@ std::expected<File, OsError> create_file_in(const Folder& folder, const std::fil
 // cannot make such a file fails with unsupported(). Windows makes no file without a name: it is
 // made under `stand_in_name` (exclusively; a taken name fails with already_exists()), with a
 // protected DACL that lets this user alone in, held without sharing (nobody else can open,
-// rename or delete it) and marked to be deleted when its handle closes.
+// rename or delete it) and deleted when its handle closes (FILE_FLAG_DELETE_ON_CLOSE, from its
+// creation on).
 std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path& stand_in_name);
 
 // Gives the open file itself (never whatever stands under a name it had) the new name `name`
@@ -56,10 +57,13 @@ std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const 
 // the disk, and a file from create_unnamed_file_in stays under `name` when it is closed. Linux
 // links the descriptor itself (linkat with AT_EMPTY_PATH, or its /proc/self/fd link where the
 // kernel asks a privilege for that); the file keeps any name it had. Windows links the handle
-// into the folder's handle (NtSetInformationFile, FileLinkInformation); its stand-in name goes
-// when the handle closes. A file system without links moves it there through its handle instead
-// (FileRenameInformation, never replacing): it is no longer marked for deletion just before,
-// so a process ended in that instant leaves it under its stand-in name.
+// into the folder's handle (NtSetInformationFile, FileLinkInformation); the stand-in name, the
+// one it was opened by, goes when the handle closes. A file system without links moves it there
+// through its handle instead (FileRenameInformation, never replacing): it is no longer to be
+// deleted on close just before (FILE_DISPOSITION_INFO_EX, Windows 10 1709 on), so a process
+// ended in that instant leaves it under its stand-in name. Wine reaches the entries of a held
+// folder by the path it was opened by, so there a folder renamed and replaced by a link since
+// its opening sends the name where the link leads.
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name);
 
 // Deletes the file `name` in the folder (never what a link there points to).

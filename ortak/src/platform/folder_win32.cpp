@@ -211,10 +211,18 @@ std::expected<void, OsError> set_name_by_handle(HANDLE file, const Folder& folde
   return {};
 }
 
+// FILE_DISPOSITION_INFO_EX and its flags (Windows 10, 1709 on): whether the file goes when
+// its last handle closes, changeable also for a file opened with FILE_FLAG_DELETE_ON_CLOSE.
+struct DispositionInfoEx {
+  DWORD flags;
+};
+constexpr auto file_disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr DWORD disposition_delete = 0x1;
+constexpr DWORD disposition_on_close = 0x8;
+
 std::expected<void, OsError> set_delete_on_close(HANDLE file, bool delete_on_close) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = delete_on_close ? TRUE : FALSE;
-  if (!::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+  DispositionInfoEx disposition{disposition_on_close | (delete_on_close ? disposition_delete : 0)};
+  if (!::SetFileInformationByHandle(file, file_disposition_info_ex, &disposition, sizeof disposition))
     return std::unexpected(last_error());
   return {};
 }
@@ -267,39 +275,26 @@ std::expected<File, OsError> create_file_in(const Folder& folder, const std::fil
 std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path& stand_in_name) {
   OwnerOnlySecurity security;
   if (auto built = security.build(); !built) return std::unexpected(built.error());
-  const auto path = folder.path() / stand_in_name;
-  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, security.attributes(),
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // FILE_FLAG_DELETE_ON_CLOSE: from its creation on, the file goes when its handle closes, also
+  // when the process is ended at any moment.
+  const HANDLE h =
+      ::CreateFileW((folder.path() / stand_in_name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                    security.attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
-  File file = File::adopt(reinterpret_cast<std::intptr_t>(h));
-  // From here on the file goes when its handle closes, also when the process is ended.
-  if (auto marked = set_delete_on_close(h, true); !marked) {
-    // Nobody else could open it meanwhile, so the name still holds this file.
-    file.close();
-    (void)::DeleteFileW(path.c_str());
-    return std::unexpected(marked.error());
-  }
-  return file;
+  return File::adopt(reinterpret_cast<std::intptr_t>(h));
 }
 
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name) {
   const auto h = reinterpret_cast<HANDLE>(file.native());
-  // A link never replaces anything; the stand-in name stays marked and goes with the handle.
+  // A link never replaces anything; deleting on close takes only the name the file was opened
+  // by, so the stand-in goes with the handle and the new name stays.
   auto linked = set_name_by_handle(h, folder, name, file_link_information);
-  if (!linked && linked.error().code == ERROR_ACCESS_DENIED) {
-    // A file system that links no file marked for deletion: unmarked for the link alone, then
-    // marked again, so that its stand-in name still goes with the handle.
-    if (set_delete_on_close(h, false)) {
-      linked = set_name_by_handle(h, folder, name, file_link_information);
-      (void)set_delete_on_close(h, true);
-    }
-  }
   if (linked) {
     (void)::FlushFileBuffers(h);
     return {};
   }
-  // File systems without links (FAT): the file itself moves there, unmarked first so that it
-  // stays, and marked again when the move fails.
+  // File systems without links (FAT): the file itself moves there, no longer to be deleted on
+  // close so that it stays (marked again when the move fails).
   const int code = linked.error().code;
   if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION && code != ERROR_INVALID_PARAMETER)
     return std::unexpected(linked.error());

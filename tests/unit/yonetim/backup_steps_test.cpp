@@ -37,6 +37,8 @@ std::string text(const std::filesystem::path& path) {
   return path_to_utf8(path);
 }
 
+struct FailureCase;
+
 class BackupSteps : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -51,6 +53,7 @@ protected:
   std::filesystem::path private_folder(int drawn = 1) const { return folder() / (".tmp" + std::to_string(drawn)); }
 
   OperationOutcome backup() { return backup_settings_to(store, target(), fs); }
+  void expect_failure(MemoryFileSystem& failing, const FailureCase& c, std::vector<std::string> expected);
 
   // The steps up to and with the creation of the copy without a name.
   std::vector<std::string> steps_to_the_copy() const {
@@ -170,6 +173,23 @@ struct FailureCase {
   std::vector<std::string> then;
 };
 
+// Runs the backup over `failing` and checks that it answers the case's reply after the case's
+// calls, with every folder as it was and no file left.
+void BackupSteps::expect_failure(MemoryFileSystem& failing, const FailureCase& c, std::vector<std::string> expected) {
+  auto result = backup_settings_to(store, target(), failing);
+  ASSERT_FALSE(result) << c.name;
+  EXPECT_EQ(result.error(), c.reply) << c.name;
+  expected.resize(c.steps_run);
+  expected.insert(expected.end(), c.then.begin(), c.then.end());
+  auto calls = failing.calls;
+  for (auto& call : calls) {
+    if (call.starts_with("write ")) call = "write *";
+  }
+  EXPECT_EQ(calls, expected) << c.name;
+  EXPECT_EQ(failing.folders, fs.folders) << c.name;
+  EXPECT_TRUE(failing.files.empty()) << c.name;
+}
+
 TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
   const std::string cannot_open = "unable to open database: " + target();
   const std::string name = "name " + target();
@@ -186,19 +206,7 @@ TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
     MemoryFileSystem failing;
     failing.folders = fs.folders;
     failing.failing = c.step;
-    auto result = backup_settings_to(store, target(), failing);
-    ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), c.reply) << c.name;
-    auto expected = steps_to_the_copy();
-    expected.resize(c.steps_run);
-    expected.insert(expected.end(), c.then.begin(), c.then.end());
-    auto calls = failing.calls;
-    for (auto& call : calls) {
-      if (call.starts_with("write ")) call = "write *";
-    }
-    EXPECT_EQ(calls, expected) << c.name;
-    EXPECT_EQ(failing.folders, fs.folders) << c.name;
-    EXPECT_TRUE(failing.files.empty()) << c.name;
+    expect_failure(failing, c, steps_to_the_copy());
   }
 }
 
@@ -231,19 +239,7 @@ TEST_F(BackupSteps, AFailingStepOfThePrivateFolderEndsItAndWhatWasMadeGoes) {
     failing.observe = [&](const std::string& call) {
       if (call.starts_with("make_folder ") && fallbacks++ == 0) failing.failing = c.step;
     };
-    auto result = backup_settings_to(store, target(), failing);
-    ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), c.reply) << c.name;
-    auto expected = steps_to_the_copy_in_a_private_folder();
-    expected.resize(c.steps_run);
-    expected.insert(expected.end(), c.then.begin(), c.then.end());
-    auto calls = failing.calls;
-    for (auto& call : calls) {
-      if (call.starts_with("write ")) call = "write *";
-    }
-    EXPECT_EQ(calls, expected) << c.name;
-    EXPECT_EQ(failing.folders, fs.folders) << c.name;
-    EXPECT_TRUE(failing.files.empty()) << c.name;
+    expect_failure(failing, c, steps_to_the_copy_in_a_private_folder());
   }
 }
 

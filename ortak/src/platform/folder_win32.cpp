@@ -293,10 +293,13 @@ std::expected<void, OsError> name_open_file(File& file, const Folder& folder, co
     (void)::FlushFileBuffers(h);
     return {};
   }
-  // File systems without links (FAT): the file itself moves there, no longer to be deleted on
-  // close so that it stays (marked again when the move fails).
+  // File systems without links (FAT), or one that refuses a link to a file marked for deletion
+  // (a pending deletion reads as access denied): the file itself moves there, no longer to be
+  // deleted on close so that it stays (marked again when the move fails). The move never
+  // replaces anything either.
   const int code = linked.error().code;
-  if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION && code != ERROR_INVALID_PARAMETER)
+  if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION && code != ERROR_INVALID_PARAMETER &&
+      code != ERROR_ACCESS_DENIED)
     return std::unexpected(linked.error());
   if (auto kept = set_delete_on_close(h, false); !kept) return std::unexpected(kept.error());
   if (auto moved = set_name_by_handle(h, folder, name, file_rename_information); !moved) {

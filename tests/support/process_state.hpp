@@ -14,4 +14,7 @@ void end_process(long long id);
 // The most memory this process has held resident so far, in bytes (0 when it cannot be read).
 unsigned long long peak_resident_bytes();
 
+// The number of threads this process has now (0 when it cannot be read).
+unsigned thread_count();
+
 } // namespace lumbex::testing

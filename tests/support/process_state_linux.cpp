@@ -42,4 +42,11 @@ unsigned long long peak_resident_bytes() {
   return 0;
 }
 
+unsigned thread_count() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Threads:")) return static_cast<unsigned>(std::stoul(line.substr(8)));
+  return 0;
+}
+
 } // namespace lumbex::testing

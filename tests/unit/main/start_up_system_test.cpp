@@ -1,5 +1,6 @@
 // The runtime and its worker count.
 #include "main/runtime.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,15 @@ TEST(Runtime, TaskRunsOnTheCallingThreadWhileWorkersDriveTimers) {
   EXPECT_EQ(runtime.block_on(task()), main_thread); // one task after the other
 }
 
-// A task that never waits runs before any worker is started; one that waits starts them, and
-// either kind runs after.
+// A task that never waits runs before any worker is started, so a session of pings starts no
+// thread; one that waits starts them, and either kind runs after.
 TEST(Runtime, TasksThatWaitAndTasksThatDoNot) {
+  const unsigned threads_before = testing::thread_count();
+  ASSERT_NE(threads_before, 0u);
   Runtime runtime(3);
   auto immediate = []() -> asio::awaitable<int> { co_return 7; };
   EXPECT_EQ(runtime.block_on(immediate()), 7);
+  EXPECT_EQ(testing::thread_count(), threads_before);
   const auto io = runtime.io_executor();
   auto waits = [&]() -> asio::awaitable<int> {
     asio::steady_timer timer(io, std::chrono::milliseconds(5));
@@ -47,6 +51,10 @@ TEST(Runtime, TasksThatWaitAndTasksThatDoNot) {
     co_return 8;
   };
   EXPECT_EQ(runtime.block_on(waits()), 8);
+  // The first worker starts the others while the main thread goes on.
+  for (int tries = 0; tries < 1000 && testing::thread_count() < threads_before + 3; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(testing::thread_count(), threads_before + 3);
   EXPECT_EQ(runtime.block_on(immediate()), 7);
   EXPECT_EQ(runtime.block_on(waits()), 8);
 }

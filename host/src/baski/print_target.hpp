@@ -17,10 +17,11 @@
 
 namespace lumbex {
 
-// Every print goes one way: print_target decides where it goes, once; the job-based prints check
-// that target (check_print_target); transfer hands it the finished bytes; the job-based prints
-// turn a failed transfer into their print failure (print_failure), the others word their replies
-// from it themselves.
+// Every print goes one way: its target is decided once (print_target for the prints that run in
+// every mode; selected_printer_target and virtual_printer_target for the QR prints, which run in
+// one mode each); the job-based prints check that target (check_print_target); transfer hands it
+// the finished bytes; the job-based prints turn a failed transfer into their print failure
+// (print_failure), the others word their replies from it themselves.
 
 // The kind of a print's target: the virtual printer when there is one, else the selected printer
 // by its connection kind; none when no printer is selected.

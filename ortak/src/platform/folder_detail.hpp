@@ -58,8 +58,9 @@ std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const 
 // links the descriptor itself (linkat with AT_EMPTY_PATH, or its /proc/self/fd link where the
 // kernel asks a privilege for that); the file keeps any name it had. Windows links the handle
 // into the folder's handle (NtSetInformationFile, FileLinkInformation); the stand-in name, the
-// one it was opened by, goes when the handle closes. A file system without links moves it there
-// through its handle instead (FileRenameInformation, never replacing): it is no longer to be
+// one it was opened by, goes when the handle closes. A file system without links, or one that
+// refuses a link to a file to be deleted on close (access denied), moves it there through its
+// handle instead (FileRenameInformation, never replacing): it is no longer to be
 // deleted on close just before (FILE_DISPOSITION_INFO_EX, Windows 10 1709 on), so a process
 // ended in that instant leaves it under its stand-in name. Wine reaches the entries of a held
 // folder by the path it was opened by, so there a folder renamed and replaced by a link since

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Lists every tracked C++ file (.cpp, .hpp) that clang-format, with the repository's
-# .clang-format, would change, and fails when there is one. Changes nothing.
+# Lists every C++ file (.cpp, .hpp) that clang-format, with the repository's .clang-format, would
+# change, and fails when there is one. It looks at every file git does not ignore: the tracked ones
+# and the new ones not yet added (not build/ or .deps/, which .gitignore leaves out). Changes
+# nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,11 +14,12 @@ fi
 
 differ=0
 while IFS= read -r -d '' file; do
+  [ -f "$file" ] || continue # tracked, but deleted in the work tree
   if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
     echo "$file"
     differ=$((differ + 1))
   fi
-done < <(git ls-files -z -- '*.cpp' '*.hpp')
+done < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.hpp' | LC_ALL=C sort -zu)
 
 if [ "$differ" -ne 0 ]; then
   echo "$differ file(s) differ from clang-format; format them with: clang-format -i FILE..." >&2

@@ -46,9 +46,12 @@ module_of() {
   echo "$best"
 }
 
+# Every file git does not ignore, each once: the tracked ones that still exist and the new ones
+# not yet added.
 files=()
-while IFS= read -r -d '' file; do files+=("$file"); done \
-  < <(git ls-files -z -- 'host/src/*.cpp' 'host/src/*.hpp' 'ortak/src/*.cpp' 'ortak/src/*.hpp')
+while IFS= read -r -d '' file; do if [ -f "$file" ]; then files+=("$file"); fi; done \
+  < <(git ls-files -z --cached --others --exclude-standard -- \
+    'host/src/*.cpp' 'host/src/*.hpp' 'ortak/src/*.cpp' 'ortak/src/*.hpp' | LC_ALL=C sort -zu)
 
 # One pass over every file (comments after "//" left out) names the types each file defines
 # ("class Name {", "struct Name : Base {", "enum class Name {", the brace perhaps on a later line)

@@ -86,9 +86,13 @@ std::size_t longest_path_name(std::basic_string_view<std::filesystem::path::valu
 OsError name_too_long();
 
 // Creates a folder together with every missing parent; an existing folder is success. The
-// work and the memory it takes are in proportion to the path's length, however deep it is:
-// the existing part of the path is found with a number of lookups that grows with the
-// logarithm of the depth, and creating stops at the first folder that cannot be made.
+// program's own work and the memory it takes are in proportion to the path's length, however
+// deep it is: the existing part of the path is found with a number of lookups that grows with
+// the logarithm of the depth, and creating stops at the first folder that cannot be made. The
+// system's work is more: each lookup and each folder made hands it the whole path up to that
+// level, which it resolves again from the start (the root, or the current folder for a
+// relative path), so what it does for every level looked up or created grows with the length
+// of that level's path.
 std::expected<void, OsError> create_directories(const std::filesystem::path& path);
 
 // The process's current folder.

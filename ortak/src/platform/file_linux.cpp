@@ -206,7 +206,8 @@ std::expected<void, OsError> create_directory(const char* name) {
   return {};
 }
 
-// Every call refuses a path of PATH_MAX bytes or more, its final zero counted, relative or not.
+// Every call takes a path, relative or not, of at most PATH_MAX - 1 bytes (4,095), which its final
+// zero brings to PATH_MAX, and refuses one of PATH_MAX bytes (4,096) or more.
 std::size_t longest_path_name(std::string_view) {
   return PATH_MAX - 1;
 }

@@ -211,9 +211,11 @@ std::expected<void, OsError> create_directory(const wchar_t* name) {
 }
 
 // A program that does not declare itself aware of long paths, as this one, names files by paths
-// shorter than MAX_PATH, its final zero counted; only the "\\?\" form reaches the system's own
-// limit of 32,767 UTF-16 units. (Wine takes longer paths in the short form too, but the work of
-// each of its calls then grows with the path's depth.)
+// of at most MAX_PATH - 1 UTF-16 units (259), which the final zero brings to MAX_PATH; one of 260
+// or more is refused. Only the "\\?\" form reaches the system's own limit of about 32,767 units:
+// taken here at most 32,767, the prefix counted and the final zero not, and one of 32,768 or more
+// refused. (Wine takes longer paths in the short form too, but the work of each of its calls then
+// grows with the path's depth.)
 std::size_t longest_path_name(std::wstring_view name) {
   return name.starts_with(LR"(\\?\)") ? 32767 : MAX_PATH - 1;
 }

@@ -1,7 +1,5 @@
 #include "fakes/faulty_file_system.hpp"
 
-#include "platform/folder_detail.hpp"
-
 #include <algorithm>
 
 namespace lumbex::testing {
@@ -142,34 +140,10 @@ FaultyFileSystem::entry_kind_in(const platform::Folder& folder, const std::files
   return real_.entry_kind_in(folder, name);
 }
 
-std::expected<platform::Folder, platform::OsError>
-FaultyFileSystem::make_private_folder(const platform::Folder& parent, const std::filesystem::path& name) {
-  if (step_ == Step::make_folder) return std::unexpected(error_);
-  if (collisions_left_ != 0) {
-    if (collisions_left_ > 0) --collisions_left_;
-    return std::unexpected(taken_name_error(parent.path() / name));
-  }
-  std::expected<platform::Folder, platform::OsError> made;
-  if (between_make_and_open_) {
-    std::error_code error;
-    const auto path = parent.path() / name;
-    if (!std::filesystem::create_directory(path, error)) return std::unexpected(platform::OsError{error.value()});
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
-    between_make_and_open_(path);
-    made = platform::detail::open_own_private_folder(parent, name);
-  } else {
-    made = real_.make_private_folder(parent, name);
-  }
-  if (made && after_make_folder_) after_make_folder_(parent.path() / name);
-  return made;
-}
-
-std::expected<platform::File, platform::OsError> FaultyFileSystem::create_file_in(const platform::Folder& folder,
-                                                                                  const std::filesystem::path& name) {
-  ++creations_;
-  if (before_create_) before_create_(folder.path() / name);
-  if (step_ == Step::create) return std::unexpected(error_);
-  return real_.create_file_in(folder, name);
+std::expected<bool, platform::OsError> FaultyFileSystem::links_files_in(const platform::Folder& folder) {
+  if (step_ == Step::links) return std::unexpected(error_);
+  if (no_links_) return false;
+  return real_.links_files_in(folder);
 }
 
 std::expected<platform::File, platform::OsError>
@@ -191,15 +165,26 @@ std::expected<void, platform::OsError> FaultyFileSystem::name_open_file(platform
   return real_.name_open_file(file, folder, name);
 }
 
-std::expected<void, platform::OsError> FaultyFileSystem::remove_file_in(const platform::Folder& folder,
-                                                                        const std::filesystem::path& name) {
-  return real_.remove_file_in(folder, name);
+std::expected<platform::StandInFile, platform::OsError>
+FaultyFileSystem::create_stand_in_file_in(const platform::Folder& folder) {
+  ++creations_;
+  if (before_create_) before_create_(folder.path());
+  if (step_ == Step::create_stand_in) return std::unexpected(error_);
+  auto created = real_.create_stand_in_file_in(folder);
+  if (created && after_create_stand_in_) after_create_stand_in_(folder.path() / created->name);
+  return created;
 }
 
-std::expected<void, platform::OsError> FaultyFileSystem::remove_private_folder(const platform::Folder& parent,
-                                                                               const std::filesystem::path& name,
-                                                                               platform::Folder& folder) {
-  return real_.remove_private_folder(parent, name, folder);
+std::expected<void, platform::OsError> FaultyFileSystem::move_stand_in_file(platform::StandInFile& file,
+                                                                            const platform::Folder& folder,
+                                                                            const std::filesystem::path& name) {
+  if (before_name_) before_name_(folder.path() / name);
+  if (step_ == Step::move_stand_in) return std::unexpected(error_);
+  return real_.move_stand_in_file(file, folder, name);
+}
+
+void FaultyFileSystem::remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) {
+  real_.remove_stand_in_file(file, folder);
 }
 
 bool FaultyFileSystem::same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) {

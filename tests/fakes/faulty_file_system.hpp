@@ -24,20 +24,25 @@ public:
     entry_kind,
     read,
     open_folder,
-    make_folder,
+    links,
     create_unnamed,
     name_file,
+    create_stand_in,
+    move_stand_in,
   };
 
   // Fails `step` with `error` (write_nothing: the write takes no byte instead).
   explicit FaultyFileSystem(Step step = Step::none, platform::OsError error = {5}) : step_(step), error_(error) {}
 
-  // The first `count` temporary names meet an existing file or folder (count < 0: every one
-  // does), for new files and private folders alike.
+  // The first `count` temporary names of new files meet an existing file (count < 0: every one
+  // does).
   void collide_names(int count) { collisions_left_ = count; }
   // Files without a name cannot be made here, as on a file system without them: the backup
-  // falls back to a private folder.
+  // moves a stand-in file into place instead.
   void no_unnamed_files() { no_unnamed_files_ = true; }
+  // The volume tells that it has no hard links, as FAT does: the backup moves a stand-in file
+  // into place.
+  void no_links() { no_links_ = true; }
   // Lets writes take at most this many bytes per call.
   void limit_write(std::size_t bytes) { write_limit_ = bytes; }
 
@@ -50,20 +55,16 @@ public:
   void before_move(std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> act) {
     before_move_ = std::move(act);
   }
-  // Runs just before an open file is given its name `to` in a held folder, after everything
-  // before it (the backup's check included), as another process might act at that moment.
+  // Runs just before an open file is given its name `to` in a held folder, by a link or a move,
+  // after everything before it (the backup's check included), as another process might act at
+  // that moment.
   void before_name(std::function<void(const std::filesystem::path& to)> act) { before_name_ = std::move(act); }
 
-  // Runs right after a private folder was made, with its path, as another process might act
+  // Runs right after a stand-in file was made, with the path of what then stands in its folder
+  // (the private folder holding it, or on Windows the file itself), as another process might act
   // at that moment.
-  void after_make_folder(std::function<void(const std::filesystem::path& path)> act) {
-    after_make_folder_ = std::move(act);
-  }
-
-  // Makes each private folder in two steps, as the real one does, and runs `act` in between
-  // with its path: what the real check of the held handle then finds is what `act` left there.
-  void between_make_and_open(std::function<void(const std::filesystem::path& path)> act) {
-    between_make_and_open_ = std::move(act);
+  void after_create_stand_in(std::function<void(const std::filesystem::path& path)> act) {
+    after_create_stand_in_ = std::move(act);
   }
 
   int creations() const { return creations_; }
@@ -94,18 +95,15 @@ public:
   std::expected<platform::Folder, platform::OsError> open_folder(const std::filesystem::path& path) override;
   std::expected<platform::EntryKind, platform::OsError> entry_kind_in(const platform::Folder& folder,
                                                                       const std::filesystem::path& name) override;
-  std::expected<platform::Folder, platform::OsError> make_private_folder(const platform::Folder& parent,
-                                                                         const std::filesystem::path& name) override;
-  std::expected<platform::File, platform::OsError> create_file_in(const platform::Folder& folder,
-                                                                  const std::filesystem::path& name) override;
+  std::expected<bool, platform::OsError> links_files_in(const platform::Folder& folder) override;
   std::expected<platform::File, platform::OsError> create_unnamed_file_in(const platform::Folder& folder) override;
   std::expected<void, platform::OsError> name_open_file(platform::File& file, const platform::Folder& folder,
                                                         const std::filesystem::path& name) override;
-  std::expected<void, platform::OsError> remove_file_in(const platform::Folder& folder,
-                                                        const std::filesystem::path& name) override;
-  std::expected<void, platform::OsError> remove_private_folder(const platform::Folder& parent,
-                                                               const std::filesystem::path& name,
-                                                               platform::Folder& folder) override;
+  std::expected<platform::StandInFile, platform::OsError>
+  create_stand_in_file_in(const platform::Folder& folder) override;
+  std::expected<void, platform::OsError> move_stand_in_file(platform::StandInFile& file, const platform::Folder& folder,
+                                                            const std::filesystem::path& name) override;
+  void remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) override;
   bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:
@@ -122,10 +120,10 @@ private:
   std::function<void(const std::filesystem::path&)> before_create_;
   std::function<void(const std::filesystem::path&)> after_create_;
   std::function<void(const std::filesystem::path&, const std::filesystem::path&)> before_move_;
-  std::function<void(const std::filesystem::path&)> after_make_folder_;
+  std::function<void(const std::filesystem::path&)> after_create_stand_in_;
   std::function<void(const std::filesystem::path&)> before_name_;
-  std::function<void(const std::filesystem::path&)> between_make_and_open_;
   bool no_unnamed_files_ = false;
+  bool no_links_ = false;
 };
 
 } // namespace lumbex::testing

@@ -165,29 +165,9 @@ MemoryFileSystem::entry_kind_in(const platform::Folder& folder, const std::files
   return platform::EntryKind::missing;
 }
 
-std::expected<platform::Folder, platform::OsError>
-MemoryFileSystem::make_private_folder(const platform::Folder& parent, const std::filesystem::path& name) {
-  const auto path = real(parent.path()) / name;
-  if (call(Step::make_folder, "make_folder " + path_to_utf8(path))) return std::unexpected(error);
-  if (taken_names > 0) {
-    --taken_names;
-    return std::unexpected(exists_error());
-  }
-  if (exists(path)) return std::unexpected(exists_error());
-  folders.insert(path);
-  auto [identity, made] = identities_.try_emplace(path, identities_.size() + 1);
-  (void)made;
-  return platform::Folder(path, platform::File(), platform::EntryIdentity{1, identity->second});
-}
-
-std::expected<platform::File, platform::OsError> MemoryFileSystem::create_file_in(const platform::Folder& folder,
-                                                                                  const std::filesystem::path& name) {
-  const auto path = real(folder.path()) / name;
-  if (call(Step::create, "create " + path_to_utf8(path))) return std::unexpected(error);
-  if (exists(path)) return std::unexpected(exists_error());
-  files[path];
-  open_file_ = path;
-  return platform::File();
+std::expected<bool, platform::OsError> MemoryFileSystem::links_files_in(const platform::Folder& folder) {
+  if (call(Step::links, "links " + path_to_utf8(real(folder.path())))) return std::unexpected(error);
+  return links;
 }
 
 std::expected<platform::File, platform::OsError>
@@ -208,25 +188,41 @@ std::expected<void, platform::OsError> MemoryFileSystem::name_open_file(platform
   return {};
 }
 
-std::expected<void, platform::OsError> MemoryFileSystem::remove_file_in(const platform::Folder& folder,
-                                                                        const std::filesystem::path& name) {
-  const auto path = real(folder.path()) / name;
-  if (call(Step::remove, "remove_file " + path_to_utf8(path))) return std::unexpected(error);
-  if (files.erase(path) == 0) return std::unexpected(not_found_error());
+std::expected<platform::StandInFile, platform::OsError>
+MemoryFileSystem::create_stand_in_file_in(const platform::Folder& folder) {
+  return platform::with_fresh_name(
+      *this, [&](const std::string& name) -> std::expected<platform::StandInFile, platform::OsError> {
+        const auto path = real(folder.path()) / name;
+        if (call(Step::create_stand_in, "create_stand_in " + path_to_utf8(path))) return std::unexpected(error);
+        if (taken_names > 0) {
+          --taken_names;
+          return std::unexpected(exists_error());
+        }
+        if (exists(path)) return std::unexpected(exists_error());
+        files[path];
+        open_file_ = path;
+        return platform::StandInFile{.file = platform::File(), .name = name};
+      });
+}
+
+std::expected<void, platform::OsError> MemoryFileSystem::move_stand_in_file(platform::StandInFile& file,
+                                                                            const platform::Folder& folder,
+                                                                            const std::filesystem::path& name) {
+  const auto target = real(folder.path()) / name;
+  if (call(Step::move, "move " + path_to_utf8(target))) return std::unexpected(error);
+  if (exists(target)) return std::unexpected(exists_error());
+  auto stand_in = files.extract(real(folder.path()) / file.name);
+  stand_in.key() = target;
+  files.insert(std::move(stand_in));
+  open_file_ = target;
+  file.moved = true;
   return {};
 }
 
-std::expected<void, platform::OsError> MemoryFileSystem::remove_private_folder(const platform::Folder& parent,
-                                                                               const std::filesystem::path& name,
-                                                                               platform::Folder& folder) {
-  const auto path = real(parent.path()) / name;
-  folder.close();
-  if (call(Step::remove, "remove_folder " + path_to_utf8(path))) return std::unexpected(error);
-  const bool holds_anything =
-      std::ranges::any_of(files, [&](const auto& file) { return file.first.parent_path() == path; });
-  if (holds_anything) return std::unexpected(platform::OsError{-1});
-  if (folders.erase(path) == 0) return std::unexpected(not_found_error());
-  return {};
+void MemoryFileSystem::remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) {
+  const auto path = real(folder.path()) / file.name;
+  calls.push_back((file.moved ? "close " : "remove_stand_in ") + path_to_utf8(path));
+  if (!file.moved) files.erase(path);
 }
 
 bool MemoryFileSystem::same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) {

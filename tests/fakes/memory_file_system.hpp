@@ -15,10 +15,11 @@ namespace lumbex::testing {
 // set and a map, every call is written to `calls` in order ("<step> <path>"), and one step can
 // be made to fail. The handles it hands out are empty: a file written, flushed or read is the
 // last one made (one at a time); a file made without a name is kept apart from the map until
-// it is named, and naming a file copies its bytes under the new name (a link). Whole files are read from the map (a
-// failing `read` fails those reads too), names are looked at in both and folders are made in the set (a failing
-// `make_folder` fails that too); the other operations by name (new files, renames, removals,
-// attributes, the settings lock) fail.
+// it is named, and naming a file copies its bytes under the new name (a link); a stand-in file
+// stands in the map under its stand-in name in the folder until it is moved or removed. Whole
+// files are read from the map (a failing `read` fails those reads too), names are looked at in
+// both and folders are made in the set (a failing `make_folder` fails that too); the other
+// operations by name (new files, renames, removals, attributes, the settings lock) fail.
 class MemoryFileSystem final : public platform::FileSystem {
 public:
   enum class Step {
@@ -26,13 +27,14 @@ public:
     open_folder,
     entry_kind,
     make_folder,
-    create,
+    links,
     create_unnamed,
+    create_stand_in,
     write,
     flush,
     read,
     name,
-    remove
+    move
   };
 
   MemoryFileSystem();
@@ -51,7 +53,9 @@ public:
   std::function<void(const std::string& call)> observe;
   // Changes the bytes that a read gives back.
   std::function<void(std::string& bytes)> on_read;
-  // The next this many private folder names are found taken.
+  // Whether the folders' volume has hard links.
+  bool links = true;
+  // The next this many stand-in names are found taken.
   int taken_names = 0;
 
   // An error code of this platform for a missing name, and for a taken one.
@@ -86,18 +90,15 @@ public:
   std::expected<platform::Folder, platform::OsError> open_folder(const std::filesystem::path& path) override;
   std::expected<platform::EntryKind, platform::OsError> entry_kind_in(const platform::Folder& folder,
                                                                       const std::filesystem::path& name) override;
-  std::expected<platform::Folder, platform::OsError> make_private_folder(const platform::Folder& parent,
-                                                                         const std::filesystem::path& name) override;
-  std::expected<platform::File, platform::OsError> create_file_in(const platform::Folder& folder,
-                                                                  const std::filesystem::path& name) override;
+  std::expected<bool, platform::OsError> links_files_in(const platform::Folder& folder) override;
   std::expected<platform::File, platform::OsError> create_unnamed_file_in(const platform::Folder& folder) override;
   std::expected<void, platform::OsError> name_open_file(platform::File& file, const platform::Folder& folder,
                                                         const std::filesystem::path& name) override;
-  std::expected<void, platform::OsError> remove_file_in(const platform::Folder& folder,
-                                                        const std::filesystem::path& name) override;
-  std::expected<void, platform::OsError> remove_private_folder(const platform::Folder& parent,
-                                                               const std::filesystem::path& name,
-                                                               platform::Folder& folder) override;
+  std::expected<platform::StandInFile, platform::OsError>
+  create_stand_in_file_in(const platform::Folder& folder) override;
+  std::expected<void, platform::OsError> move_stand_in_file(platform::StandInFile& file, const platform::Folder& folder,
+                                                            const std::filesystem::path& name) override;
+  void remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) override;
   bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:

@@ -25,7 +25,11 @@ constexpr auto on_baski_kaydi_json = json::map(on_basili_record);
 std::optional<std::filesystem::path> on_baski_path(SettingsStore& settings) {
   auto config = settings.config_path();
   if (!config) return std::nullopt;
-  return config->replace_filename("on_baski.json");
+  return on_baski_path_beside(*config);
+}
+
+std::filesystem::path on_baski_path_beside(const std::filesystem::path& config_path) {
+  return std::filesystem::path(config_path).replace_filename("on_baski.json");
 }
 
 std::expected<OnBaskiKaydi, json::Error> parse_on_baski_file(std::string_view bytes) {

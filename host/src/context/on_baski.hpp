@@ -33,6 +33,8 @@ class FileSystem;
 // The path of on_baski.json beside config.json in the settings folder, or none when the
 // settings folder cannot be found.
 std::optional<std::filesystem::path> on_baski_path(SettingsStore& settings);
+// The same beside a given config.json.
+std::filesystem::path on_baski_path_beside(const std::filesystem::path& config_path);
 
 // Reads the file's JSON object: each member a printer key with "satir" (unsigned 32-bit) and
 // "imza" (string), both required, a repeated one refused, other members skipped.

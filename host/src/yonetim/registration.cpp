@@ -83,7 +83,11 @@ std::expected<std::filesystem::path, std::string> install_path(platform::FileSys
 std::expected<std::filesystem::path, std::string> manifest_dir(SettingsStore& settings) {
   auto config = settings.config_path();
   if (!config) return std::unexpected(config.error());
-  return config->parent_path() / "NativeMessaging";
+  return manifest_dir_beside(*config);
+}
+
+std::filesystem::path manifest_dir_beside(const std::filesystem::path& config_path) {
+  return config_path.parent_path() / "NativeMessaging";
 }
 
 std::expected<std::string, std::string> read_named_file(platform::FileSystem& files, std::string_view path_text) {

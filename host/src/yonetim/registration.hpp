@@ -38,6 +38,8 @@ std::expected<std::filesystem::path, std::string> install_path(platform::FileSys
 
 // The NativeMessaging folder of the settings folder (the settings folder is made on the way).
 std::expected<std::filesystem::path, std::string> manifest_dir(SettingsStore& settings);
+// The same beside a given config.json.
+std::filesystem::path manifest_dir_beside(const std::filesystem::path& config_path);
 
 // The whole file that a registry value names, read through `files` only when it is a regular
 // file of at most max_named_file_bytes: a pipe, a device or a huge file is refused at once.

@@ -2,15 +2,16 @@
 
 #include "ayarlar/sqlite.hpp"
 #include "ayarlar/store.hpp"
+#include "context/on_baski.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
 #include "platform/file_system.hpp"
 #include "text/path_utf8.hpp"
 #include "yonetim/backup_target.hpp"
 #include "yonetim/management_guards.hpp"
+#include "yonetim/registration.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace lumbex {
@@ -33,11 +34,6 @@ constexpr int busy_timeout_ms = 5000;
 constexpr std::int64_t max_copy_bytes = 64 * 1024 * 1024;
 const std::string too_large_text =
     "Ayarlar yedeklenemeyecek kadar büyük: veritabanı " + std::to_string(max_copy_bytes) + " bayttan büyük.";
-// The name of the copy in the private folder (on file systems without unnamed files) until it
-// takes the target's name.
-const std::filesystem::path copy_name = "yedek.db";
-// How many fresh names the private folder may find taken before the backup gives up.
-constexpr int private_folder_attempts = 100;
 
 // SQLite's words for a database file it cannot open, as VACUUM INTO answers when its target
 // cannot be made (a missing folder, no right to write there). The target is made here instead,
@@ -120,16 +116,34 @@ std::expected<void, std::string> check_copy(std::string_view read_back, std::str
   return {};
 }
 
-// True when `name` in the target's folder would be one of the settings store's files: the
-// folder is the settings folder itself (the same folder, however it was reached) and the name is
-// one of the store's as the file system compares names. A settings folder that cannot be opened
-// counts as that folder.
-bool is_store_file(platform::FileSystem& fs, const platform::Folder& folder, const std::filesystem::path& name,
-                   const std::filesystem::path& config_path) {
+// Every name the host keeps in the settings folder: the settings store's files, the pre-print
+// state and the registration's folder. A backup made under one of them would stop every settings
+// access, be taken by SQLite as a journal, or stand where the host reads or makes its own file.
+std::vector<std::filesystem::path> host_files(const std::filesystem::path& config_path) {
+  auto out = settings_store_files(config_path);
+  out.push_back(on_baski_path_beside(config_path));
+  out.push_back(manifest_dir_beside(config_path));
+  return out;
+}
+
+// True when `name` in the target's folder would be one of the host's files: the folder is the
+// settings folder itself (the same folder, however it was reached) and the name is one of the
+// host's as the file system compares names. A settings folder that cannot be opened counts as
+// that folder.
+bool is_host_file(platform::FileSystem& fs, const platform::Folder& folder, const std::filesystem::path& name,
+                  const std::filesystem::path& config_path) {
   auto settings_folder = fs.open_folder(config_path.has_parent_path() ? config_path.parent_path() : ".");
   if (settings_folder && settings_folder->identity() != folder.identity()) return false;
-  return std::ranges::any_of(settings_store_files(config_path),
+  return std::ranges::any_of(host_files(config_path),
                              [&](const auto& file) { return fs.same_entry_name(file.filename(), name); });
+}
+
+// True when nothing stands under a side file's name in the folder. A name longer than the file
+// system can hold (a target name near the limit with "-journal" after it) cannot stand there.
+bool side_file_absent(platform::FileSystem& fs, const platform::Folder& folder, const std::filesystem::path& side) {
+  auto kind = fs.entry_kind_in(folder, side);
+  if (!kind) return kind.error().name_too_long();
+  return *kind == platform::EntryKind::missing;
 }
 
 // Writes the copy to the open file, flushes it to the disk and checks it as read back through
@@ -153,70 +167,63 @@ std::expected<void, std::string> write_and_check(platform::FileSystem& fs, platf
   return check_copy(*read_back, copy);
 }
 
-// The folder made for the copy in the target's folder on a file system that cannot make a file
-// without a name, and the copy's name in it: both are removed when this goes away, through the
-// held folders. The copy itself is named from its open handle, so nothing put under its name
-// in here is ever what takes the target's name.
-class PrivateFolder {
+// Removes what is left of a stand-in file when it goes: the file unless it was moved to the
+// target's name, and its private folder where it has one.
+class StandInGuard {
 public:
-  PrivateFolder(platform::FileSystem& fs, const platform::Folder& parent, std::filesystem::path name,
-                platform::Folder folder)
-      : fs_(fs), parent_(parent), name_(std::move(name)), folder_(std::move(folder)) {}
-  ~PrivateFolder() {
-    if (holds_copy_) (void)fs_.remove_file_in(folder_, copy_name);
-    (void)fs_.remove_private_folder(parent_, name_, folder_);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-  // The new file for the copy, open for reading and writing.
-  std::expected<platform::File, platform::OsError> create_copy() {
-    auto file = fs_.create_file_in(folder_, copy_name);
-    if (file) holds_copy_ = true;
-    return file;
-  }
+  StandInGuard(platform::FileSystem& fs, const platform::Folder& folder, platform::StandInFile& file)
+      : fs_(fs), folder_(folder), file_(file) {}
+  ~StandInGuard() { fs_.remove_stand_in_file(file_, folder_); }
+  StandInGuard(const StandInGuard&) = delete;
+  StandInGuard& operator=(const StandInGuard&) = delete;
 
 private:
   platform::FileSystem& fs_;
-  const platform::Folder& parent_;
-  std::filesystem::path name_;
-  platform::Folder folder_;
-  bool holds_copy_ = false;
+  const platform::Folder& folder_;
+  platform::StandInFile& file_;
 };
 
-// Makes the private folder under a fresh random name in `parent`.
-std::expected<std::unique_ptr<PrivateFolder>, platform::OsError> make_private_folder(platform::FileSystem& fs,
-                                                                                     const platform::Folder& parent) {
-  platform::OsError last{};
-  for (int attempt = 0; attempt < private_folder_attempts; ++attempt) {
-    std::filesystem::path name = fs.random_temporary_name();
-    auto made = fs.make_private_folder(parent, name);
-    if (made) return std::make_unique<PrivateFolder>(fs, parent, std::move(name), std::move(*made));
-    last = made.error();
-    if (!last.already_exists()) break;
-  }
-  return std::unexpected(last);
+// The reply to a failure to give the copy the target's name: a name taken meanwhile is not a new
+// one, and what took it stays as it is.
+std::string naming_failure_text(const platform::OsError& error, const std::string& target) {
+  return error.already_exists() ? not_new_text : cannot_open_text(target);
 }
 
-// Where the copy is written until it takes the target's name: a file without a name in the
-// target's folder, which leaves nothing behind however the process ends; on a file system that
-// cannot make one, a file in a private folder made there, which a kill leaves behind. The
-// file is held open from its creation to its naming, so the file checked is the file named.
-struct CopyFile {
-  std::unique_ptr<PrivateFolder> workspace;
-  // Declared last: closed before the private folder goes.
-  platform::File file;
-};
+// The first way, on a volume with hard links: the copy is written into a file that no other
+// process can reach by a name and that leaves nothing behind however the process ends (Linux: a
+// file without a name; Windows: a stand-in deleted when its handle closes), checked, and that
+// very file is linked to the target's name. Done, a failure's text, or none when this way cannot
+// be taken here (no file without a name, a link refused for any other reason than a taken name):
+// then nothing of it is left, and the copy, still in memory, goes the second way.
+std::expected<bool, std::string> back_up_by_link(platform::FileSystem& fs, const platform::Folder& folder,
+                                                 const std::filesystem::path& name, std::string_view copy,
+                                                 const std::string& target) {
+  auto file = fs.create_unnamed_file_in(folder);
+  if (!file) {
+    if (file.error().unsupported()) return false;
+    return std::unexpected(cannot_open_text(target));
+  }
+  if (auto written = write_and_check(fs, *file, copy); !written) return std::unexpected(written.error());
+  auto named = fs.name_open_file(*file, folder, name);
+  if (named) return true;
+  if (named.error().already_exists()) return std::unexpected(not_new_text);
+  return false;
+}
 
-std::expected<CopyFile, platform::OsError> create_copy_file(platform::FileSystem& fs, const platform::Folder& folder) {
-  auto unnamed = fs.create_unnamed_file_in(folder);
-  if (unnamed) return CopyFile{nullptr, std::move(*unnamed)};
-  if (!unnamed.error().unsupported()) return std::unexpected(unnamed.error());
-  auto workspace = make_private_folder(fs, folder);
-  if (!workspace) return std::unexpected(workspace.error());
-  auto file = (*workspace)->create_copy();
-  if (!file) return std::unexpected(file.error());
-  return CopyFile{std::move(*workspace), std::move(*file)};
+// The second way, on every volume that can rename a file: the copy is written under a stand-in
+// name where nobody else can take that name from it (Windows: in the target's folder, held
+// without sharing; elsewhere in a private folder made there), checked, and moved to the target's
+// name without replacing anything. Whatever fails, the stand-in goes; a kill leaves it.
+std::expected<void, std::string> back_up_by_move(platform::FileSystem& fs, const platform::Folder& folder,
+                                                 const std::filesystem::path& name, std::string_view copy,
+                                                 const std::string& target) {
+  auto file = fs.create_stand_in_file_in(folder);
+  if (!file) return std::unexpected(cannot_open_text(target));
+  const StandInGuard guard(fs, folder, *file);
+  if (auto written = write_and_check(fs, file->file, copy); !written) return std::unexpected(written.error());
+  if (auto moved = fs.move_stand_in_file(*file, folder, name); !moved)
+    return std::unexpected(naming_failure_text(moved.error(), target));
+  return {};
 }
 
 } // namespace
@@ -247,11 +254,9 @@ OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& 
   if (!copy) return std::unexpected(copy.error());
 
   // From here on the settings lock is free: the target's side is worked on with the copy in
-  // memory. A plain new file, and none of the settings store's own: a file made under one of
-  // their names would stop every settings access, or be taken by SQLite as a journal.
+  // memory. A plain new file, and none of the host's own in the settings folder.
   const auto config_in_current = absolute_in_current(*config_path, fs);
-  if (!is_plain_absolute_path(target, syntax) ||
-      names_any_of(target, texts_of(settings_store_files(config_in_current)), syntax))
+  if (!is_plain_absolute_path(target, syntax) || names_any_of(target, texts_of(host_files(config_in_current)), syntax))
     return std::unexpected(not_new_text);
   const auto path = backup_target_path(target);
   if (!path) return std::unexpected(not_new_text);
@@ -263,28 +268,27 @@ OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& 
   if (!folder) return std::unexpected(cannot_open_text(target));
   // What the name check cannot see (the settings folder reached through a link, another
   // spelling that the file system takes as the same name) is told by the folder's identity.
-  if (is_store_file(fs, *folder, name, config_in_current)) return std::unexpected(not_new_text);
+  if (is_host_file(fs, *folder, name, config_in_current)) return std::unexpected(not_new_text);
   auto kind = fs.entry_kind_in(*folder, name);
   if (!kind || *kind != platform::EntryKind::missing) return std::unexpected(not_new_text);
   // The backup never touches anything beside the target, but whoever opens it with SQLite later
   // would take a journal, log or index found there as the backup's own (play it back into the
   // copy, or delete it): a name with such files beside it is not a new one.
-  if (std::ranges::any_of(sqlite_side_files(name), [&](const auto& side) {
-        auto side_kind = fs.entry_kind_in(*folder, side);
-        return !side_kind || *side_kind != platform::EntryKind::missing;
-      }))
+  if (!std::ranges::all_of(sqlite_side_files(name),
+                           [&](const auto& side) { return side_file_absent(fs, *folder, side); }))
     return std::unexpected(not_new_text);
 
-  // The copy is made where no other process can reach it by a name, checked, and only then is
-  // that very file given the target's name; whatever fails on the way, nothing of it stays.
-  auto copy_file = create_copy_file(fs, *folder);
-  if (!copy_file) return std::unexpected(cannot_open_text(target));
-  if (auto written = write_and_check(fs, copy_file->file, *copy); !written) return std::unexpected(written.error());
-  if (auto named = fs.name_open_file(copy_file->file, *folder, name); !named) {
-    // Anything that took the name meanwhile stays as it is.
-    if (named.error().already_exists()) return std::unexpected(not_new_text);
-    return std::unexpected(cannot_open_text(target));
+  // The copy is made where no other process can take it from us, checked, and only then given
+  // the target's name, by a link where the volume has them, else by a move; whatever fails on
+  // the way, nothing of it stays. A volume that cannot tell goes the second way, which works
+  // on every one.
+  auto links = fs.links_files_in(*folder);
+  if (links && *links) {
+    auto linked = back_up_by_link(fs, *folder, name, *copy, target);
+    if (!linked) return std::unexpected(linked.error());
+    if (*linked) return json::Value::object({{"yedek_yolu", target}});
   }
+  if (auto moved = back_up_by_move(fs, *folder, name, *copy, target); !moved) return std::unexpected(moved.error());
   return json::Value::object({{"yedek_yolu", target}});
 }
 

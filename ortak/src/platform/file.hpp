@@ -26,6 +26,8 @@ struct OsError {
   bool disk_full() const;
   // The file system (or the kernel) cannot do what was asked at all.
   bool unsupported() const;
+  // A name or path longer than the system can hold.
+  bool name_too_long() const;
 };
 
 // The last error of the calling thread as an OsError.

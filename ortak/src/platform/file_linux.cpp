@@ -53,6 +53,9 @@ bool OsError::unsupported() const {
   // EISDIR: a kernel that does not know O_TMPFILE reads it as O_DIRECTORY.
   return code == EOPNOTSUPP || code == EISDIR || code == ENOSYS;
 }
+bool OsError::name_too_long() const {
+  return code == ENAMETOOLONG;
+}
 
 void make_file_size_limit_a_write_error() {
   std::signal(SIGXFSZ, SIG_IGN);

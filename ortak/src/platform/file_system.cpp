@@ -102,21 +102,12 @@ std::expected<EntryKind, OsError> RealFileSystem::entry_kind_in(const Folder& fo
   return detail::entry_kind_in(folder, name);
 }
 
-std::expected<Folder, OsError> RealFileSystem::make_private_folder(const Folder& parent,
-                                                                   const std::filesystem::path& name) {
-  return detail::make_private_folder(parent, name);
-}
-
-std::expected<File, OsError> RealFileSystem::create_file_in(const Folder& folder, const std::filesystem::path& name) {
-  return detail::create_file_in(folder, name);
+std::expected<bool, OsError> RealFileSystem::links_files_in(const Folder& folder) {
+  return detail::links_files_in(folder);
 }
 
 std::expected<File, OsError> RealFileSystem::create_unnamed_file_in(const Folder& folder) {
-  constexpr int max_attempts = 64;
-  for (int attempt = 1;; ++attempt) {
-    auto made = detail::create_unnamed_file_in(folder, random_temporary_name());
-    if (made || !made.error().already_exists() || attempt == max_attempts) return made;
-  }
+  return with_fresh_name(*this, [&](const std::string& name) { return detail::create_unnamed_file_in(folder, name); });
 }
 
 std::expected<void, OsError> RealFileSystem::name_open_file(File& file, const Folder& folder,
@@ -124,13 +115,17 @@ std::expected<void, OsError> RealFileSystem::name_open_file(File& file, const Fo
   return detail::name_open_file(file, folder, name);
 }
 
-std::expected<void, OsError> RealFileSystem::remove_file_in(const Folder& folder, const std::filesystem::path& name) {
-  return detail::remove_file_in(folder, name);
+std::expected<StandInFile, OsError> RealFileSystem::create_stand_in_file_in(const Folder& folder) {
+  return with_fresh_name(*this, [&](const std::string& name) { return detail::create_stand_in_file_in(folder, name); });
 }
 
-std::expected<void, OsError> RealFileSystem::remove_private_folder(const Folder& parent,
-                                                                   const std::filesystem::path& name, Folder& folder) {
-  return detail::remove_private_folder(parent, name, folder);
+std::expected<void, OsError> RealFileSystem::move_stand_in_file(StandInFile& file, const Folder& folder,
+                                                                const std::filesystem::path& name) {
+  return detail::move_stand_in_file(file, folder, name);
+}
+
+void RealFileSystem::remove_stand_in_file(StandInFile& file, const Folder& folder) {
+  detail::remove_stand_in_file(file, folder);
 }
 
 bool RealFileSystem::same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -60,21 +60,35 @@ public:
   // Work inside held folders (platform/folder.hpp).
   virtual std::expected<Folder, OsError> open_folder(const std::filesystem::path& path) = 0;
   virtual std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std::filesystem::path& name) = 0;
-  virtual std::expected<Folder, OsError> make_private_folder(const Folder& parent,
-                                                             const std::filesystem::path& name) = 0;
-  virtual std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) = 0;
-  // A file that leaves nothing when closed until it is named; on Windows its stand-in name is a
-  // fresh random_temporary_name() (a taken one is drawn again).
+  // Whether files on the folder's volume can take a second name (hard links).
+  virtual std::expected<bool, OsError> links_files_in(const Folder& folder) = 0;
+  // A file that leaves nothing when closed until it is named (by a link); on Windows its
+  // stand-in name is a fresh random_temporary_name() (a taken one is drawn again).
   virtual std::expected<File, OsError> create_unnamed_file_in(const Folder& folder) = 0;
   virtual std::expected<void, OsError> name_open_file(File& file, const Folder& folder,
                                                       const std::filesystem::path& name) = 0;
-  virtual std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) = 0;
-  virtual std::expected<void, OsError> remove_private_folder(const Folder& parent, const std::filesystem::path& name,
-                                                             Folder& folder) = 0;
+  // A file under a fresh random_temporary_name() (a taken one is drawn again) until it is moved
+  // to its own name; for volumes without hard links.
+  virtual std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder) = 0;
+  virtual std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
+                                                          const std::filesystem::path& name) = 0;
+  virtual void remove_stand_in_file(StandInFile& file, const Folder& folder) = 0;
   // True when two names of entries in one folder name the same entry as this file system
   // compares names: byte for byte on Linux, without regard to case on Windows.
   virtual bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
 };
+
+// How many fresh random names a new entry may find taken before the last failure is given up on.
+inline constexpr int fresh_name_attempts = 100;
+
+// Makes a new entry with `make` under a fresh fs.random_temporary_name(), drawing again while
+// the name is found taken (already_exists()), at most fresh_name_attempts names in all.
+template <class Make> auto with_fresh_name(FileSystem& fs, Make make) -> decltype(make(std::string())) {
+  for (int attempt = 1;; ++attempt) {
+    auto made = make(fs.random_temporary_name());
+    if (made || !made.error().already_exists() || attempt == fresh_name_attempts) return made;
+  }
+}
 
 // Every step done by the operating system (platform/file_detail.hpp, platform/folder_detail.hpp).
 // Start-up makes one and lends it; the only state is the random source of temporary names,
@@ -105,14 +119,14 @@ public:
   std::expected<void, OsError> lock_whole_file(File& file) override;
   std::expected<Folder, OsError> open_folder(const std::filesystem::path& path) override;
   std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std::filesystem::path& name) override;
-  std::expected<Folder, OsError> make_private_folder(const Folder& parent, const std::filesystem::path& name) override;
-  std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) override;
+  std::expected<bool, OsError> links_files_in(const Folder& folder) override;
   std::expected<File, OsError> create_unnamed_file_in(const Folder& folder) override;
   std::expected<void, OsError> name_open_file(File& file, const Folder& folder,
                                               const std::filesystem::path& name) override;
-  std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) override;
-  std::expected<void, OsError> remove_private_folder(const Folder& parent, const std::filesystem::path& name,
-                                                     Folder& folder) override;
+  std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder) override;
+  std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
+                                                  const std::filesystem::path& name) override;
+  void remove_stand_in_file(StandInFile& file, const Folder& folder) override;
   bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:

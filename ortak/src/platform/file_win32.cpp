@@ -40,6 +40,9 @@ bool OsError::disk_full() const {
 bool OsError::unsupported() const {
   return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
 }
+bool OsError::name_too_long() const {
+  return code == ERROR_FILENAME_EXCED_RANGE;
+}
 
 void make_file_size_limit_a_write_error() {}
 

@@ -38,4 +38,19 @@ private:
   EntryIdentity identity_;
 };
 
+// A new file held open under a stand-in name until it is moved to its own name or removed
+// (platform::FileSystem's move_stand_in_file and remove_stand_in_file). On Windows it stands in
+// the folder it was made for, whose entry its handle, shared with nobody, keeps everyone else
+// from; elsewhere it stands in a private folder made for it there, which nobody else can enter.
+// Move-only.
+struct StandInFile {
+  File file;
+  // The stand-in name: of the file in `private_folder` when that is held, else in the folder it
+  // was made for; also the private folder's name there.
+  std::filesystem::path name;
+  Folder private_folder;
+  // Set once the file has its own name: then only the handle is left to close.
+  bool moved = false;
+};
+
 } // namespace lumbex::platform

@@ -50,22 +50,53 @@ std::expected<File, OsError> create_file_in(const Folder& folder, const std::fil
 std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path& stand_in_name);
 
 // Gives the open file itself (never whatever stands under a name it had) the new name `name`
-// in the held folder, without ever replacing anything: when anything at all stands under the
-// name (a file, a link, dangling or not, a folder, a FIFO), the call fails with
+// in the held folder by a hard link, without ever replacing anything: when anything at all
+// stands under the name (a file, a link, dangling or not, a folder, a FIFO), the call fails with
 // already_exists() and that entry stays as it was. A file that has lost every name of its own
-// (one that was not made unnamed) cannot be named again. On success the new entry has reached
-// the disk, and a file from create_unnamed_file_in stays under `name` when it is closed. Linux
-// links the descriptor itself (linkat with AT_EMPTY_PATH, or its /proc/self/fd link where the
-// kernel asks a privilege for that); the file keeps any name it had. Windows links the handle
-// into the folder's handle (NtSetInformationFile, FileLinkInformation); the stand-in name, the
-// one it was opened by, goes when the handle closes. A file system without links, or one that
-// refuses a link to a file to be deleted on close (access denied), moves it there through its
-// handle instead (FileRenameInformation, never replacing): it is no longer to be
-// deleted on close just before (FILE_DISPOSITION_INFO_EX, Windows 10 1709 on), so a process
-// ended in that instant leaves it under its stand-in name. Wine reaches the entries of a held
-// folder by the path it was opened by, so there a folder renamed and replaced by a link since
-// its opening sends the name where the link leads.
+// (one that was not made unnamed) cannot be named again, and a file system without hard links
+// refuses it (FAT, exFAT: Linux says EPERM, Windows access denied or an unsupported call). Once
+// named, the folder (Linux) or the file (Windows) is flushed; a flush that fails leaves the name
+// given all the same. A file from create_unnamed_file_in stays under `name` when it is closed.
+// Linux links the descriptor itself (linkat with AT_EMPTY_PATH, or its /proc/self/fd link where
+// the kernel asks a privilege for that); the file keeps any name it had. Windows links the
+// handle into the folder's handle (NtSetInformationFile, FileLinkInformation); the stand-in
+// name, the one it was opened by, goes when the handle closes. Wine reaches the entries of a
+// held folder by the path it was opened by, so there a folder renamed and replaced by a link
+// since its opening sends the name where the link leads.
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name);
+
+// Whether files on the folder's volume can take a second name (hard links), as told through the
+// held folder's handle. Linux: every file system but FAT and exFAT (fstatfs); one that refuses
+// a link all the same says so when it is made. Windows: a volume that tells
+// FILE_SUPPORTS_HARD_LINKS, or an NTFS volume, which always has them (Wine tells NTFS without the
+// flag); FAT, FAT32 and exFAT have none.
+std::expected<bool, OsError> links_files_in(const Folder& folder);
+
+// Creates a new file for reading and writing that stands under `stand_in_name` until
+// move_stand_in_file gives it its own name in `folder`, where nobody else can take the stand-in
+// name from it: on Windows in `folder` itself (exclusively, with a protected DACL that lets this
+// user alone in, held without sharing, so that nobody else can open, rename or delete it, and
+// without a delete mark: it stays until it is moved or removed); elsewhere in a new private
+// folder of that name made in `folder` (make_private_folder), as the file of the same name in
+// it. A taken name fails with already_exists(). For file systems without hard links.
+std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder,
+                                                            const std::filesystem::path& stand_in_name);
+
+// Moves the stand-in file to the new name `name` in the folder it was made for, never replacing
+// anything: when anything at all stands under the name the call fails with already_exists() and
+// that entry stays as it was. Windows renames the open file through its handle into the folder's
+// handle (NtSetInformationFile, FileRenameInformation, not replacing). Linux links the
+// descriptor itself where the volume lets it after all, as name_open_file does, and otherwise
+// moves the entry out of the held private folder (renameat2 with RENAME_NOREPLACE; a file system
+// that cannot rename without replacing fails with EINVAL). Once moved, the folder (Linux) or the
+// file (Windows) is flushed; a flush that fails leaves the move done all the same.
+std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
+                                                const std::filesystem::path& name);
+
+// Removes what is left of the stand-in file made in `folder` and closes it: the file unless it
+// was moved (Windows: through its own handle; elsewhere its entry in the private folder), then
+// the private folder (remove_private_folder).
+void remove_stand_in_file(StandInFile& file, const Folder& folder);
 
 // Deletes the file `name` in the folder (never what a link there points to).
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name);

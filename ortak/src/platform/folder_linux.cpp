@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace lumbex::platform {
@@ -55,6 +57,20 @@ bool is_empty_folder(int fd) {
   return empty;
 }
 
+// Links the open file description itself to `name` in the folder; no name is looked up on its
+// side, so whatever someone put under a name it had is never what gets the new name. linkat
+// never replaces anything and never follows a link under the new name.
+std::expected<void, OsError> link_descriptor(int fd, const Folder& folder, const std::filesystem::path& name) {
+  if (::linkat(fd, "", fd_of(folder), name.c_str(), AT_EMPTY_PATH) == 0) return {};
+  // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT; the
+  // descriptor's link in /proc then names the same open file.
+  if (errno != ENOENT && errno != EPERM) return std::unexpected(last_error());
+  const std::string own_link = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, own_link.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return std::unexpected(last_error());
+  return {};
+}
+
 } // namespace
 
 namespace detail {
@@ -85,14 +101,15 @@ std::expected<Folder, OsError> make_private_folder(const Folder& parent, const s
 
 std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name) {
   // O_NOFOLLOW: a link to a folder is not the folder. Everything else is told by the held
-  // handle, so the folder checked is the folder used. (A file system without permissions, such
-  // as FAT, gives every folder its mount's owner and mode, and is used only when those keep
-  // everyone else out.)
+  // handle, so the folder checked is the folder used. Nobody else may add, remove or rename an
+  // entry in it; what is made inside keeps others out by its own mode. (A file system without
+  // permissions, such as FAT, gives every folder its mount's owner and mode, commonly 0755, and
+  // is used only when those keep everyone else from writing.)
   auto folder = open_folder_at(fd_of(parent), name, parent.path() / name, O_NOFOLLOW);
   if (!folder) return std::unexpected(folder.error());
   struct stat st {};
   if (::fstat(fd_of(*folder), &st) != 0) return std::unexpected(last_error());
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || !is_empty_folder(fd_of(*folder)))
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !is_empty_folder(fd_of(*folder)))
     return std::unexpected(OsError{EPERM});
   return folder;
 }
@@ -100,7 +117,7 @@ std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, con
 std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) {
   int fd;
   do {
-    fd = ::openat(fd_of(folder), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(fd_of(folder), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::unexpected(last_error());
   return File::adopt(fd);
@@ -119,21 +136,58 @@ std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const 
 }
 
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name) {
-  // The link is made to the open file description itself; no name is looked up on its side, so
-  // whatever someone put under a name it had is never what gets the new name. linkat never
-  // replaces anything and never follows a link under the new name.
-  const int fd = static_cast<int>(file.native());
-  if (::linkat(fd, "", fd_of(folder), name.c_str(), AT_EMPTY_PATH) != 0) {
-    // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT;
-    // the descriptor's link in /proc then names the same open file.
-    if (errno != ENOENT && errno != EPERM) return std::unexpected(last_error());
-    const std::string own_link = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, own_link.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-      return std::unexpected(last_error());
-  }
-  // The new entry reaches the disk; a folder that cannot be synced keeps it all the same.
+  if (auto linked = link_descriptor(static_cast<int>(file.native()), folder, name); !linked) return linked;
+  // The new entry is flushed; a folder that cannot be flushed keeps it all the same.
   (void)::fsync(fd_of(folder));
   return {};
+}
+
+std::expected<bool, OsError> links_files_in(const Folder& folder) {
+  struct statfs st {};
+  if (::fstatfs(fd_of(folder), &st) != 0) return std::unexpected(last_error());
+  constexpr decltype(st.f_type) exfat_magic = 0x2011BAB0;
+  return st.f_type != MSDOS_SUPER_MAGIC && st.f_type != exfat_magic;
+}
+
+std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder,
+                                                            const std::filesystem::path& stand_in_name) {
+  auto private_folder = make_private_folder(folder, stand_in_name);
+  if (!private_folder) return std::unexpected(private_folder.error());
+  StandInFile made{.file = {}, .name = stand_in_name, .private_folder = std::move(*private_folder)};
+  auto file = create_file_in(made.private_folder, stand_in_name);
+  if (!file) {
+    (void)remove_private_folder(folder, stand_in_name, made.private_folder);
+    return std::unexpected(file.error());
+  }
+  made.file = std::move(*file);
+  return made;
+}
+
+std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
+                                                const std::filesystem::path& name) {
+  // Where the volume links files after all, the new entry is made from the descriptor itself, so
+  // that nothing put under the stand-in's name meanwhile is what takes the name. Elsewhere the
+  // entry moves: only this user can enter the private folder, so the entry moved is the file
+  // held open. RENAME_NOREPLACE never replaces anything and never follows a link under the new
+  // name.
+  // Only a volume that refuses links (EPERM, as FAT says) moves the entry: a file whose entry
+  // someone took away (ENOENT) is not what stands under its name any more.
+  auto linked = link_descriptor(static_cast<int>(file.file.native()), folder, name);
+  if (!linked && linked.error().code != EPERM && !linked.error().unsupported()) return linked;
+  if (!linked &&
+      ::renameat2(fd_of(file.private_folder), file.name.c_str(), fd_of(folder), name.c_str(), RENAME_NOREPLACE) != 0)
+    return std::unexpected(last_error());
+  file.moved = true;
+  // The new entry is flushed; a folder that cannot be flushed keeps it all the same.
+  (void)::fsync(fd_of(folder));
+  return {};
+}
+
+void remove_stand_in_file(StandInFile& file, const Folder& folder) {
+  file.file.close();
+  // Its entry in the private folder: there unless it moved out (a link leaves it there too).
+  (void)remove_file_in(file.private_folder, file.name);
+  (void)remove_private_folder(folder, file.name, file.private_folder);
 }
 
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) {

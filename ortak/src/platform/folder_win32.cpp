@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -74,20 +76,33 @@ bool is_empty_folder(HANDLE folder) {
   return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-// A security descriptor that lets the current user alone in, passed on to what is made inside.
-class OwnerOnlySecurity {
+// The current user's token information (TOKEN_USER), read once for each use.
+class CurrentUser {
 public:
-  std::expected<void, OsError> build() {
+  std::expected<void, OsError> read() {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return std::unexpected(last_error());
     DWORD size = 0;
     (void)::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    user_.resize(size);
-    const bool read = ::GetTokenInformation(token, TokenUser, user_.data(), size, &size) != 0;
+    buffer_.assign(size, '\0');
+    const bool read = ::GetTokenInformation(token, TokenUser, buffer_.data(), size, &size) != 0;
     const OsError read_error = last_error();
     ::CloseHandle(token);
     if (!read) return std::unexpected(read_error);
-    const PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+    return {};
+  }
+  PSID sid() { return reinterpret_cast<TOKEN_USER*>(buffer_.data())->User.Sid; }
+
+private:
+  std::string buffer_;
+};
+
+// A security descriptor that lets the current user alone in, passed on to what is made inside.
+class OwnerOnlySecurity {
+public:
+  std::expected<void, OsError> build() {
+    if (auto read = user_.read(); !read) return std::unexpected(read.error());
+    const PSID sid = user_.sid();
     acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(sid));
     auto* acl = reinterpret_cast<ACL*>(acl_.data());
     if (!::InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION) ||
@@ -103,26 +118,19 @@ public:
   SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
 
 private:
-  std::string user_;
+  CurrentUser user_;
   std::string acl_;
   SECURITY_DESCRIPTOR descriptor_{};
   SECURITY_ATTRIBUTES attributes_{};
 };
 
-
 // True when the object behind the handle (opened with READ_CONTROL) belongs to this user and
 // its DACL grants access to this user alone: no NULL DACL (everyone), no entry for anyone else
 // but the operating system's own account (LocalSystem, which Wine lists for every file).
 bool is_owner_only(HANDLE handle) {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  DWORD size = 0;
-  (void)::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::string user(size, '\0');
-  const bool read = ::GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0;
-  ::CloseHandle(token);
-  if (!read) return false;
-  const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  CurrentUser user;
+  if (!user.read()) return false;
+  const PSID sid = user.sid();
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -195,15 +203,18 @@ std::expected<void, OsError> set_name_by_handle(HANDLE file, const Folder& folde
   const auto to_dos_error =
       reinterpret_cast<RtlNtStatusToDosErrorFunction>(any_function(::GetProcAddress(ntdll, "RtlNtStatusToDosError")));
   if (set_information == nullptr || to_dos_error == nullptr) return std::unexpected(OsError{ERROR_NOT_SUPPORTED});
+  // The buffer holds at least the whole structure: the system refuses a shorter one, which a
+  // name of one letter would otherwise give (its text takes less than the structure's tail).
   const std::wstring& text = name.native();
-  std::string buffer(offsetof(FileNameInformationBuffer, file_name) + text.size() * sizeof(wchar_t), '\0');
+  const std::size_t name_bytes = text.size() * sizeof(wchar_t);
+  std::string buffer(
+      std::max(sizeof(FileNameInformationBuffer), offsetof(FileNameInformationBuffer, file_name) + name_bytes), '\0');
   FileNameInformationBuffer header{};
   header.replace_if_exists = FALSE;
   header.root_directory = handle_of(folder);
-  header.file_name_length = static_cast<ULONG>(text.size() * sizeof(wchar_t));
+  header.file_name_length = static_cast<ULONG>(name_bytes);
   std::memcpy(buffer.data(), &header, offsetof(FileNameInformationBuffer, file_name));
-  std::memcpy(buffer.data() + offsetof(FileNameInformationBuffer, file_name), text.data(),
-              text.size() * sizeof(wchar_t));
+  std::memcpy(buffer.data() + offsetof(FileNameInformationBuffer, file_name), text.data(), name_bytes);
   IoStatusBlock status{};
   const LONG result =
       set_information(file, &status, buffer.data(), static_cast<ULONG>(buffer.size()), information_class);
@@ -211,18 +222,11 @@ std::expected<void, OsError> set_name_by_handle(HANDLE file, const Folder& folde
   return {};
 }
 
-// FILE_DISPOSITION_INFO_EX and its flags (Windows 10, 1709 on): whether the file goes when
-// its last handle closes, changeable also for a file opened with FILE_FLAG_DELETE_ON_CLOSE.
-struct DispositionInfoEx {
-  DWORD flags;
-};
-constexpr auto file_disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-constexpr DWORD disposition_delete = 0x1;
-constexpr DWORD disposition_on_close = 0x8;
-
-std::expected<void, OsError> set_delete_on_close(HANDLE file, bool delete_on_close) {
-  DispositionInfoEx disposition{disposition_on_close | (delete_on_close ? disposition_delete : 0)};
-  if (!::SetFileInformationByHandle(file, file_disposition_info_ex, &disposition, sizeof disposition))
+// Marks the open file (opened with DELETE access) to be deleted when its handle closes.
+std::expected<void, OsError> delete_through_handle(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  if (!::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
     return std::unexpected(last_error());
   return {};
 }
@@ -288,26 +292,45 @@ std::expected<void, OsError> name_open_file(File& file, const Folder& folder, co
   const auto h = reinterpret_cast<HANDLE>(file.native());
   // A link never replaces anything; deleting on close takes only the name the file was opened
   // by, so the stand-in goes with the handle and the new name stays.
-  auto linked = set_name_by_handle(h, folder, name, file_link_information);
-  if (linked) {
-    (void)::FlushFileBuffers(h);
-    return {};
-  }
-  // File systems without links (FAT), or one that refuses a link to a file marked for deletion
-  // (a pending deletion reads as access denied): the file itself moves there, no longer to be
-  // deleted on close so that it stays (marked again when the move fails). The move never
-  // replaces anything either.
-  const int code = linked.error().code;
-  if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION && code != ERROR_INVALID_PARAMETER &&
-      code != ERROR_ACCESS_DENIED)
-    return std::unexpected(linked.error());
-  if (auto kept = set_delete_on_close(h, false); !kept) return std::unexpected(kept.error());
-  if (auto moved = set_name_by_handle(h, folder, name, file_rename_information); !moved) {
-    (void)set_delete_on_close(h, true);
-    return std::unexpected(moved.error());
-  }
+  if (auto linked = set_name_by_handle(h, folder, name, file_link_information); !linked) return linked;
   (void)::FlushFileBuffers(h);
   return {};
+}
+
+std::expected<bool, OsError> links_files_in(const Folder& folder) {
+  DWORD flags = 0;
+  std::array<wchar_t, MAX_PATH + 1> file_system{};
+  if (!::GetVolumeInformationByHandleW(handle_of(folder), nullptr, 0, nullptr, nullptr, &flags, file_system.data(),
+                                       static_cast<DWORD>(file_system.size())))
+    return std::unexpected(last_error());
+  return (flags & FILE_SUPPORTS_HARD_LINKS) != 0 || std::wstring_view(file_system.data()) == L"NTFS";
+}
+
+std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder,
+                                                            const std::filesystem::path& stand_in_name) {
+  OwnerOnlySecurity security;
+  if (auto built = security.build(); !built) return std::unexpected(built.error());
+  // No sharing: nobody else can open, rename or delete it while it is held. DELETE access moves
+  // or removes it through this handle.
+  const HANDLE h = ::CreateFileW((folder.path() / stand_in_name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                 security.attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+  return StandInFile{.file = File::adopt(reinterpret_cast<std::intptr_t>(h)), .name = stand_in_name};
+}
+
+std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
+                                                const std::filesystem::path& name) {
+  const auto h = reinterpret_cast<HANDLE>(file.file.native());
+  if (auto moved = set_name_by_handle(h, folder, name, file_rename_information); !moved) return moved;
+  file.moved = true;
+  (void)::FlushFileBuffers(h);
+  return {};
+}
+
+void remove_stand_in_file(StandInFile& file, const Folder&) {
+  // Through its own handle: whatever name it has, no name is looked up again.
+  if (!file.moved && file.file.is_open()) (void)delete_through_handle(reinterpret_cast<HANDLE>(file.file.native()));
+  file.file.close();
 }
 
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) {
@@ -317,11 +340,7 @@ std::expected<void, OsError> remove_file_in(const Folder& folder, const std::fil
 
 std::expected<void, OsError> remove_private_folder(const Folder&, const std::filesystem::path&, Folder& folder) {
   // Marked for deletion through the held handle itself: no name is looked up again.
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  std::expected<void, OsError> result;
-  if (!::SetFileInformationByHandle(handle_of(folder), FileDispositionInfo, &disposition, sizeof disposition))
-    result = std::unexpected(last_error());
+  auto result = delete_through_handle(handle_of(folder));
   folder.close();
   return result;
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 
 namespace lumbex::testing {
@@ -213,11 +214,15 @@ TEST(Folder, OnlyAFolderOfThisUsersOwnIsUsedAsPrivate) {
     // A folder made without a DACL of its own inherits its parent's, which lets others in.
     cases.push_back({"inheriting its parent's access", folder_with(perms::owner_all), false});
   } else {
+    // Others may look in (as on a FAT mount with the usual mask): only a change of its entries
+    // would reach what is made inside, which keeps others out by its own mode.
     cases.push_back({"readable by others",
                      folder_with(perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
                                  perms::others_exec),
-                     false});
+                     true});
     cases.push_back({"writable by its group", folder_with(perms::owner_all | perms::group_write), false});
+    cases.push_back(
+        {"writable by others", folder_with(perms::owner_all | perms::others_write | perms::others_exec), false});
     cases.push_back({"owner only", folder_with(perms::owner_all), true});
   }
   int made = 0;
@@ -235,11 +240,45 @@ TEST(Folder, OnlyAFolderOfThisUsersOwnIsUsedAsPrivate) {
 // What stands under the new name before the open file is named.
 enum class Taken { nothing, file, link_to_file, dangling_link, hard_link, fifo, folder };
 
+// How the file to be named was made, and so how it is named: a file without a name or one
+// made under a name in another folder, both linked; a stand-in file, moved.
+enum class Made { unnamed, named, stand_in };
+
 struct NameCase {
   const char* name;
   Taken taken;
-  // A file without a name, or one made under a name in another folder.
-  bool unnamed;
+  Made made;
+};
+
+// The file to be named, made the case's way in `to` (or `from`), and its naming.
+struct ToName {
+  std::expected<platform::File, platform::OsError> file = std::unexpected(platform::OsError{});
+  std::optional<platform::StandInFile> stand_in;
+
+  ToName(Made made, const platform::Folder& from, const platform::Folder& to) {
+    if (made == Made::stand_in) {
+      auto made_in = platform::detail::create_stand_in_file_in(to, ".tmpYENI");
+      if (!made_in) {
+        file = std::unexpected(made_in.error());
+        return;
+      }
+      stand_in = std::move(*made_in);
+      file = platform::File();
+      return;
+    }
+    file = made == Made::unnamed ? platform::detail::create_unnamed_file_in(to, ".tmpYENI")
+                                 : platform::detail::create_file_in(from, "kopya");
+  }
+  platform::File& open() { return stand_in ? stand_in->file : *file; }
+  std::expected<void, platform::OsError> name(const platform::Folder& to, const std::filesystem::path& name) {
+    return stand_in ? platform::detail::move_stand_in_file(*stand_in, to, name)
+                    : platform::detail::name_open_file(*file, to, name);
+  }
+  // Closes it; a stand-in leaves nothing but what it was named.
+  void close(const platform::Folder& to) {
+    if (stand_in) platform::detail::remove_stand_in_file(*stand_in, to);
+    if (file) file->close();
+  }
 };
 
 class NameOpenFile : public ::testing::TestWithParam<NameCase> {};
@@ -251,11 +290,10 @@ TEST_P(NameOpenFile, NamesTheOpenFileItselfAndNeverReplacesAnything) {
   auto from = platform::detail::open_folder(tmp.path() / "ozel");
   auto to = platform::detail::open_folder(tmp.path());
   ASSERT_TRUE(from && to);
-  auto file = c.unnamed ? platform::detail::create_unnamed_file_in(*to, ".tmpYENI")
-                        : platform::detail::create_file_in(*from, "kopya");
-  if (!file && file.error().unsupported()) GTEST_SKIP() << "no files without a name here";
-  ASSERT_TRUE(file) << file.error().message();
-  ASSERT_TRUE(platform::detail::write_some(*file, "kopya"));
+  ToName file(c.made, *from, *to);
+  if (!file.file && file.file.error().unsupported()) GTEST_SKIP() << "no files without a name here";
+  ASSERT_TRUE(file.file) << file.file.error().message();
+  ASSERT_TRUE(platform::detail::write_some(file.open(), "kopya"));
   write_file(tmp.path() / "baskasinin", "baskasinin");
   const auto target = tmp.path() / "hedef";
   std::error_code error;
@@ -289,9 +327,9 @@ TEST_P(NameOpenFile, NamesTheOpenFileItselfAndNeverReplacesAnything) {
   };
   const auto content = content_of();
 
-  auto named = bounded([&] { return platform::detail::name_open_file(*file, *to, "hedef"); }, target);
-  file->close();
-  // A file made unnamed leaves nothing but the name it was given.
+  auto named = bounded([&] { return file.name(*to, "hedef"); }, target);
+  file.close(*to);
+  // A file made unnamed, or a stand-in, leaves nothing but the name it was given.
   std::vector<std::string> listing = {"baskasinin", "hedef", "ozel"};
   if (c.taken == Taken::nothing) {
     ASSERT_TRUE(named) << named.error().message();
@@ -319,16 +357,83 @@ std::vector<NameCase> name_cases() {
                                                  {"fifo", Taken::fifo},
                                                  {"folder", Taken::folder}};
   std::vector<NameCase> out;
-  for (bool unnamed : {true, false}) {
+  for (Made made : {Made::unnamed, Made::named, Made::stand_in}) {
     for (const auto& [name, what] : taken)
-      out.push_back({name, what, unnamed});
+      out.push_back({name, what, made});
   }
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, NameOpenFile, ::testing::ValuesIn(name_cases()), [](const auto& test) {
-  return std::string(test.param.name) + (test.param.unnamed ? "_unnamed" : "_named");
-});
+std::string name_of(const ::testing::TestParamInfo<NameCase>& test) {
+  const char* made = test.param.made == Made::unnamed ? "_unnamed"
+                     : test.param.made == Made::named ? "_named"
+                                                      : "_stand_in";
+  return std::string(test.param.name) + made;
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, NameOpenFile, ::testing::ValuesIn(name_cases()), name_of);
+
+// Names as short and as long as a name can be are given by either way, and a folder's volume
+// here tells that it links files.
+TEST(Folder, NamesOfOneLetterAndOfTheLongestLengthAreGiven) {
+  const TempDir tmp;
+  auto folder = platform::detail::open_folder(tmp.path());
+  ASSERT_TRUE(folder);
+  auto links = platform::detail::links_files_in(*folder);
+  ASSERT_TRUE(links) << links.error().message();
+  EXPECT_TRUE(*links);
+  const std::string longest(255, 'u');
+  for (Made made : {Made::unnamed, Made::stand_in}) {
+    for (const std::string& name : {std::string("a"), std::string("ab"), longest}) {
+      std::string target = name;
+      target.front() = made == Made::unnamed ? 'l' : 'm';
+      ToName file(made, *folder, *folder);
+      if (!file.file && file.file.error().unsupported()) continue;
+      ASSERT_TRUE(file.file) << file.file.error().message();
+      ASSERT_TRUE(platform::detail::write_some(file.open(), "kopya"));
+      auto named = file.name(*folder, target);
+      file.close(*folder);
+      ASSERT_TRUE(named) << target << ": " << named.error().message();
+      EXPECT_EQ(read_file(tmp.path() / target), "kopya") << target;
+    }
+  }
+  EXPECT_EQ(names_in(tmp.path()).size(), 6u);
+}
+
+// Until it is moved, a stand-in is out of everyone else's reach: on Windows a file in the folder
+// that nobody else can open, rename or delete; elsewhere a file that only the user can read, in a
+// folder of the same name that nobody else can change. Removed, it leaves nothing, and a move
+// that fails leaves nothing either once it is removed.
+TEST(Folder, AStandInIsOutOfReachUntilMovedAndLeavesNothing) {
+  const TempDir tmp;
+  auto folder = platform::detail::open_folder(tmp.path());
+  ASSERT_TRUE(folder);
+  auto stand_in = platform::detail::create_stand_in_file_in(*folder, ".tmpYENI");
+  ASSERT_TRUE(stand_in) << stand_in.error().message();
+  ASSERT_TRUE(platform::detail::write_some(stand_in->file, "kopya"));
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{".tmpYENI"});
+  const auto at = tmp.path() / ".tmpYENI";
+  using std::filesystem::perms;
+  if (on_windows()) {
+    EXPECT_FALSE(read_file(at));
+    std::error_code error;
+    std::filesystem::rename(at, tmp.path() / "kacirilan", error);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(std::filesystem::remove(at, error));
+  } else {
+    EXPECT_EQ(std::filesystem::status(at).permissions(), perms::owner_all);
+    EXPECT_EQ(names_in(at), std::vector<std::string>{".tmpYENI"});
+    EXPECT_EQ(std::filesystem::status(at / ".tmpYENI").permissions(), perms::owner_read | perms::owner_write);
+  }
+  // A taken name: the move fails and what stands there stays.
+  write_file(tmp.path() / "hedef", "var");
+  auto moved = platform::detail::move_stand_in_file(*stand_in, *folder, "hedef");
+  ASSERT_FALSE(moved);
+  EXPECT_TRUE(moved.error().already_exists()) << moved.error().message();
+  platform::detail::remove_stand_in_file(*stand_in, *folder);
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"hedef"});
+  EXPECT_EQ(read_file(tmp.path() / "hedef"), "var");
+}
 
 TEST(Folder, AnUnnamedFileLeavesNothingWhenClosed) {
   const TempDir tmp;

@@ -212,26 +212,36 @@ TEST_F(Backup, WhatExistsUnderTheTargetIsRefusedAndLeftAsItIs) {
   expect_store_untouched("existing targets");
 }
 
+// The ways the copy takes the target's name: linked from a file without a name, or moved from a
+// stand-in where files without a name cannot be made, or where the volume has no hard links.
+enum class Way { link, no_unnamed_files, no_links };
+
+void take(Way way, FaultyFileSystem& fs) {
+  if (way == Way::no_unnamed_files) fs.no_unnamed_files();
+  if (way == Way::no_links) fs.no_links();
+}
+
 TEST_F(Backup, TheSettingsLockIsFreeAtEveryStepOnTheTargetsSide) {
-  for (bool unnamed : {true, false}) {
+  int round = 0;
+  for (Way way : {Way::link, Way::no_unnamed_files, Way::no_links}) {
     FaultyFileSystem fs;
-    if (!unnamed) fs.no_unnamed_files();
+    take(way, fs);
     std::vector<std::string> held_at;
     auto probe = [&](const char* step) {
       if (!lock_is_free(lock_file())) held_at.emplace_back(step);
     };
     bool made = false;
-    fs.after_make_folder([&](const std::filesystem::path&) {
+    fs.after_create_stand_in([&](const std::filesystem::path&) {
       made = true;
-      probe("private folder made");
+      probe("stand-in made");
     });
     fs.before_create([&](const std::filesystem::path&) { probe("copy created"); });
     fs.before_name([&](const std::filesystem::path&) { probe("copy named"); });
-    const auto target = tmp.path() / (unnamed ? "yedek.db" : "ikinci.db");
+    const auto target = tmp.path() / ("yedek" + std::to_string(++round) + ".db");
     auto result = backup_settings_to(store, text_of(target), fs);
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(held_at.empty()) << "held when: " << held_at.front();
-    EXPECT_EQ(made, !unnamed);
+    EXPECT_EQ(made, way != Way::link);
     EXPECT_TRUE(lock_is_free(lock_file()));
   }
 }
@@ -271,35 +281,67 @@ TEST_F(Backup, TheCopyHasNoNameAnyoneCanReachUntilItIsChecked) {
   expect_store_untouched("backup made");
 }
 
-TEST_F(Backup, WithoutUnnamedFilesTheCopyIsMadeInAPrivateFolderThatDoesNotStay) {
-  FaultyFileSystem fs;
-  fs.no_unnamed_files();
-  std::filesystem::path made;
-  std::vector<std::string> inside;
-  fs.after_make_folder([&](const std::filesystem::path& path) {
-    made = path;
-    EXPECT_EQ(path.parent_path(), tmp.path());
-    EXPECT_TRUE(std::filesystem::is_directory(path));
+// Where the copy cannot be linked to the target's name (no files without a name, no hard links
+// on the volume, or a link refused when it is made), it is written under a stand-in that nobody
+// else can take from it, and moved to the name: on Linux a file in a private folder that only
+// the user can enter, on Windows a file in the target's folder that nobody else can open, rename
+// or delete. Nothing of the stand-in stays.
+TEST_F(Backup, WithoutLinksTheCopyIsMovedFromAStandInThatDoesNotStay) {
+  struct Case {
+    const char* name;
+    std::function<void(FaultyFileSystem&)> arrange;
+  };
+  const Case cases[] = {
+      {"no files without a name", [](FaultyFileSystem& fs) { fs.no_unnamed_files(); }},
+      {"no hard links", [](FaultyFileSystem& fs) { fs.no_links(); }},
+      {"a link refused", [](FaultyFileSystem&) {}},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    const bool refused = std::string_view(c.name) == "a link refused";
+    FaultyFileSystem fs(refused ? FaultyFileSystem::Step::name_file : FaultyFileSystem::Step::none);
+    c.arrange(fs);
+    std::filesystem::path made;
+    std::vector<std::string> inside;
+    std::vector<std::string> reached;
+    fs.after_create_stand_in([&](const std::filesystem::path& path) {
+      made = path;
+      EXPECT_EQ(path.parent_path(), tmp.path()) << c.name;
+      if (platform::native_path_syntax() == PathSyntax::posix) {
+        // Only the user can enter it.
+        EXPECT_TRUE(std::filesystem::is_directory(path)) << c.name;
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_all) << c.name;
+      }
+    });
+    fs.before_name([&](const std::filesystem::path&) {
+      if (made.empty()) return;
+      if (platform::native_path_syntax() == PathSyntax::posix) {
+        inside = names_in(made);
+        return;
+      }
+      // On Windows the stand-in is held without sharing.
+      std::error_code error;
+      if (read_file(made)) reached.push_back("read");
+      std::filesystem::rename(made, tmp.path() / "kacirilan", error);
+      if (!error) reached.push_back("renamed");
+      if (std::filesystem::remove(made, error)) reached.push_back("removed");
+    });
+    const std::string target_name = "yedek" + std::to_string(++round) + ".db";
+    const auto target = tmp.path() / target_name;
+    auto result = backup_settings_to(store, text_of(target), fs);
+    ASSERT_TRUE(result) << c.name << ": " << result.error();
+    EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", text_of(target)}}));
+    ASSERT_FALSE(made.empty()) << c.name;
+    EXPECT_TRUE(reached.empty()) << c.name << ": " << reached.front();
     if (platform::native_path_syntax() == PathSyntax::posix) {
-      // Only the user can enter it.
-      EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_all);
+      // Only the copy itself was ever in the private folder: SQLite made no journal anywhere.
+      EXPECT_EQ(inside, std::vector<std::string>{path_to_utf8(made.filename())}) << c.name;
     }
-  });
-  fs.before_name([&](const std::filesystem::path& to) {
-    EXPECT_EQ(to, tmp.path() / "yedek.db");
-    // On Windows the held folder cannot be opened to be listed (it shares no deletion).
-    inside =
-        platform::native_path_syntax() == PathSyntax::posix ? names_in(made) : std::vector<std::string>{"yedek.db"};
-  });
-  const auto target = tmp.path() / "yedek.db";
-  auto result = backup_settings_to(store, text_of(target), fs);
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", text_of(target)}}));
-  // Only the copy itself was ever in the private folder: SQLite made no journal anywhere.
-  EXPECT_EQ(inside, std::vector<std::string>{"yedek.db"});
-  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar", "yedek.db"}));
-  expect_backup_of_store(text_of(target));
-  expect_store_untouched("backup made");
+    EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar", target_name})) << c.name;
+    expect_backup_of_store(text_of(target));
+    std::filesystem::remove(target);
+  }
+  expect_store_untouched("backups made");
 }
 
 // What someone else puts under a name.
@@ -499,10 +541,13 @@ TEST_F(Backup, ACopySwappedAfterItsCheckIsNeverWhatTakesTheName) {
   for (const auto& c : cases) {
     FaultyFileSystem fs;
     fs.no_unnamed_files();
-    std::filesystem::path made;
-    fs.after_make_folder([&](const std::filesystem::path& path) { made = path; });
+    // The copy in its stand-in: in the private folder on Linux, the stand-in itself on Windows.
+    std::filesystem::path copy;
+    fs.after_create_stand_in([&](const std::filesystem::path& path) {
+      copy = platform::native_path_syntax() == PathSyntax::posix ? path / path.filename() : path;
+    });
     bool swapped = false;
-    fs.before_name([&](const std::filesystem::path&) { swapped = c.swap(made / "yedek.db"); });
+    fs.before_name([&](const std::filesystem::path&) { swapped = c.swap(copy); });
     const auto target = tmp.path() / ("yedek" + std::to_string(++round) + ".db");
     auto result = backup_settings_to(store, text_of(target), fs);
     if (platform::native_path_syntax() == PathSyntax::windows) {
@@ -516,32 +561,6 @@ TEST_F(Backup, ACopySwappedAfterItsCheckIsNeverWhatTakesTheName) {
     }
     EXPECT_EQ(read_file(victim), "baskasinin icerigi") << c.name;
   }
-}
-
-// A folder that a process of the same user put in place of the private folder, between its
-// making and its opening, is used only when it is this user's alone: one that others can enter
-// is refused and left as it is, and nothing is written into it.
-TEST_F(Backup, AFolderPutInPlaceOfThePrivateFolderIsNotUsedUnlessItIsOwnerOnly) {
-  // On Windows the folder put there inherits its parent's DACL, which lets others in.
-  FaultyFileSystem fs;
-  fs.no_unnamed_files();
-  std::filesystem::path swapped;
-  fs.between_make_and_open([&](const std::filesystem::path& path) {
-    std::filesystem::rename(path, tmp.path() / "kacirilan");
-    std::filesystem::create_directory(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                           std::filesystem::perms::others_exec);
-    swapped = path;
-  });
-  const auto target = tmp.path() / "yedek.db";
-  auto result = backup_settings_to(store, text_of(target), fs);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "unable to open database: " + text_of(target));
-  ASSERT_FALSE(swapped.empty());
-  EXPECT_TRUE(names_in(swapped).empty());
-  EXPECT_FALSE(std::filesystem::exists(target));
-  expect_store_untouched("a folder of others");
 }
 
 // Someone renames the target's folder after the check and puts a link to a folder of theirs
@@ -586,7 +605,7 @@ TEST_F(Backup, ARenamedPrivateFolderCannotSendTheCopyElsewhere) {
   std::filesystem::path made;
   bool pinned = false;
   bool replaced = false;
-  fs.after_make_folder([&](const std::filesystem::path& path) {
+  fs.after_create_stand_in([&](const std::filesystem::path& path) {
     made = path;
     std::error_code error;
     std::filesystem::rename(path, tmp.path() / "kacirilan", error);
@@ -622,28 +641,28 @@ TEST_F(Backup, AFailureAtAnyStepLeavesNothingBehind) {
   const auto target = tmp.path() / "yedek.db";
   const std::string cannot_open = "unable to open database: " + text_of(target);
   const platform::OsError denied{5};
+  using Step = FaultyFileSystem::Step;
   const StepCase cases[] = {
-      {"open_folder", FaultyFileSystem::Step::open_folder, denied, cannot_open},
-      {"entry_kind", FaultyFileSystem::Step::entry_kind, denied, not_new},
-      {"create_unnamed", FaultyFileSystem::Step::create_unnamed, denied, cannot_open},
-      {"make_folder", FaultyFileSystem::Step::make_folder, denied, cannot_open},
-      {"create", FaultyFileSystem::Step::create, denied, cannot_open},
-      {"write", FaultyFileSystem::Step::write, denied, "disk I/O error"},
-      {"write_full", FaultyFileSystem::Step::write, code_where(&platform::OsError::disk_full),
-       "database or disk is full"},
-      {"write_nothing", FaultyFileSystem::Step::write_nothing, denied, "disk I/O error"},
-      {"flush", FaultyFileSystem::Step::flush, denied, "disk I/O error"},
-      {"read", FaultyFileSystem::Step::read, denied, "disk I/O error"},
-      {"name_file", FaultyFileSystem::Step::name_file, denied, cannot_open},
+      {"open_folder", Step::open_folder, denied, cannot_open},
+      {"entry_kind", Step::entry_kind, denied, not_new},
+      {"create_unnamed", Step::create_unnamed, denied, cannot_open},
+      {"create_stand_in", Step::create_stand_in, denied, cannot_open},
+      {"write", Step::write, denied, "disk I/O error"},
+      {"write_full", Step::write, code_where(&platform::OsError::disk_full), "database or disk is full"},
+      {"write_nothing", Step::write_nothing, denied, "disk I/O error"},
+      {"flush", Step::flush, denied, "disk I/O error"},
+      {"read", Step::read, denied, "disk I/O error"},
+      {"move_stand_in", Step::move_stand_in, denied, cannot_open},
   };
-  // Each step with the copy made without a name, and again in a private folder.
-  for (bool unnamed : {true, false}) {
+  // Each step with the copy linked from a file without a name, and again moved from a stand-in
+  // on either ground.
+  for (Way way : {Way::link, Way::no_unnamed_files, Way::no_links}) {
     for (const auto& c : cases) {
-      const bool private_only =
-          c.step == FaultyFileSystem::Step::make_folder || c.step == FaultyFileSystem::Step::create;
-      if (unnamed && private_only) continue;
+      if (way == Way::link ? c.step == Step::create_stand_in || c.step == Step::move_stand_in
+                           : c.step == Step::create_unnamed && way == Way::no_links)
+        continue;
       FaultyFileSystem fs(c.step, c.error);
-      if (!unnamed) fs.no_unnamed_files();
+      take(way, fs);
       auto result = backup_settings_to(store, text_of(target), fs);
       ASSERT_FALSE(result) << c.name;
       EXPECT_EQ(result.error(), c.reply) << c.name;
@@ -665,25 +684,6 @@ TEST_F(Backup, ATargetThatCannotBeMadeIsToldInSqlitesWordsAndNothingIsMade) {
     EXPECT_EQ(result.error(), "unable to open database: " + text_of(target));
     EXPECT_EQ(names_in(tmp.path()), listing);
   }
-}
-
-TEST_F(Backup, TakenNamesOfThePrivateFolderAreSkippedUpToALimit) {
-  const auto target = tmp.path() / "yedek.db";
-  FaultyFileSystem fs;
-  fs.no_unnamed_files();
-  fs.collide_names(5);
-  auto result = backup_settings_to(store, text_of(target), fs);
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar", "yedek.db"}));
-
-  FaultyFileSystem always_taken;
-  always_taken.no_unnamed_files();
-  always_taken.collide_names(-1);
-  const auto second = tmp.path() / "ikinci.db";
-  result = backup_settings_to(store, text_of(second), always_taken);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "unable to open database: " + text_of(second));
-  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar", "yedek.db"}));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The steps of the settings backup on fakes: the database is read first (under the settings
 // lock, before any step on the target's side); then, in the target's folder as it was opened,
-// the name checks, the copy made without a name (or, where the file system cannot, in a private
-// folder), written, read back and checked, and that open file given the target's name;
-// whatever fails, what was made goes and nothing else is touched.
+// the name checks, the copy made without a name where the volume has hard links, written, read
+// back and checked, and that open file linked to the target's name; where the volume has no
+// links, no file without a name can be made or a link is refused, the copy is written under a
+// stand-in and moved to the name instead; whatever fails, what was made goes and nothing else
+// is touched.
 #include "ayarlar/settings_db.hpp"
 #include "fakes/fake_settings_store.hpp"
 #include "fakes/memory_file_system.hpp"
@@ -20,6 +22,14 @@ namespace {
 
 const std::string not_new = "Yedek yolu mutlak ve yeni olmalı.";
 const std::string record = R"({"debug_mode":false})";
+
+// The first error code of this platform that `is` accepts.
+platform::OsError code_where(bool (platform::OsError::*is)() const) {
+  for (int code = 1; code < 1000; ++code) {
+    if ((platform::OsError{code}.*is)()) return platform::OsError{code};
+  }
+  return platform::OsError{};
+}
 
 bool on_windows() {
   return platform::native_path_syntax() == platform::PathSyntax::windows;
@@ -50,7 +60,6 @@ protected:
   std::filesystem::path folder() const { return path_from_utf8(absolute("yedekler")); }
   std::string target() const { return absolute("yedekler/yedek.db"); }
   std::filesystem::path target_path() const { return path_from_utf8(target()); }
-  std::filesystem::path private_folder(int drawn = 1) const { return folder() / (".tmp" + std::to_string(drawn)); }
 
   OperationOutcome backup() { return backup_settings_to(store, target(), fs); }
   void expect_failure(MemoryFileSystem& failing, const FailureCase& c, std::vector<std::string> expected);
@@ -60,24 +69,23 @@ protected:
     return {"open_folder " + text(folder()),     "open_folder " + absolute("ayar"),
             "entry_kind " + text(target_path()), "entry_kind " + target() + "-journal",
             "entry_kind " + target() + "-wal",   "entry_kind " + target() + "-shm",
-            "create_unnamed " + text(folder())};
+            "links " + text(folder()),           "create_unnamed " + text(folder())};
   }
 
-  // The same on a file system without unnamed files: the copy is made in the first private
-  // folder.
-  std::vector<std::string> steps_to_the_copy_in_a_private_folder() const {
+  // The same where the volume has no links: the copy is made under the first stand-in name.
+  std::vector<std::string> steps_to_the_stand_in() const {
     auto steps = steps_to_the_copy();
-    steps.insert(steps.end(),
-                 {"make_folder " + text(private_folder()), "create " + text(private_folder() / "yedek.db")});
+    steps.back() = "create_stand_in " + text(stand_in());
     return steps;
   }
 
-  // A file system of the same folders without unnamed files.
-  MemoryFileSystem without_unnamed_files() const {
+  std::filesystem::path stand_in(int drawn = 1) const { return folder() / (".tmp" + std::to_string(drawn)); }
+
+  // A file system of the same folders whose volume has no hard links.
+  MemoryFileSystem without_links() const {
     MemoryFileSystem out;
     out.folders = fs.folders;
-    out.failing = MemoryFileSystem::Step::create_unnamed;
-    out.error = MemoryFileSystem::unsupported_error();
+    out.links = false;
     return out;
   }
 
@@ -146,21 +154,57 @@ TEST_F(BackupSteps, StoreFailuresComeBeforeAnythingOnTheTargetsSide) {
   }
 }
 
-TEST_F(BackupSteps, WithoutUnnamedFilesTheCopyIsMadeInAPrivateFolderThatGoes) {
-  auto private_fs = without_unnamed_files();
-  auto result = backup_settings_to(store, target(), private_fs);
-  ASSERT_TRUE(result) << result.error();
-  auto expected = steps_to_the_copy_in_a_private_folder();
-  const auto copy = private_fs.files[target_path()];
-  const std::string copy_file = text(private_folder() / "yedek.db");
-  expected.insert(expected.end(), {"write " + std::to_string(copy.size()), "flush", "read", "name " + target(),
-                                   "remove_file " + copy_file, "remove_folder " + text(private_folder())});
-  EXPECT_EQ(private_fs.calls, expected);
-  EXPECT_EQ(private_fs.folders, fs.folders);
-  EXPECT_EQ(private_fs.files.size(), 1u);
-  auto opened = SqliteConnection::open_image(copy);
-  ASSERT_TRUE(opened) << opened.error().message;
-  EXPECT_EQ(run_quick_check(*opened), "ok");
+// Where the copy cannot be linked to the target's name, it is written under a stand-in and moved
+// there: on a volume without links, where no file without a name can be made, where the volume
+// cannot tell, and after a link refused for any reason but a taken name, which starts over with
+// the copy still in memory.
+TEST_F(BackupSteps, WithoutLinksTheCopyIsMovedFromAStandInThatGoes) {
+  const std::string check_and_move[] = {"write *", "flush", "read", "move " + target(), "close " + text(stand_in())};
+  const std::string linked_copy[] = {"write *", "flush", "read", "name " + target()};
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> arrange;
+    // The steps between the check of the target's name and the stand-in's creation.
+    std::vector<std::string> before_the_stand_in;
+  };
+  const Case cases[] = {
+      {"no links", [](MemoryFileSystem& m) { m.links = false; }, {"links " + text(folder())}},
+      {"cannot tell",
+       [](MemoryFileSystem& m) { m.failing = MemoryFileSystem::Step::links; },
+       {"links " + text(folder())}},
+      {"no unnamed files",
+       [](MemoryFileSystem& m) {
+         m.failing = MemoryFileSystem::Step::create_unnamed;
+         m.error = MemoryFileSystem::unsupported_error();
+       },
+       {"links " + text(folder()), "create_unnamed " + text(folder())}},
+      {"a link refused",
+       [](MemoryFileSystem& m) { m.failing = MemoryFileSystem::Step::name; },
+       {"links " + text(folder()), "create_unnamed " + text(folder()), linked_copy[0], linked_copy[1], linked_copy[2],
+        linked_copy[3]}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem moving;
+    moving.folders = fs.folders;
+    c.arrange(moving);
+    auto result = backup_settings_to(store, target(), moving);
+    ASSERT_TRUE(result) << c.name << ": " << result.error();
+    auto expected = steps_to_the_copy();
+    expected.resize(6);
+    expected.insert(expected.end(), c.before_the_stand_in.begin(), c.before_the_stand_in.end());
+    expected.push_back("create_stand_in " + text(stand_in()));
+    expected.insert(expected.end(), std::begin(check_and_move), std::end(check_and_move));
+    auto calls = moving.calls;
+    for (auto& call : calls) {
+      if (call.starts_with("write ")) call = "write *";
+    }
+    EXPECT_EQ(calls, expected) << c.name;
+    EXPECT_EQ(moving.folders, fs.folders) << c.name;
+    ASSERT_EQ(moving.files.size(), 1u) << c.name;
+    auto opened = SqliteConnection::open_image(moving.files[target_path()]);
+    ASSERT_TRUE(opened) << opened.error().message;
+    EXPECT_EQ(run_quick_check(*opened), "ok") << c.name;
+  }
 }
 
 struct FailureCase {
@@ -192,15 +236,13 @@ void BackupSteps::expect_failure(MemoryFileSystem& failing, const FailureCase& c
 
 TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
   const std::string cannot_open = "unable to open database: " + target();
-  const std::string name = "name " + target();
   const FailureCase cases[] = {
       {"open_folder", MemoryFileSystem::Step::open_folder, cannot_open, 1, {}},
       {"entry_kind", MemoryFileSystem::Step::entry_kind, not_new, 3, {}},
-      {"create_unnamed", MemoryFileSystem::Step::create_unnamed, cannot_open, 7, {}},
-      {"write", MemoryFileSystem::Step::write, "disk I/O error", 7, {"write *"}},
-      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 7, {"write *", "flush"}},
-      {"read", MemoryFileSystem::Step::read, "disk I/O error", 7, {"write *", "flush", "read"}},
-      {"name", MemoryFileSystem::Step::name, cannot_open, 7, {"write *", "flush", "read", name}},
+      {"create_unnamed", MemoryFileSystem::Step::create_unnamed, cannot_open, 8, {}},
+      {"write", MemoryFileSystem::Step::write, "disk I/O error", 8, {"write *"}},
+      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 8, {"write *", "flush"}},
+      {"read", MemoryFileSystem::Step::read, "disk I/O error", 8, {"write *", "flush", "read"}},
   };
   for (const auto& c : cases) {
     MemoryFileSystem failing;
@@ -210,51 +252,59 @@ TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
   }
 }
 
-TEST_F(BackupSteps, AFailingStepOfThePrivateFolderEndsItAndWhatWasMadeGoes) {
+TEST_F(BackupSteps, AFailingStepOfTheStandInEndsItAndWhatWasMadeGoes) {
   const std::string cannot_open = "unable to open database: " + target();
-  const std::string copy_file = text(private_folder() / "yedek.db");
-  const std::string remove_copy = "remove_file " + copy_file;
-  const std::string remove_folder = "remove_folder " + text(private_folder());
-  const std::string name = "name " + target();
+  const std::string remove = "remove_stand_in " + text(stand_in());
   const FailureCase cases[] = {
-      {"make_folder", MemoryFileSystem::Step::make_folder, cannot_open, 8, {}},
-      {"create", MemoryFileSystem::Step::create, cannot_open, 9, {remove_folder}},
-      {"write", MemoryFileSystem::Step::write, "disk I/O error", 9, {"write *", remove_copy, remove_folder}},
-      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 9, {"write *", "flush", remove_copy, remove_folder}},
-      {"read",
-       MemoryFileSystem::Step::read,
-       "disk I/O error",
-       9,
-       {"write *", "flush", "read", remove_copy, remove_folder}},
-      {"name",
-       MemoryFileSystem::Step::name,
-       cannot_open,
-       9,
-       {"write *", "flush", "read", name, remove_copy, remove_folder}},
+      {"create_stand_in", MemoryFileSystem::Step::create_stand_in, cannot_open, 8, {}},
+      {"write", MemoryFileSystem::Step::write, "disk I/O error", 8, {"write *", remove}},
+      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 8, {"write *", "flush", remove}},
+      {"read", MemoryFileSystem::Step::read, "disk I/O error", 8, {"write *", "flush", "read", remove}},
+      {"move", MemoryFileSystem::Step::move, cannot_open, 8, {"write *", "flush", "read", "move " + target(), remove}},
   };
   for (const auto& c : cases) {
-    // The creation without a name fails as unsupported; the step of the case fails too.
-    auto failing = without_unnamed_files();
-    std::size_t fallbacks = 0;
-    failing.observe = [&](const std::string& call) {
-      if (call.starts_with("make_folder ") && fallbacks++ == 0) failing.failing = c.step;
-    };
-    expect_failure(failing, c, steps_to_the_copy_in_a_private_folder());
+    auto failing = without_links();
+    failing.failing = c.step;
+    expect_failure(failing, c, steps_to_the_stand_in());
   }
 }
 
 TEST_F(BackupSteps, ANameTakenAtTheFinalStepIsNotNewAndKeepsWhatTookIt) {
-  for (bool unnamed : {true, false}) {
-    auto taking = unnamed ? MemoryFileSystem{} : without_unnamed_files();
+  for (bool links : {true, false}) {
+    auto taking = links ? MemoryFileSystem{} : without_links();
     taking.folders = fs.folders;
     taking.observe = [&](const std::string& call) {
-      if (call.starts_with("name ")) taking.files[target_path()] = "baskasinin";
+      if (call.starts_with("name ") || call.starts_with("move ")) taking.files[target_path()] = "baskasinin";
     };
     auto result = backup_settings_to(store, target(), taking);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), not_new);
     EXPECT_EQ(taking.files, (std::map<std::filesystem::path, std::string>{{target_path(), "baskasinin"}}));
     EXPECT_EQ(taking.folders, fs.folders);
+    // A taken name is no reason to try the other way.
+    EXPECT_EQ(std::ranges::count_if(taking.calls, [](const auto& call) { return call.starts_with("write "); }), 1);
+  }
+}
+
+// A side file's name that is too long for the file system to hold cannot stand beside the
+// target; any other failure to look at it leaves the name not a new one.
+TEST_F(BackupSteps, ASideFileNameTooLongToHoldIsNoSideFile) {
+  const std::pair<platform::OsError, bool> cases[] = {{code_where(&platform::OsError::name_too_long), true},
+                                                      {platform::OsError{5}, false}};
+  for (const auto& [error, made] : cases) {
+    MemoryFileSystem sides;
+    sides.folders = fs.folders;
+    sides.error = error;
+    sides.observe = [&](const std::string& call) {
+      const bool side = call.ends_with("-journal") || call.ends_with("-wal") || call.ends_with("-shm");
+      sides.failing = side ? MemoryFileSystem::Step::entry_kind : MemoryFileSystem::Step::none;
+    };
+    auto result = backup_settings_to(store, target(), sides);
+    EXPECT_EQ(result.has_value(), made) << error.message();
+    if (!made) {
+      EXPECT_EQ(result.error(), not_new);
+    }
+    EXPECT_EQ(sides.files.size(), made ? 1u : 0u);
   }
 }
 
@@ -287,22 +337,22 @@ TEST_F(BackupSteps, ACopyThatDoesNotReadBackAsMadeIsNotVerifiedAndGoes) {
   }
 }
 
-TEST_F(BackupSteps, TakenPrivateFolderNamesAreSkippedUpToALimit) {
-  auto private_fs = without_unnamed_files();
-  private_fs.taken_names = 3;
-  auto result = backup_settings_to(store, target(), private_fs);
+TEST_F(BackupSteps, TakenStandInNamesAreSkippedUpToALimit) {
+  auto moving = without_links();
+  moving.taken_names = 3;
+  auto result = backup_settings_to(store, target(), moving);
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(std::ranges::count_if(private_fs.calls, [](const auto& call) { return call.starts_with("make_folder "); }),
+  EXPECT_EQ(std::ranges::count_if(moving.calls, [](const auto& call) { return call.starts_with("create_stand_in "); }),
             4);
-  EXPECT_EQ(private_fs.calls.back(), "remove_folder " + text(private_folder(4)));
+  EXPECT_EQ(moving.calls.back(), "close " + text(stand_in(4)));
 
-  auto always_taken = without_unnamed_files();
+  auto always_taken = without_links();
   always_taken.taken_names = 1000;
   result = backup_settings_to(store, absolute("yedekler/ikinci.db"), always_taken);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "unable to open database: " + absolute("yedekler/ikinci.db"));
   EXPECT_EQ(
-      std::ranges::count_if(always_taken.calls, [](const auto& call) { return call.starts_with("make_folder "); }),
+      std::ranges::count_if(always_taken.calls, [](const auto& call) { return call.starts_with("create_stand_in "); }),
       100);
   EXPECT_TRUE(always_taken.files.empty());
 }
@@ -313,7 +363,8 @@ TEST_F(BackupSteps, TheSettingsFolderUnderAnotherNameIsToldByItsIdentity) {
   const auto other = path_from_utf8(absolute("baska"));
   fs.folders.insert(other);
   fs.same_folder_as[other] = path_from_utf8(absolute("ayar"));
-  for (const char* name : {"config.json", "zizodu.db-journal", "config.lock", "zizodu.db.new-wal"}) {
+  for (const char* name :
+       {"config.json", "zizodu.db-journal", "config.lock", "zizodu.db.new-wal", "on_baski.json", "NativeMessaging"}) {
     fs.calls.clear();
     auto result = backup_settings_to(store, absolute(std::string("baska/") + name), fs);
     ASSERT_FALSE(result) << name;

@@ -126,7 +126,7 @@ std::expected<EscPosBytes, BaskiHatasi> render_local_job(const YerelIstek& reque
     advance -= step;
   }
   append_bytes(out, {0x1B, 0x32});
-  if (request.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
+  if (request.kagidi_kes) append_cut(out);
   return out;
 }
 

@@ -1,4 +1,5 @@
-// A feed of many dots as line feeds of at most 255 dots each, then the default line spacing.
+// A feed of many dots as line feeds of at most 255 dots each, then the default line spacing; the
+// paper cut alone and after three line feeds.
 #include "printer/commands/raster_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,26 @@ TEST(LineSpacingFeed, StepsOfAtMost255ThenDefaultSpacing) {
   Bytes none;
   append_line_spacing_feed(none, 0);
   EXPECT_TRUE(none.empty());
+}
+
+TEST(CutCommands, AppendedAfterWhatTheBufferHolds) {
+  struct Case {
+    const char* name;
+    void (*append)(EscPosBytes&);
+    Bytes expected;
+  };
+  const Case cases[] = {
+      // GS V 1: partial cut.
+      {"cut", append_cut, {0x0A, 0x1D, 0x56, 0x01}},
+      // ESC d 3: print and feed three lines; then GS V 1.
+      {"feed and cut", append_feed_and_cut, {0x0A, 0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out{0x0A};
+    c.append(out);
+    EXPECT_EQ(out, c.expected);
+  }
 }
 
 } // namespace

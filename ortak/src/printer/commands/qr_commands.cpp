@@ -1,5 +1,6 @@
 #include "printer/commands/qr_commands.hpp"
 
+#include "printer/commands/raster_commands.hpp"
 #include "text/utf.hpp"
 
 #include <initializer_list>
@@ -76,7 +77,7 @@ EscPosBytes build_qr_print_job(std::span<const std::uint8_t> content, std::uint8
   for (std::uint8_t b : content)
     out.push_back(printable_text_byte(b));
   append(out, {0x0A, 0x0A, 0x0A});
-  append(out, {0x1D, 0x56, 0x01});
+  append_cut(out);
   return out;
 }
 

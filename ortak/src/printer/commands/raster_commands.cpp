@@ -9,8 +9,13 @@ void append_bytes(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes) {
     out.push_back(b);
 }
 
+void append_cut(EscPosBytes& out) {
+  append_bytes(out, {0x1D, 0x56, 0x01});
+}
+
 void append_feed_and_cut(EscPosBytes& out) {
-  append_bytes(out, {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x01});
+  append_bytes(out, {0x1B, 0x64, 0x03});
+  append_cut(out);
 }
 
 void append_raster_header(EscPosBytes& out, std::uint8_t mode, std::uint16_t bytes_per_row, std::uint16_t rows) {

@@ -9,7 +9,11 @@ namespace lumbex {
 // Appends the bytes one by one.
 void append_bytes(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes);
 
-// Appends ESC d 3 and GS V 1 (1B 64 03 1D 56 01): three line feeds, then a partial cut.
+// Appends GS V 1 (1D 56 01): a partial cut where the paper stands.
+void append_cut(EscPosBytes& out);
+
+// Appends ESC d 3 and GS V 1 (1B 64 03 1D 56 01): three line feeds, then a partial cut
+// (append_cut).
 void append_feed_and_cut(EscPosBytes& out);
 
 // Appends the header of a GS v 0 raster block: 1D 76 30 m, bytes per row and rows as 16-bit

@@ -189,7 +189,7 @@ std::expected<EscPosBytes, std::string> fast_raster(const GreyImage& image, cons
   append_line_spacing_feed(out, margin > std::numeric_limits<std::uint32_t>::max() - advance
                                     ? std::numeric_limits<std::uint32_t>::max()
                                     : margin + advance);
-  if (bottom.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
+  if (bottom.kagidi_kes) append_cut(out);
   return out;
 }
 

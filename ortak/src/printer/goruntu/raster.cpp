@@ -86,7 +86,7 @@ std::expected<LabelRaster, std::string> label_raster(const GreyImage& image, con
       emit_blank_raster(out, bytes_per_row, gap);
     }
   }
-  if (bottom.kagidi_kes) append_bytes(out, {0x1D, 0x56, 0x01});
+  if (bottom.kagidi_kes) append_cut(out);
   label.printed_ahead = pre;
   return label;
 }

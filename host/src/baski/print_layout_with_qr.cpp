@@ -43,6 +43,7 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
   const std::string& data = *request.data;
   const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;
   if (!printer) co_return make_no_printer_reply(data);
+  const PrintTarget target = selected_printer_target(*printer);
 
   const LayoutParameters layout = parse_label_layout(data);
   ctx.diagnostics.write(std::string("📄 Layout ile QR yazdırma: ") + layout.qr_data_sol + " | " + layout.qr_data_sag +
@@ -50,15 +51,17 @@ asio::awaitable<Yanit> actions::print_layout_with_qr(HostContext& ctx, const Mes
   const auto label = build_two_qr_label_job(two_qr_label_texts(layout));
   if (!label) co_return make_render_error_reply(label.error(), layout.qr_data_sol);
 
-  switch (printer->baglanti_turu) {
-  case BaglantiTuru::Network:
+  switch (target.kind) {
+  case TargetKind::network:
+  // selected_printer_target decides neither of these two.
+  case TargetKind::virtual_printer:
+  case TargetKind::unselected:
     break;
-  case BaglantiTuru::Bluetooth:
-    co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label,
-                                                  selected_printer_target(*printer));
-  case BaglantiTuru::USB: {
+  case TargetKind::bluetooth:
+    co_return co_await print_label_over_bluetooth(ctx, layout.qr_data_sol, layout.qr_data_sag, *label, target);
+  case TargetKind::windows: {
     PrintBuffers buffers{*label};
-    auto sent = co_await transfer(ctx, selected_printer_target(*printer), std::move(buffers), Road::qr_print);
+    auto sent = co_await transfer(ctx, target, std::move(buffers), Road::qr_print);
     if (!sent) co_return usb_printer_error_reply(sent.error().message, printer->isim, layout.qr_data_sol);
     co_return make_reply(std::string("Layout ile QR kod başarıyla yazdırıldı: ") + layout.qr_data_sol + " | " +
                              layout.qr_data_sag + " (USB yazıcı: " + printer->isim + ")",

@@ -60,12 +60,16 @@ asio::awaitable<Yanit> actions::print_qr(HostContext& ctx, const Mesaj& request)
   const std::string& data = *request.data;
   const std::optional<YaziciBilgi>& printer = settings->ayarlar.selected_printer;
   if (!printer) co_return make_no_printer_reply(data);
-  switch (printer->baglanti_turu) {
-  case BaglantiTuru::USB:
-    co_return co_await print_qr_to_windows_printer(ctx, data, selected_printer_target(*printer));
-  case BaglantiTuru::Bluetooth:
-    co_return co_await print_qr_over_bluetooth(ctx, data, selected_printer_target(*printer));
-  case BaglantiTuru::Network:
+  const PrintTarget target = selected_printer_target(*printer);
+  switch (target.kind) {
+  case TargetKind::windows:
+    co_return co_await print_qr_to_windows_printer(ctx, data, target);
+  case TargetKind::bluetooth:
+    co_return co_await print_qr_over_bluetooth(ctx, data, target);
+  case TargetKind::network:
+  // selected_printer_target decides neither of these two.
+  case TargetKind::virtual_printer:
+  case TargetKind::unselected:
     break;
   }
   co_return make_reply("Ağ yazıcısı bu host kipinde desteklenmiyor");

@@ -307,6 +307,10 @@ void expect_text_case(ActionHandler handler, const TextCase& c) {
 
 const std::string no_printer = "Error: Yazıcı seçilmedi. Önce ayarlardan bir yazıcı seçin.";
 const YaziciBilgi network_printer{"Ag", "S", std::nullopt, false, "", BaglantiTuru::Network, std::nullopt};
+// QR content one byte longer than the store command's 16-bit length can frame (65,532 bytes and
+// the three bytes it counts besides), and the longest that fits.
+const std::string qr_content_too_long(65533, 'a');
+const std::string qr_content_longest(65532, 'a');
 
 class PrintQr : public ::testing::TestWithParam<TextCase> {};
 
@@ -332,7 +336,27 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"data":"xyz","size":6})",
                  "QR kod başarıyla yazdırıldı: xyz (USB yazıcı: POS)",
                  "xyz",
-                 true}));
+                 true},
+        TextCase{"too_long", {}, qr_content_too_long, "QR verisi çok uzun.", std::nullopt, false},
+        TextCase{"too_long_in_json",
+                 {},
+                 R"({"data":")" + qr_content_too_long + R"("})",
+                 "QR verisi çok uzun.",
+                 std::nullopt,
+                 false},
+        TextCase{"longest",
+                 {},
+                 qr_content_longest,
+                 "QR kod başarıyla yazdırıldı: " + qr_content_longest + " (USB yazıcı: POS)",
+                 qr_content_longest,
+                 true},
+        // A network printer is refused before the content's length is looked at.
+        TextCase{"too_long_for_a_network_printer",
+                 {.selected = network_printer},
+                 qr_content_too_long,
+                 "Ağ yazıcısı bu host kipinde desteklenmiyor",
+                 std::nullopt,
+                 false}));
 
 TEST(PrintQr, TheJobReachesTheWindowsPrinterAsBuilt) {
   TestPlatform platform;

@@ -36,8 +36,11 @@ struct HostContext {
   // Executor of the runtime's workers: sockets, timers and child processes live on it.
   asio::any_io_executor io;
   // The virtual printer read at start-up; never changed afterwards. With one, the request
-  // handler runs what the virtual printer answers itself, and every print goes there
-  // (print_target); the driver, printer-status and settings-change actions ask for it too.
+  // handler runs what the virtual printer answers itself, and every print goes there: the
+  // job-based prints decide it as their target (print_target), the QR prints are among what it
+  // answers itself and take it without the settings (virtual_printer_target). Without one the
+  // QR prints go to the selected printer (selected_printer_target). The driver, printer-status
+  // and settings-change actions ask for it too.
   std::optional<SanalYazici> sanal_yazici;
   // The way the prints' bytes reach the virtual printer.
   VirtualPrinterLink& virtual_printer_link;

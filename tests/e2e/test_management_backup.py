@@ -1,20 +1,25 @@
 """yonetim_yedek through the built host: only in the management process, only to a plain new
 absolute path, and a copy that the sqlite3 shell reads back with the stored row; what another
 process puts at the target or beside it, before or while backups run, is never touched, and
-another host answers meanwhile."""
+another host answers meanwhile; on a file system without hard links (FAT32, exFAT) too."""
+import contextlib
 import json
 import os
 import random
 import resource
 import select
 import shlex
+import shutil
 import sqlite3
 import stat
 import subprocess
+import sys
 import threading
 import time
 
-from hostlib import HOST, MIB, ON_WINDOWS, RUNNER, HostTest, base_env, frame, host_path, main, split_frames
+from hostlib import HOST, MIB, ON_WINDOWS, RUNNER, HostTest, Run, base_env, frame, host_path, main, split_frames
+from refused_links import SUPPORTED as LINKS_CAN_BE_REFUSED
+from refused_links import PrivateWinePrefix, refusing
 
 MANAGEMENT = ("--yonetim",)
 
@@ -36,6 +41,18 @@ def failure(text):
 
 
 NOT_NEW = failure("Yedek yolu mutlak ve yeni olmalı.")
+
+
+def made(target):
+    """The answer of a backup made at `target`, a path as the host sees it."""
+    return {"ok": True, "veri": {"yedek_yolu": target}}
+
+
+# File systems without hard links, as the tests make them: a name and whether files without a
+# name are refused too. FAT32 and exFAT have neither; a Linux file system may have those files
+# and still refuse a link. Under Wine only the wineserver makes links, and never such a file.
+WITHOUT_LINKS = [("links refused", False)] if ON_WINDOWS else [
+    ("links and unnamed files refused", True), ("links refused", False)]
 
 
 def read_reply(stream, timeout):
@@ -170,6 +187,8 @@ class Pinger:
 
 
 class Backup(HostTest):
+    maxDiff = None
+
     def make_store(self, padding=0):
         """The settings store, made by a first run, with a table of `padding` bytes added to it:
         a larger store that every backup copies whole."""
@@ -182,6 +201,35 @@ class Backup(HostTest):
             db.commit()
             db.close()
         return database
+
+    def need_refused_links(self):
+        if not LINKS_CAN_BE_REFUSED:
+            self.skipTest("links are refused through a seccomp filter made for x86_64 Linux")
+
+    def file_system_without_links(self):
+        """What the hosts run in on a file system without links: under Wine a prefix of their own,
+        whose wineserver, the process that makes the links, starts with the filter; on Linux
+        nothing more."""
+        return PrivateWinePrefix(RUNNER) if ON_WINDOWS else contextlib.nullcontext()
+
+    def start_without_links(self, unnamed_files, prefix=None, then=None):
+        """A management host started where links (and, with `unnamed_files`, files without a
+        name) are refused; `then` is done in the child before that."""
+        env = base_env(self.config_dir)
+        if prefix is not None:
+            env = prefix.env(env)
+        return subprocess.Popen(shlex.split(RUNNER) + [HOST, "--yonetim"], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                preexec_fn=refusing(unnamed_files, then))
+
+    def run_without_links(self, bodies, unnamed_files, prefix=None, then=None, timeout=120):
+        with self.start_without_links(unnamed_files, prefix, then) as host:
+            try:
+                out, err = host.communicate(b"".join(frame(body) for body in bodies), timeout=timeout)
+            except subprocess.TimeoutExpired:
+                host.kill()
+                raise
+        return Run(host.returncode, out, err)
 
     def test_refusals_come_in_order(self):
         target = host_path(os.path.join(self.dir, "yedek.db"))
@@ -205,6 +253,22 @@ class Backup(HostTest):
         check = subprocess.run(["sqlite3", path, "PRAGMA user_version; PRAGMA quick_check;"], capture_output=True)
         self.assertEqual(check.stdout, b"1\nok\n")
 
+    def test_names_of_every_length_the_file_system_allows_are_backups(self):
+        # From one letter up to the longest name of a Linux folder, 255 bytes (Windows allows
+        # 255 UTF-16 characters, and its Z: drive names the Linux file): beside a long one, the
+        # journal's or log's name is longer than any the system allows, so no such file is there.
+        folder = os.path.join(self.dir, "yedekler")
+        os.makedirs(folder)
+        names = ["a", "ab", "abc.db"] + ["y" * (length - len(".db")) + ".db" for length in (248, 250, 255)]
+        targets = [host_path(os.path.join(folder, name)) for name in names]
+        run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets], args=MANAGEMENT)
+        self.assertEqual(envelope(run), [made(t) for t in targets])
+        stored = stored_row(os.path.join(self.config_dir, "zizodu.db"))
+        for name in names:
+            self.assertEqual(row_of_bytes(os.path.join(folder, name)), stored, name)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(names))
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+
     def test_targets_that_exist_or_name_something_else_are_refused_and_nothing_is_made(self):
         existing = os.path.join(self.dir, "var.db")
         with open(existing, "wb"):
@@ -226,15 +290,19 @@ class Backup(HostTest):
     def test_no_file_of_the_settings_store_is_a_target_however_it_is_spelt(self):
         sep = "\\" if ON_WINDOWS else "/"
         folder = host_path(self.config_dir)
+        # Beside the store's files, the other names the host keeps there: the pre-print state
+        # (absent until a print writes it) and the registration's folder of manifests.
         names = ["config.json", "zizodu.db-journal", "zizodu.db", "config.lock", "." + sep + "zizodu.db-wal",
                  "yok" + sep + ".." + sep + "zizodu.db.new", sep + "zizodu.db-shm", "zizodu.db.new-journal",
-                 "yedek.db" + sep]
-        allowed = ["yedek.db"]
+                 "yedek.db" + sep, "on_baski.json", "NativeMessaging", "." + sep + "on_baski.json",
+                 "yok" + sep + ".." + sep + "NativeMessaging"]
+        allowed = ["yedek.db", "a"]
         if ON_WINDOWS:
-            names += ["CONFIG.JSON", "Zizodu.DB-Journal", "zizodu.db/", "config.json.", "config.lock:yedek", "NUL"]
+            names += ["CONFIG.JSON", "Zizodu.DB-Journal", "zizodu.db/", "config.json.", "config.lock:yedek", "NUL",
+                      "ON_BASKI.JSON", "nativemessaging", "." + sep + "NATIVEMESSAGING"]
         else:
             # Outside Windows a name in other letters is another file.
-            allowed.append("Config.json")
+            allowed += ["Config.json", "On_baski.json", "nativeMessaging"]
         targets = [folder + sep + name for name in names]
         run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets],
                               *[backup_request(json.dumps({"hedef": folder + sep + name})) for name in allowed],
@@ -248,7 +316,8 @@ class Backup(HostTest):
 
     def test_a_relative_settings_folder_is_compared_as_the_folder_it_names(self):
         env = base_env(None, LUMBEX_CONFIG_DIR="ayar")
-        targets = [host_path(os.path.join(self.config_dir, name)) for name in ["config.json", "zizodu.db-journal"]]
+        targets = [host_path(os.path.join(self.config_dir, name))
+                   for name in ["config.json", "zizodu.db-journal", "on_baski.json", "NativeMessaging"]]
         run = self.run_frames(*[backup_request(json.dumps({"hedef": t})) for t in targets], env=env, args=MANAGEMENT,
                               cwd=self.dir)
         self.assertEqual(envelope(run), [NOT_NEW] * len(targets))
@@ -413,6 +482,150 @@ class Backup(HostTest):
         self.assertEqual(json.loads(json.loads(replies[0])["result"]), failure("database or disk is full"))
         self.assertEqual(json.loads(replies[1])["result"], "pong")
         self.assertEqual(sorted(os.listdir(self.dir)), ["ayar"])
+
+    def test_the_filter_refuses_links_and_unnamed_files_and_nothing_else(self):
+        # The file system the next tests make: every call that links a file fails as on vfat,
+        # one that makes a file without a name as where there are none, and the rest work.
+        self.need_refused_links()
+        probe = """if True:
+            import errno, os, sys
+            folder = sys.argv[1]
+            os.close(os.open(os.path.join(folder, "dosya"), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
+            held = os.open(folder, os.O_RDONLY)
+            calls = [lambda: os.link(os.path.join(folder, "dosya"), os.path.join(folder, "baglanti")),
+                     lambda: os.link("dosya", "baglanti", src_dir_fd=held, dst_dir_fd=held),
+                     lambda: os.close(os.open(folder, os.O_TMPFILE | os.O_RDWR, 0o600)),
+                     lambda: os.close(os.open("dosya", os.O_RDONLY, dir_fd=held)),
+                     lambda: os.rename(os.path.join(folder, "dosya"), os.path.join(folder, "yeni"))]
+            for call in calls:
+                try:
+                    call()
+                    print("ok")
+                except OSError as error:
+                    print(errno.errorcode[error.errno])
+            """
+        for unnamed_files, expected in [(True, "EPERM EPERM ENOTSUP ok ok"), (False, "EPERM EPERM ok ok ok")]:
+            with self.subTest(unnamed_files=unnamed_files):
+                folder = os.path.join(self.dir, f"deneme-{unnamed_files}")
+                os.makedirs(folder)
+                done = subprocess.run([sys.executable, "-c", probe, folder], capture_output=True, text=True, timeout=60,
+                                      preexec_fn=refusing(unnamed_files))
+                self.assertEqual(done.stdout.split(), expected.split(), done.stderr)
+                self.assertEqual(os.listdir(folder), ["yeni"])
+
+    def test_backups_are_made_on_a_file_system_without_links(self):
+        self.need_refused_links()
+        stored = stored_row(self.make_store())
+        beside_settings = [case + " yedeği.db" for case, _ in WITHOUT_LINKS]
+        for (case, unnamed_files), beside in zip(WITHOUT_LINKS, beside_settings):
+            with self.subTest(case):
+                folder = os.path.join(self.dir, case)
+                os.makedirs(folder)
+                taken = os.path.join(folder, "var.db")
+                with open(taken, "wb") as f:
+                    f.write(b"baskasinin")
+                names = ["yedek.db", "Ayar yedeği ğüşıöç İĞÜŞÖÇ.db"]
+                # One in the settings folder's parent, beside the settings folder itself.
+                paths = [os.path.join(folder, name) for name in names] + [os.path.join(self.dir, beside)]
+                targets = [host_path(path) for path in paths]
+                with self.file_system_without_links() as prefix:
+                    started = time.monotonic()
+                    run = self.run_without_links(
+                        [backup_request(json.dumps({"hedef": t}, ensure_ascii=False)) for t in targets] +
+                        [backup_request(json.dumps({"hedef": host_path(taken)}))], unnamed_files, prefix)
+                    seconds = time.monotonic() - started
+                print(f"{case}: {len(targets) + 1} backups answered in {seconds:.1f} s" +
+                      (f", the Wine prefix copied in {prefix.seconds:.1f} s" if prefix else ""))
+                self.assertEqual(envelope(run), [made(t) for t in targets] + [NOT_NEW])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                for path in paths:
+                    self.assertEqual(row_of_bytes(path), stored, path)
+                # Nothing of the way there stays: no private folder, no stand-in, no journal; the
+                # taken name keeps what it held.
+                self.assertEqual(sorted(os.listdir(folder)), sorted(names + ["var.db"]))
+                with open(taken, "rb") as f:
+                    self.assertEqual(f.read(), b"baskasinin")
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         sorted(["ayar"] + [case for case, _ in WITHOUT_LINKS] + beside_settings))
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+
+    def test_a_failed_backup_without_links_leaves_nothing(self):
+        # The write fails at the file-size limit: where files without a name are refused too, in
+        # the private folder, which goes with it.
+        if ON_WINDOWS:
+            self.skipTest("Windows has no file-size limit of a process")
+        self.need_refused_links()
+        self.make_store(MIB)
+        limit = 200_000
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        for case, unnamed_files in WITHOUT_LINKS:
+            with self.subTest(case):
+                folder = os.path.join(self.dir, case)
+                os.makedirs(folder)
+                target = host_path(os.path.join(folder, "yedek.db"))
+                run = self.run_without_links([backup_request(json.dumps({"hedef": target})),
+                                              '{"action":"ping","_messageId":"p"}'], unnamed_files, then=limited)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(len(run.replies), 2)
+                self.assertEqual(json.loads(json.loads(run.replies[0])["result"]), failure("database or disk is full"))
+                self.assertEqual(json.loads(run.replies[1])["result"], "pong")
+                self.assertEqual(os.listdir(folder), [])
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+
+    def test_a_kill_during_a_backup_without_links_leaves_at_most_its_private_folder(self):
+        # Where neither links nor files without a name can be made, the copy is written in a
+        # private folder in the target's folder: a kill may leave that folder, the user's alone,
+        # with the copy whole or in part, until the user removes it; nothing else but a whole
+        # backup. A backup beside such folders is made as any other.
+        if ON_WINDOWS:
+            self.skipTest("the private folder is the Linux build's way")
+        self.need_refused_links()
+        stored = stored_row(self.make_store(16 * MIB))
+        folder = os.path.join(self.dir, "yedekler")
+        target = os.path.join(folder, "yedek.db")
+        os.makedirs(folder)
+
+        def private_folders():
+            """What is left beside the target, each checked to be a private folder as a kill leaves."""
+            left = set(os.listdir(folder)) - {"yedek.db"}
+            for name in left:
+                path = os.path.join(folder, name)
+                info = os.lstat(path)
+                self.assertTrue(name.startswith(".tmp") and len(name) == len(".tmpXXXXXX"), name)
+                self.assertTrue(stat.S_ISDIR(info.st_mode), name)
+                self.assertEqual(stat.S_IMODE(info.st_mode), 0o700, name)
+                inside = os.listdir(path)
+                self.assertLessEqual(len(inside), 1, inside)
+                for entry in inside:
+                    self.assertTrue(stat.S_ISREG(os.lstat(os.path.join(path, entry)).st_mode), entry)
+            return left
+
+        chance, done, killed = random.Random(11), 0, 0
+        for _ in range(10):
+            backup = self.start_without_links(True)
+            backup.stdin.write(frame(backup_request(json.dumps({"hedef": host_path(target)}))))
+            backup.stdin.flush()
+            time.sleep(chance.uniform(0.02, 0.3))
+            backup.kill()
+            backup.communicate(timeout=60)
+            private_folders()
+            if os.path.exists(target):
+                self.assertEqual(row_of_bytes(target), stored)
+                os.unlink(target)
+                done += 1
+            else:
+                killed += 1
+        self.assertGreater(killed, 0)
+        left = private_folders()
+        run = self.run_without_links([backup_request(json.dumps({"hedef": host_path(target)}))], True)
+        self.assertEqual(envelope(run), [made(host_path(target))])
+        self.assertEqual(row_of_bytes(target), stored)
+        self.assertEqual(private_folders(), left)
+        self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+        print(f"{killed} backups killed, {len(left)} private folders left, {done} done before the kill")
 
     def test_a_store_over_the_bound_has_a_text_of_its_own(self):
         self.make_store(64 * MIB + 1)

@@ -183,18 +183,13 @@ private:
   platform::StandInFile& file_;
 };
 
-// The reply to a failure to give the copy the target's name: a name taken meanwhile is not a new
-// one, and what took it stays as it is.
-std::string naming_failure_text(const platform::OsError& error, const std::string& target) {
-  return error.already_exists() ? not_new_text : cannot_open_text(target);
-}
-
 // The first way, on a volume with hard links: the copy is written into a file that no other
 // process can reach by a name and that leaves nothing behind however the process ends (Linux: a
 // file without a name; Windows: a stand-in deleted when its handle closes), checked, and that
-// very file is linked to the target's name. Done, a failure's text, or none when this way cannot
-// be taken here (no file without a name, a link refused for any other reason than a taken name):
-// then nothing of it is left, and the copy, still in memory, goes the second way.
+// very file is linked to the target's name. True when done; false when this way cannot be taken
+// here (no file without a name, a link refused for any other reason than a taken name): then
+// nothing of it is left, and the copy, still in memory, goes the second way. A name taken
+// meanwhile is not a new one, and what took it stays as it is.
 std::expected<bool, std::string> back_up_by_link(platform::FileSystem& fs, const platform::Folder& folder,
                                                  const std::filesystem::path& name, std::string_view copy,
                                                  const std::string& target) {
@@ -222,7 +217,7 @@ std::expected<void, std::string> back_up_by_move(platform::FileSystem& fs, const
   const StandInGuard guard(fs, folder, *file);
   if (auto written = write_and_check(fs, file->file, copy); !written) return std::unexpected(written.error());
   if (auto moved = fs.move_stand_in_file(*file, folder, name); !moved)
-    return std::unexpected(naming_failure_text(moved.error(), target));
+    return std::unexpected(moved.error().already_exists() ? not_new_text : cannot_open_text(target));
   return {};
 }
 

@@ -49,7 +49,8 @@ struct StandInFile {
   // was made for; also the private folder's name there.
   std::filesystem::path name;
   Folder private_folder;
-  // Set once the file has its own name: then only the handle is left to close.
+  // Set once the file has its own name: then nothing but the handle and, where the private
+  // folder's entry was linked rather than moved, that entry is left to go.
   bool moved = false;
 };
 

@@ -71,6 +71,11 @@ std::expected<void, OsError> link_descriptor(int fd, const Folder& folder, const
   return {};
 }
 
+// Flushes a new entry of the folder; a folder that cannot be flushed keeps it all the same.
+void flush_entries_of(const Folder& folder) {
+  (void)::fsync(fd_of(folder));
+}
+
 } // namespace
 
 namespace detail {
@@ -137,8 +142,7 @@ std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const 
 
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name) {
   if (auto linked = link_descriptor(static_cast<int>(file.native()), folder, name); !linked) return linked;
-  // The new entry is flushed; a folder that cannot be flushed keeps it all the same.
-  (void)::fsync(fd_of(folder));
+  flush_entries_of(folder);
   return {};
 }
 
@@ -166,20 +170,18 @@ std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder
 std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
                                                 const std::filesystem::path& name) {
   // Where the volume links files after all, the new entry is made from the descriptor itself, so
-  // that nothing put under the stand-in's name meanwhile is what takes the name. Elsewhere the
-  // entry moves: only this user can enter the private folder, so the entry moved is the file
-  // held open. RENAME_NOREPLACE never replaces anything and never follows a link under the new
-  // name.
-  // Only a volume that refuses links (EPERM, as FAT says) moves the entry: a file whose entry
-  // someone took away (ENOENT) is not what stands under its name any more.
+  // that nothing put under the stand-in's name meanwhile is what takes the name. Only a volume
+  // that refuses links (EPERM, as FAT says) moves the entry instead: only this user can enter the
+  // private folder, so the entry moved is the file held open. A file whose entry someone took
+  // away (ENOENT) is not what stands under its name any more, and is not moved. RENAME_NOREPLACE
+  // never replaces anything and never follows a link under the new name.
   auto linked = link_descriptor(static_cast<int>(file.file.native()), folder, name);
   if (!linked && linked.error().code != EPERM && !linked.error().unsupported()) return linked;
   if (!linked &&
       ::renameat2(fd_of(file.private_folder), file.name.c_str(), fd_of(folder), name.c_str(), RENAME_NOREPLACE) != 0)
     return std::unexpected(last_error());
   file.moved = true;
-  // The new entry is flushed; a folder that cannot be flushed keeps it all the same.
-  (void)::fsync(fd_of(folder));
+  flush_entries_of(folder);
   return {};
 }
 

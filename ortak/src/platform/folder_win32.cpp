@@ -161,6 +161,25 @@ bool is_owner_only(HANDLE handle) {
   return own;
 }
 
+// Creates the new file `name` in the folder for reading and writing: CREATE_NEW fails on any
+// existing name, a link included, and no other handle can open, rename or delete it while this
+// one is open (no sharing). DELETE access lets it be renamed or deleted through this handle.
+std::expected<File, OsError> create_held_file(const Folder& folder, const std::filesystem::path& name,
+                                              SECURITY_ATTRIBUTES* security, DWORD flags) {
+  const HANDLE h = ::CreateFileW((folder.path() / name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, security,
+                                 CREATE_NEW, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+  return File::adopt(reinterpret_cast<std::intptr_t>(h));
+}
+
+// The same with a protected DACL that lets this user alone in.
+std::expected<File, OsError> create_owner_only_file(const Folder& folder, const std::filesystem::path& name,
+                                                    DWORD flags) {
+  OwnerOnlySecurity security;
+  if (auto built = security.build(); !built) return std::unexpected(built.error());
+  return create_held_file(folder, name, security.attributes(), flags);
+}
+
 // What NtSetInformationFile takes to give an open file another name, declared here for the
 // one call that needs it (ntdll's exports, found at run time).
 struct IoStatusBlock {
@@ -268,24 +287,13 @@ std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, con
 }
 
 std::expected<File, OsError> create_file_in(const Folder& folder, const std::filesystem::path& name) {
-  // CREATE_NEW fails on any existing name, a link included; no sharing while it is open. DELETE
-  // access lets name_open_file move it through this handle.
-  const HANDLE h = ::CreateFileW((folder.path() / name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
-  return File::adopt(reinterpret_cast<std::intptr_t>(h));
+  return create_held_file(folder, name, nullptr, FILE_ATTRIBUTE_NORMAL);
 }
 
 std::expected<File, OsError> create_unnamed_file_in(const Folder& folder, const std::filesystem::path& stand_in_name) {
-  OwnerOnlySecurity security;
-  if (auto built = security.build(); !built) return std::unexpected(built.error());
   // FILE_FLAG_DELETE_ON_CLOSE: from its creation on, the file goes when its handle closes, also
   // when the process is ended at any moment.
-  const HANDLE h =
-      ::CreateFileW((folder.path() / stand_in_name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                    security.attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
-  return File::adopt(reinterpret_cast<std::intptr_t>(h));
+  return create_owner_only_file(folder, stand_in_name, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE);
 }
 
 std::expected<void, OsError> name_open_file(File& file, const Folder& folder, const std::filesystem::path& name) {
@@ -308,14 +316,10 @@ std::expected<bool, OsError> links_files_in(const Folder& folder) {
 
 std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder,
                                                             const std::filesystem::path& stand_in_name) {
-  OwnerOnlySecurity security;
-  if (auto built = security.build(); !built) return std::unexpected(built.error());
-  // No sharing: nobody else can open, rename or delete it while it is held. DELETE access moves
-  // or removes it through this handle.
-  const HANDLE h = ::CreateFileW((folder.path() / stand_in_name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                 security.attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
-  return StandInFile{.file = File::adopt(reinterpret_cast<std::intptr_t>(h)), .name = stand_in_name};
+  // No delete mark: it stays until it is moved or removed through its handle.
+  auto file = create_owner_only_file(folder, stand_in_name, FILE_ATTRIBUTE_NORMAL);
+  if (!file) return std::unexpected(file.error());
+  return StandInFile{.file = std::move(*file), .name = stand_in_name};
 }
 
 std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,

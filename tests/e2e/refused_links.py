@@ -1,12 +1,20 @@
 """A file system without hard links, as FAT32 and exFAT are, for a host the tests start: a seccomp
 filter, installed in the child between fork and exec (subprocess's preexec_fn), makes `link` and
-`linkat` fail with EPERM, as vfat answers, and optionally `open` and `openat` with O_TMPFILE fail
-with EOPNOTSUPP, as a file system that cannot make a file without a name answers. Every other
-call, and every call of another architecture than x86_64, passes.
+`linkat` fail with EPERM, as vfat answers (or with another error, as a volume or a security module
+that refuses links may; a `linkat` that follows a link, as one through /proc does, may be given an
+error of its own), optionally `open` and `openat` with O_TMPFILE fail with EOPNOTSUPP, as a file
+system that cannot make a file without a name answers, and optionally `renameat2` fail, as a file
+system that cannot rename without replacing answers (EINVAL). Every other call, and every call of
+another architecture than x86_64, passes.
 
 Under Wine the links are made by the wineserver, not by the host's process: `PrivateWinePrefix`
 copies the prepared prefix, so that the host started with the filter starts a wineserver of its
-own for the copy, which inherits the filter."""
+own for the copy, which inherits the filter.
+
+Run as a program, it starts a command under the filter:
+    refused_links.py [--unnamed-files] [--link-error E] [--followed-link-error E] [--rename-error E]
+                     -- COMMAND [ARG...]
+where each E is an errno name (EPERM, EACCES, ...)."""
 import contextlib
 import ctypes
 import errno
@@ -25,8 +33,9 @@ SECCOMP_RET_ALLOW = 0x7FFF0000
 SECCOMP_RET_ERRNO = 0x00050000
 AUDIT_ARCH_X86_64 = 0xC000003E
 # x86_64 system call numbers.
-NR_OPEN, NR_LINK, NR_OPENAT, NR_LINKAT = 2, 86, 257, 265
+NR_OPEN, NR_LINK, NR_OPENAT, NR_LINKAT, NR_RENAMEAT2 = 2, 86, 257, 265, 316
 O_TMPFILE_BIT = 0o20000000  # __O_TMPFILE; O_TMPFILE adds O_DIRECTORY to it
+AT_SYMLINK_FOLLOW = 0x400
 
 # Classic BPF: the opcodes used here.
 LD_W_ABS = 0x20  # BPF_LD | BPF_W | BPF_ABS
@@ -78,14 +87,17 @@ def assemble(lines):
     return program
 
 
-def filter_program(unnamed_files_refused):
+def filter_program(unnamed_files_refused, link_error=errno.EPERM, followed_link_error=None, rename_error=None):
+    followed_link_error = link_error if followed_link_error is None else followed_link_error
     lines = [
         (LD_W_ABS, ARCH_OFFSET, None, None),
         (JEQ_K, AUDIT_ARCH_X86_64, None, "allow"),
         (LD_W_ABS, NR_OFFSET, None, None),
         (JEQ_K, NR_LINK, "no_link", None),
-        (JEQ_K, NR_LINKAT, "no_link", None),
+        (JEQ_K, NR_LINKAT, "linkat", None),
     ]
+    if rename_error is not None:
+        lines += [(JEQ_K, NR_RENAMEAT2, "no_rename", None)]
     if unnamed_files_refused:
         lines += [
             (JEQ_K, NR_OPEN, None, "openat"),
@@ -99,23 +111,31 @@ def filter_program(unnamed_files_refused):
     lines += [
         "allow",
         (RET_K, SECCOMP_RET_ALLOW, None, None),
+        # linkat(olddirfd, oldpath, newdirfd, newpath, flags)
+        "linkat",
+        (LD_W_ABS, low_word_of_argument(4), None, None),
+        (JSET_K, AT_SYMLINK_FOLLOW, None, "no_link"),
+        (RET_K, SECCOMP_RET_ERRNO | followed_link_error, None, None),
         "no_link",
-        (RET_K, SECCOMP_RET_ERRNO | errno.EPERM, None, None),
+        (RET_K, SECCOMP_RET_ERRNO | link_error, None, None),
         "no_unnamed_file",
         (RET_K, SECCOMP_RET_ERRNO | errno.EOPNOTSUPP, None, None),
+        "no_rename",
+        (RET_K, SECCOMP_RET_ERRNO | (rename_error or 0), None, None),
     ]
     return assemble(lines)
 
 
-def refusing(unnamed_files_refused, then=None):
-    """A preexec_fn that installs the filter (after `then`, another preexec_fn, if given). Everything
-    it needs is made here, in the parent: the child only calls prctl twice."""
+def refusing(unnamed_files_refused, then=None, **errors):
+    """A preexec_fn that installs the filter (after `then`, another preexec_fn, if given); `errors`
+    are filter_program's. Everything it needs is made here, in the parent: the child only calls
+    prctl twice."""
     if not SUPPORTED:
         raise RuntimeError("the filter of links is made for x86_64 Linux")
     libc = ctypes.CDLL(None, use_errno=True)
     prctl = libc.prctl
     prctl.argtypes = [ctypes.c_int, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
-    program = filter_program(unnamed_files_refused)
+    program = filter_program(unnamed_files_refused, **errors)
     entries = (SockFilter * len(program))(*[SockFilter(*entry) for entry in program])
     fprog = SockFprog(len(program), ctypes.cast(entries, ctypes.POINTER(SockFilter)))
 
@@ -177,3 +197,25 @@ class PrivateWinePrefix:
         if server_folder.startswith("wine-") and "/" not in server_folder:
             shutil.rmtree(os.path.join("/tmp", server_folder), ignore_errors=True)
         shutil.rmtree(os.path.dirname(self.prefix), ignore_errors=True)
+
+
+def main(argv):
+    import argparse
+
+    parser = argparse.ArgumentParser(description="Runs a command where links are refused.")
+    parser.add_argument("--unnamed-files", action="store_true", help="refuse files without a name too")
+    parser.add_argument("--link-error", default="EPERM")
+    parser.add_argument("--followed-link-error")
+    parser.add_argument("--rename-error")
+    parser.add_argument("command", nargs="+")
+    args = parser.parse_args(argv)
+    code = lambda name: None if name is None else getattr(errno, name)
+    refusing(args.unnamed_files, link_error=code(args.link_error), followed_link_error=code(args.followed_link_error),
+             rename_error=code(args.rename_error))()
+    os.execvp(args.command[0], args.command)
+
+
+if __name__ == "__main__":
+    import sys
+
+    main(sys.argv[1:])

@@ -3,6 +3,7 @@ absolute path, and a copy that the sqlite3 shell reads back with the stored row;
 process puts at the target or beside it, before or while backups run, is never touched, and
 another host answers meanwhile; on a file system without hard links (FAT32, exFAT) too."""
 import contextlib
+import errno
 import json
 import os
 import random
@@ -212,18 +213,18 @@ class Backup(HostTest):
         nothing more."""
         return PrivateWinePrefix(RUNNER) if ON_WINDOWS else contextlib.nullcontext()
 
-    def start_without_links(self, unnamed_files, prefix=None, then=None):
+    def start_without_links(self, unnamed_files, prefix=None, then=None, env=None, **errors):
         """A management host started where links (and, with `unnamed_files`, files without a
-        name) are refused; `then` is done in the child before that."""
-        env = base_env(self.config_dir)
+        name) are refused, as `errors` (refusing's) say; `then` is done in the child before that."""
+        env = base_env(self.config_dir, **(env or {}))
         if prefix is not None:
             env = prefix.env(env)
         return subprocess.Popen(shlex.split(RUNNER) + [HOST, "--yonetim"], stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                                preexec_fn=refusing(unnamed_files, then))
+                                preexec_fn=refusing(unnamed_files, then, **errors))
 
-    def run_without_links(self, bodies, unnamed_files, prefix=None, then=None, timeout=120):
-        with self.start_without_links(unnamed_files, prefix, then) as host:
+    def run_without_links(self, bodies, unnamed_files, prefix=None, then=None, timeout=120, env=None, **errors):
+        with self.start_without_links(unnamed_files, prefix, then, env, **errors) as host:
             try:
                 out, err = host.communicate(b"".join(frame(body) for body in bodies), timeout=timeout)
             except subprocess.TimeoutExpired:
@@ -550,10 +551,12 @@ class Backup(HostTest):
         self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
 
     def test_a_failed_backup_without_links_leaves_nothing(self):
-        # The write fails at the file-size limit: where files without a name are refused too, in
-        # the private folder, which goes with it.
+        # Each fails in the second way, and its private folder goes with it: where files without a
+        # name are refused too, the write of the stand-in at the file-size limit; where only links
+        # are refused, the first way's copy is written and checked, then the stand-in's, and its
+        # move fails where renames that replace nothing are refused, as some file systems do.
         if ON_WINDOWS:
-            self.skipTest("Windows has no file-size limit of a process")
+            self.skipTest("the private folder is the Linux build's way")
         self.need_refused_links()
         self.make_store(MIB)
         limit = 200_000
@@ -561,19 +564,85 @@ class Backup(HostTest):
         def limited():
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        for case, unnamed_files in WITHOUT_LINKS:
+        cases = [("links and unnamed files refused", True, {"then": limited}, "database or disk is full"),
+                 ("links refused", False, {"rename_error": errno.EINVAL},
+                  "unable to open database: {}: Invalid argument (os error 22)")]
+        for case, unnamed_files, way, text in cases:
             with self.subTest(case):
                 folder = os.path.join(self.dir, case)
                 os.makedirs(folder)
                 target = host_path(os.path.join(folder, "yedek.db"))
                 run = self.run_without_links([backup_request(json.dumps({"hedef": target})),
-                                              '{"action":"ping","_messageId":"p"}'], unnamed_files, then=limited)
+                                              '{"action":"ping","_messageId":"p"}'], unnamed_files, **way)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertEqual(len(run.replies), 2)
-                self.assertEqual(json.loads(json.loads(run.replies[0])["result"]), failure("database or disk is full"))
+                self.assertEqual(json.loads(json.loads(run.replies[0])["result"]), failure(text.format(target)))
                 self.assertEqual(json.loads(run.replies[1])["result"], "pong")
                 self.assertEqual(os.listdir(folder), [])
+                self.assertEqual(run.stderr, b"")
         self.assertEqual(sorted(os.listdir(self.config_dir)), ["config.lock", "zizodu.db"])
+
+    def test_a_link_refused_for_any_reason_but_a_taken_name_goes_the_second_way(self):
+        # A volume or a security module may refuse links with other errors than FAT's and allow
+        # renames; without /proc, the retry of a refused link finds no such link.
+        if ON_WINDOWS:
+            self.skipTest("the filter of the host's own links is the Linux build's")
+        self.need_refused_links()
+        stored = stored_row(self.make_store())
+        for link_error, followed_link_error in [(errno.EACCES, None), (errno.EXDEV, None), (errno.EMLINK, None),
+                                                (errno.EIO, None), (errno.EPERM, errno.ENOENT)]:
+            case = errno.errorcode[link_error] + ("" if followed_link_error is None else "-no-proc")
+            with self.subTest(case):
+                folder = os.path.join(self.dir, case)
+                os.makedirs(folder)
+                target = os.path.join(folder, "yedek.db")
+                run = self.run_without_links([backup_request(json.dumps({"hedef": host_path(target)}))], False,
+                                             link_error=link_error, followed_link_error=followed_link_error)
+                self.assertEqual(envelope(run), [made(host_path(target))])
+                self.assertEqual(row_of_bytes(target), stored)
+                self.assertEqual(os.listdir(folder), ["yedek.db"])
+
+    def test_a_private_folder_that_cannot_be_kept_private_goes_and_the_answer_says_why(self):
+        # A file system that gives every new folder the mode 0777 (a FAT mount with umask=000):
+        # the private folder is made and found open to everyone, removed again, and the answer
+        # carries the system's words. Every try leaves nothing.
+        if ON_WINDOWS:
+            self.skipTest("the private folder is the Linux build's way")
+        self.need_refused_links()
+        self.make_store()
+        shim = self.open_folders_shim()
+        folder = os.path.join(self.dir, "yedekler")
+        os.makedirs(folder)
+        targets = [host_path(os.path.join(folder, f"yedek{i}.db")) for i in range(3)]
+        # The sanitizer build's runtime need not come first where another library is preloaded.
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        env = {"LD_PRELOAD": shim, "ASAN_OPTIONS": (asan + ":" if asan else "") + "verify_asan_link_order=0"}
+        run = self.run_without_links([backup_request(json.dumps({"hedef": t})) for t in targets], True, env=env)
+        self.assertEqual(envelope(run), [
+            failure(f"unable to open database: {t}: Operation not permitted (os error 1)") for t in targets])
+        self.assertEqual(os.listdir(folder), [])
+
+    def open_folders_shim(self):
+        """A library that, preloaded, gives every folder made through mkdirat the mode 0777."""
+        source = os.path.join(self.dir, "acik_klasor.c")
+        library = os.path.join(self.dir, "acik_klasor.so")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write("""#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+int mkdirat(int at, const char* path, mode_t mode) {
+  int (*real)(int, const char*, mode_t) = (int (*)(int, const char*, mode_t))dlsym(RTLD_NEXT, "mkdirat");
+  int made = real(at, path, mode);
+  if (made == 0) fchmodat(at, path, 0777, 0);
+  return made;
+}
+""")
+        built = subprocess.run(["cc", "-shared", "-fPIC", "-o", library, source, "-ldl"], capture_output=True,
+                               text=True, timeout=120)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        os.unlink(source)
+        return library
 
     def test_a_kill_during_a_backup_without_links_leaves_at_most_its_private_folder(self):
         # Where neither links nor files without a name can be made, the copy is written in a

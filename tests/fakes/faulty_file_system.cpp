@@ -1,20 +1,10 @@
 #include "fakes/faulty_file_system.hpp"
 
+#include "support/os_error_codes.hpp"
+
 #include <algorithm>
 
 namespace lumbex::testing {
-namespace {
-
-// The first error code of this platform for what a file system cannot do at all.
-platform::OsError unsupported_error() {
-  for (int code = 1; code < 1000; ++code) {
-    if (platform::OsError{code}.unsupported()) return platform::OsError{code};
-  }
-  return platform::OsError{};
-}
-
-} // namespace
-
 std::expected<std::filesystem::path, platform::OsError> FaultyFileSystem::current_directory() {
   if (step_ == Step::current_directory) return std::unexpected(error_);
   return real_.current_directory();
@@ -151,7 +141,7 @@ FaultyFileSystem::create_unnamed_file_in(const platform::Folder& folder) {
   ++creations_;
   if (before_create_) before_create_(folder.path());
   if (step_ == Step::create_unnamed) return std::unexpected(error_);
-  if (no_unnamed_files_) return std::unexpected(unsupported_error());
+  if (no_unnamed_files_) return std::unexpected(code_where(&platform::OsError::unsupported));
   auto created = real_.create_unnamed_file_in(folder);
   if (created && after_create_) after_create_(folder.path());
   return created;
@@ -183,8 +173,9 @@ std::expected<void, platform::OsError> FaultyFileSystem::move_stand_in_file(plat
   return real_.move_stand_in_file(file, folder, name);
 }
 
-void FaultyFileSystem::remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) {
-  real_.remove_stand_in_file(file, folder);
+std::expected<void, platform::OsError> FaultyFileSystem::remove_stand_in_file(platform::StandInFile& file,
+                                                                              const platform::Folder& folder) {
+  return real_.remove_stand_in_file(file, folder);
 }
 
 bool FaultyFileSystem::same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) {

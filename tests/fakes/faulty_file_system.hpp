@@ -46,8 +46,9 @@ public:
   // Lets writes take at most this many bytes per call.
   void limit_write(std::size_t bytes) { write_limit_ = bytes; }
 
-  // Runs right before a file is created (also one inside a held folder), as another process
-  // might act at that moment.
+  // Runs right before a file is created, with its path, or with the folder's path for a file
+  // made inside a held folder (one without a name or a stand-in), as another process might act
+  // at that moment.
   void before_create(std::function<void(const std::filesystem::path& path)> act) { before_create_ = std::move(act); }
   // Runs right after a file was created, as another process might act at that moment.
   void after_create(std::function<void(const std::filesystem::path& path)> act) { after_create_ = std::move(act); }
@@ -103,7 +104,8 @@ public:
   create_stand_in_file_in(const platform::Folder& folder) override;
   std::expected<void, platform::OsError> move_stand_in_file(platform::StandInFile& file, const platform::Folder& folder,
                                                             const std::filesystem::path& name) override;
-  void remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) override;
+  std::expected<void, platform::OsError> remove_stand_in_file(platform::StandInFile& file,
+                                                              const platform::Folder& folder) override;
   bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:

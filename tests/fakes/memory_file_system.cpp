@@ -1,20 +1,13 @@
 #include "fakes/memory_file_system.hpp"
 
 #include "platform/path_syntax.hpp"
+#include "support/os_error_codes.hpp"
 #include "text/path_utf8.hpp"
 
 #include <algorithm>
 
 namespace lumbex::testing {
 namespace {
-
-// The first error code of this platform that `is` accepts.
-platform::OsError code_where(bool (platform::OsError::*is)() const) {
-  for (int code = 1; code < 1000; ++code) {
-    if ((platform::OsError{code}.*is)()) return platform::OsError{code};
-  }
-  return platform::OsError{};
-}
 
 platform::OsError unsupported() {
   return platform::OsError{-1};
@@ -181,7 +174,7 @@ MemoryFileSystem::create_unnamed_file_in(const platform::Folder& folder) {
 std::expected<void, platform::OsError> MemoryFileSystem::name_open_file(platform::File&, const platform::Folder& folder,
                                                                         const std::filesystem::path& name) {
   const auto target = real(folder.path()) / name;
-  if (call(Step::name, "name " + path_to_utf8(target))) return std::unexpected(error);
+  if (call(Step::name_file, "name " + path_to_utf8(target))) return std::unexpected(error);
   if (exists(target)) return std::unexpected(exists_error());
   // A link to the open file: a named one keeps its name too.
   files[target] = open_file_ ? files[*open_file_] : unnamed_bytes_;
@@ -209,9 +202,10 @@ std::expected<void, platform::OsError> MemoryFileSystem::move_stand_in_file(plat
                                                                             const platform::Folder& folder,
                                                                             const std::filesystem::path& name) {
   const auto target = real(folder.path()) / name;
-  if (call(Step::move, "move " + path_to_utf8(target))) return std::unexpected(error);
+  if (call(Step::move_stand_in, "move " + path_to_utf8(target))) return std::unexpected(error);
   if (exists(target)) return std::unexpected(exists_error());
   auto stand_in = files.extract(real(folder.path()) / file.name);
+  if (!stand_in) return std::unexpected(not_found_error());
   stand_in.key() = target;
   files.insert(std::move(stand_in));
   open_file_ = target;
@@ -219,10 +213,16 @@ std::expected<void, platform::OsError> MemoryFileSystem::move_stand_in_file(plat
   return {};
 }
 
-void MemoryFileSystem::remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) {
+std::expected<void, platform::OsError> MemoryFileSystem::remove_stand_in_file(platform::StandInFile& file,
+                                                                              const platform::Folder& folder) {
   const auto path = real(folder.path()) / file.name;
-  calls.push_back((file.moved ? "close " : "remove_stand_in ") + path_to_utf8(path));
-  if (!file.moved) files.erase(path);
+  if (file.moved) {
+    calls.push_back("close " + path_to_utf8(path));
+    return {};
+  }
+  if (call(Step::remove_stand_in, "remove_stand_in " + path_to_utf8(path))) return std::unexpected(error);
+  files.erase(path);
+  return {};
 }
 
 bool MemoryFileSystem::same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) {

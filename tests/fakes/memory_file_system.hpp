@@ -18,7 +18,8 @@ namespace lumbex::testing {
 // it is named, and naming a file copies its bytes under the new name (a link); a stand-in file
 // stands in the map under its stand-in name in the folder until it is moved or removed. Whole
 // files are read from the map (a failing `read` fails those reads too), names are looked at in
-// both and folders are made in the set (a failing `make_folder` fails that too); the other
+// both and folders are made in the set (a failing `make_folder` fails that too); a stand-in
+// that fails to go (`remove_stand_in`) stays in the map; the other
 // operations by name (new files, renames, removals, attributes, the settings lock) fail.
 class MemoryFileSystem final : public platform::FileSystem {
 public:
@@ -33,8 +34,9 @@ public:
     write,
     flush,
     read,
-    name,
-    move
+    name_file,
+    move_stand_in,
+    remove_stand_in
   };
 
   MemoryFileSystem();
@@ -98,7 +100,8 @@ public:
   create_stand_in_file_in(const platform::Folder& folder) override;
   std::expected<void, platform::OsError> move_stand_in_file(platform::StandInFile& file, const platform::Folder& folder,
                                                             const std::filesystem::path& name) override;
-  void remove_stand_in_file(platform::StandInFile& file, const platform::Folder& folder) override;
+  std::expected<void, platform::OsError> remove_stand_in_file(platform::StandInFile& file,
+                                                              const platform::Folder& folder) override;
   bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ayarlar/sqlite.hpp"
 #include "ayarlar/store.hpp"
+#include "context/diagnostics.hpp"
 #include "context/on_baski.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
@@ -37,9 +38,19 @@ const std::string too_large_text =
 
 // SQLite's words for a database file it cannot open, as VACUUM INTO answers when its target
 // cannot be made (a missing folder, no right to write there). The target is made here instead,
-// so a failure to make it other than a taken name is told the same way.
+// so a failure to make it other than a taken name is told the same way, followed by the
+// operating system's own words for the step that failed.
 std::string cannot_open_text(const std::string& target) {
   return "unable to open database: " + target;
+}
+
+std::string cannot_make_text(const std::string& target, const platform::OsError& error) {
+  return cannot_open_text(target) + ": " + error.message();
+}
+
+// The answer of a backup made.
+json::Value made_reply(const std::string& target) {
+  return json::Value::object({{"yedek_yolu", target}});
 }
 
 // SQLite's words for a write of the copy that failed, as for any write of a database file; a
@@ -168,12 +179,18 @@ std::expected<void, std::string> write_and_check(platform::FileSystem& fs, platf
 }
 
 // Removes what is left of a stand-in file when it goes: the file unless it was moved to the
-// target's name, and its private folder where it has one.
+// target's name, and its private folder where it has one. What cannot be removed stays, and a
+// diagnostic line names it.
 class StandInGuard {
 public:
-  StandInGuard(platform::FileSystem& fs, const platform::Folder& folder, platform::StandInFile& file)
-      : fs_(fs), folder_(folder), file_(file) {}
-  ~StandInGuard() { fs_.remove_stand_in_file(file_, folder_); }
+  StandInGuard(platform::FileSystem& fs, const platform::Folder& folder, platform::StandInFile& file,
+               Diagnostics& diagnostics)
+      : fs_(fs), folder_(folder), file_(file), diagnostics_(diagnostics) {}
+  ~StandInGuard() {
+    if (auto removed = fs_.remove_stand_in_file(file_, folder_); !removed)
+      diagnostics_.write("⚠️ Yedeğin geçici dosyası kaldırılamadı: " +
+                         path_to_utf8(folder_.path() / file_.name) + ": " + removed.error().message() + "\n");
+  }
   StandInGuard(const StandInGuard&) = delete;
   StandInGuard& operator=(const StandInGuard&) = delete;
 
@@ -181,6 +198,7 @@ private:
   platform::FileSystem& fs_;
   const platform::Folder& folder_;
   platform::StandInFile& file_;
+  Diagnostics& diagnostics_;
 };
 
 // The first way, on a volume with hard links: the copy is written into a file that no other
@@ -196,7 +214,7 @@ std::expected<bool, std::string> back_up_by_link(platform::FileSystem& fs, const
   auto file = fs.create_unnamed_file_in(folder);
   if (!file) {
     if (file.error().unsupported()) return false;
-    return std::unexpected(cannot_open_text(target));
+    return std::unexpected(cannot_make_text(target, file.error()));
   }
   if (auto written = write_and_check(fs, *file, copy); !written) return std::unexpected(written.error());
   auto named = fs.name_open_file(*file, folder, name);
@@ -211,13 +229,13 @@ std::expected<bool, std::string> back_up_by_link(platform::FileSystem& fs, const
 // name without replacing anything. Whatever fails, the stand-in goes; a kill leaves it.
 std::expected<void, std::string> back_up_by_move(platform::FileSystem& fs, const platform::Folder& folder,
                                                  const std::filesystem::path& name, std::string_view copy,
-                                                 const std::string& target) {
+                                                 const std::string& target, Diagnostics& diagnostics) {
   auto file = fs.create_stand_in_file_in(folder);
-  if (!file) return std::unexpected(cannot_open_text(target));
-  const StandInGuard guard(fs, folder, *file);
+  if (!file) return std::unexpected(cannot_make_text(target, file.error()));
+  const StandInGuard guard(fs, folder, *file, diagnostics);
   if (auto written = write_and_check(fs, file->file, copy); !written) return std::unexpected(written.error());
   if (auto moved = fs.move_stand_in_file(*file, folder, name); !moved)
-    return std::unexpected(moved.error().already_exists() ? not_new_text : cannot_open_text(target));
+    return std::unexpected(moved.error().already_exists() ? not_new_text : cannot_make_text(target, moved.error()));
   return {};
 }
 
@@ -230,7 +248,7 @@ OperationOutcome backup_settings_db(HostContext& ctx, std::optional<std::string>
   if (!data) return std::unexpected("Yedek hedefi eksik");
   auto target = read_backup_target(*data);
   if (!target) return std::unexpected(std::move(target).error());
-  return backup_settings_to(ctx.settings, *target, ctx.files);
+  return backup_settings_to(ctx.settings, *target, ctx.files, ctx.diagnostics);
 }
 
 std::expected<std::string, std::string> read_backup_target(std::string_view data) {
@@ -241,7 +259,8 @@ std::expected<std::string, std::string> read_backup_target(std::string_view data
   return std::move(*request.hedef);
 }
 
-OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs) {
+OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs,
+                                    Diagnostics& diagnostics) {
   const auto syntax = platform::native_path_syntax();
   auto config_path = settings.config_path();
   if (!config_path) return std::unexpected(config_path.error());
@@ -281,10 +300,11 @@ OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& 
   if (links && *links) {
     auto linked = back_up_by_link(fs, *folder, name, *copy, target);
     if (!linked) return std::unexpected(linked.error());
-    if (*linked) return json::Value::object({{"yedek_yolu", target}});
+    if (*linked) return made_reply(target);
   }
-  if (auto moved = back_up_by_move(fs, *folder, name, *copy, target); !moved) return std::unexpected(moved.error());
-  return json::Value::object({{"yedek_yolu", target}});
+  if (auto moved = back_up_by_move(fs, *folder, name, *copy, target, diagnostics); !moved)
+    return std::unexpected(moved.error());
+  return made_reply(target);
 }
 
 asio::awaitable<Yanit> actions::yonetim_yedek(HostContext& ctx, const Mesaj& request) {

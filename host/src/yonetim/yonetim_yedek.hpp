@@ -1,5 +1,6 @@
 #pragma once
 #include "ayarlar/settings_store.hpp"
+#include "context/diagnostics.hpp"
 #include "messaging/action.hpp"
 #include "messaging/islem_yaniti.hpp"
 #include "platform/file_system.hpp"
@@ -28,13 +29,16 @@ std::expected<std::string, std::string> read_backup_target(std::string_view data
 // database, whose bytes are the copy (a store of more than 64 MiB is refused with a text of its
 // own). Then, through the given file operations (tests act at each step), the target's folder
 // is opened once and everything else is done relative to it: the copy is written to a file
-// without a name made there (on a file system that cannot make one, a file in a private folder
-// made there that is this user's alone), read back through the same handle and checked, and
-// that open file is given the target's name without replacing anything. SQLite never opens,
-// makes or deletes a file outside the settings folder. A failure at any step leaves nothing of
-// the backup's and touches nothing else; a kill leaves nothing either, but for the private
-// folder of the fallback.
-OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs);
+// without a name made there, read back through the same handle and checked, and that open file
+// is given the target's name by a link without replacing anything; where the volume has no links
+// or refuses one, the copy is written under a stand-in that nobody else can reach, checked and
+// moved to the name instead. SQLite never opens, makes or deletes a file outside the settings
+// folder. A failure at any step leaves nothing of the backup's and touches nothing else; a
+// failure to make or name the copy is told with the operating system's words. A kill leaves
+// nothing either, but for the stand-in, as does a stand-in that cannot be removed, which a line
+// on `diagnostics` then names.
+OperationOutcome backup_settings_to(SettingsStore& settings, const std::string& target, platform::FileSystem& fs,
+                                    Diagnostics& diagnostics);
 
 namespace actions {
 // yonetim_yedek: backup_settings_db with the request's data, in the reply envelope.

@@ -124,8 +124,8 @@ std::expected<void, OsError> RealFileSystem::move_stand_in_file(StandInFile& fil
   return detail::move_stand_in_file(file, folder, name);
 }
 
-void RealFileSystem::remove_stand_in_file(StandInFile& file, const Folder& folder) {
-  detail::remove_stand_in_file(file, folder);
+std::expected<void, OsError> RealFileSystem::remove_stand_in_file(StandInFile& file, const Folder& folder) {
+  return detail::remove_stand_in_file(file, folder);
 }
 
 bool RealFileSystem::same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) {

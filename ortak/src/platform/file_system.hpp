@@ -72,7 +72,8 @@ public:
   virtual std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder) = 0;
   virtual std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
                                                           const std::filesystem::path& name) = 0;
-  virtual void remove_stand_in_file(StandInFile& file, const Folder& folder) = 0;
+  // Removes what is left of a stand-in file; a failure names what stays.
+  virtual std::expected<void, OsError> remove_stand_in_file(StandInFile& file, const Folder& folder) = 0;
   // True when two names of entries in one folder name the same entry as this file system
   // compares names: byte for byte on Linux, without regard to case on Windows.
   virtual bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
@@ -126,7 +127,7 @@ public:
   std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder) override;
   std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
                                                   const std::filesystem::path& name) override;
-  void remove_stand_in_file(StandInFile& file, const Folder& folder) override;
+  std::expected<void, OsError> remove_stand_in_file(StandInFile& file, const Folder& folder) override;
   bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:

@@ -41,7 +41,7 @@ private:
 // A new file held open under a stand-in name until it is moved to its own name or removed
 // (platform::FileSystem's move_stand_in_file and remove_stand_in_file). On Windows it stands in
 // the folder it was made for, whose entry its handle, shared with nobody, keeps everyone else
-// from; elsewhere it stands in a private folder made for it there, which nobody else can enter.
+// from; elsewhere it stands in a private folder made for it there, which nobody else can change.
 // Move-only.
 struct StandInFile {
   File file;

@@ -18,19 +18,22 @@ std::expected<Folder, OsError> open_folder(const std::filesystem::path& path);
 // What stands under `name` in the folder, looked at itself: a link is reported, never followed.
 std::expected<EntryKind, OsError> entry_kind_in(const Folder& folder, const std::filesystem::path& name);
 
-// Makes the new folder `name` in `parent` that only this user can enter (mode 0700; on Windows
-// a protected DACL with this user alone), and holds it. It is made exclusively (a taken name
-// fails with already_exists(), whatever stands there), then opened without following a link
-// and checked through the held handle to be an empty folder (elsewhere also this user's, with
-// no access for anyone else: open_own_private_folder); anything else fails and is left alone.
-// On Windows nobody can rename or delete it while it is held; elsewhere work relative to its
-// handle stays in it even when its name is taken away.
+// Makes the new folder `name` in `parent` that nobody else can change (mode 0700; on Windows a
+// protected DACL with this user alone), and holds it. It is made exclusively (a taken name fails
+// with already_exists(), whatever stands there), then opened without following a link and
+// checked through the held handle as open_own_private_folder checks it. What opened but failed
+// the check (a file system that gives every new folder its mount's owner or mode, or one
+// without access lists) is removed again as remove_private_folder removes it, so only while it
+// is empty and, on Linux, still stands under `name`; what could not be opened is left alone. On
+// Windows nobody can rename or delete it while it is held; elsewhere work relative to its handle
+// stays in it even when its name is taken away.
 std::expected<Folder, OsError> make_private_folder(const Folder& parent, const std::filesystem::path& name);
 
-// Opens the folder `name` in `parent` without following a link and holds it when it is this
-// user's own, as told through the held handle: empty, owned by this user and with no access
-// for anyone else (on Linux no group or other bits in its mode; on Windows a DACL that grants
-// this user alone). Anything else fails (EPERM, ERROR_ACCESS_DENIED) and is left alone.
+// Opens the folder `name` in `parent` without following a link and holds it when nobody else can
+// change it, as told through the held handle: empty, owned by this user and writable by nobody
+// else (on Linux no group or other write bits in its mode, so that a FAT mount's usual 0755
+// passes; on Windows a DACL that grants this user alone). Anything else fails (EPERM,
+// ERROR_ACCESS_DENIED, ERROR_DIR_NOT_EMPTY) and is left alone.
 std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name);
 
 // Creates the new file `name` in the folder for reading and writing: exclusively and never
@@ -78,7 +81,9 @@ std::expected<bool, OsError> links_files_in(const Folder& folder);
 // user alone in, held without sharing, so that nobody else can open, rename or delete it, and
 // without a delete mark: it stays until it is moved or removed); elsewhere in a new private
 // folder of that name made in `folder` (make_private_folder), as the file of the same name in
-// it. A taken name fails with already_exists(). For file systems without hard links.
+// it, made with mode 0600 (on a file system without permissions it has the mount's mode; nobody
+// else can reach it by a name all the same, since nobody else can change the folder). A taken
+// name fails with already_exists(). For file systems without hard links.
 std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder,
                                                             const std::filesystem::path& stand_in_name);
 
@@ -86,17 +91,20 @@ std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder
 // anything: when anything at all stands under the name the call fails with already_exists() and
 // that entry stays as it was. Windows renames the open file through its handle into the folder's
 // handle (NtSetInformationFile, FileRenameInformation, not replacing). Linux links the
-// descriptor itself where the volume lets it after all, as name_open_file does, and otherwise
-// moves the entry out of the held private folder (renameat2 with RENAME_NOREPLACE; a file system
-// that cannot rename without replacing fails with EINVAL). Once moved, the folder (Linux) or the
-// file (Windows) is flushed; a flush that fails leaves the move done all the same.
+// descriptor itself where the volume lets it after all, as name_open_file does; a link refused
+// for any other reason than a taken name moves the entry out of the held private folder instead
+// (renameat2 with RENAME_NOREPLACE; a file system that cannot rename without replacing fails
+// with EINVAL), unless the file has lost its entry there (ENOENT: what stands under its name is
+// not the file). Once moved, the folder (Linux) or the file (Windows) is flushed; a flush that
+// fails leaves the move done all the same.
 std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
                                                 const std::filesystem::path& name);
 
 // Removes what is left of the stand-in file made in `folder` and closes it: the file unless it
-// was moved (Windows: through its own handle; elsewhere its entry in the private folder), then
-// the private folder (remove_private_folder).
-void remove_stand_in_file(StandInFile& file, const Folder& folder);
+// was moved (Windows: through its own handle; elsewhere its entry in the private folder, which
+// may be gone already), then the private folder (remove_private_folder). Everything is tried;
+// the first failure is the answer, and what it concerns stays.
+std::expected<void, OsError> remove_stand_in_file(StandInFile& file, const Folder& folder);
 
 // Deletes the file `name` in the folder (never what a link there points to).
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name);

@@ -62,12 +62,25 @@ bool is_empty_folder(int fd) {
 // never replaces anything and never follows a link under the new name.
 std::expected<void, OsError> link_descriptor(int fd, const Folder& folder, const std::filesystem::path& name) {
   if (::linkat(fd, "", fd_of(folder), name.c_str(), AT_EMPTY_PATH) == 0) return {};
-  // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT; the
-  // descriptor's link in /proc then names the same open file.
-  if (errno != ENOENT && errno != EPERM) return std::unexpected(last_error());
+  const OsError refused = last_error();
+  // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT (or
+  // EPERM); the descriptor's link in /proc then names the same open file.
+  if (refused.code != ENOENT && refused.code != EPERM) return std::unexpected(refused);
   const std::string own_link = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, own_link.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return std::unexpected(last_error());
+  if (::linkat(AT_FDCWD, own_link.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+  // Without /proc the second try finds no such link: then the first answer is the volume's.
+  const OsError retried = last_error();
+  return std::unexpected(retried.code == ENOENT ? refused : retried);
+}
+
+// Whether nobody else can add, remove or rename an entry in the open folder: it is this user's,
+// has no group or other write bit and is empty. A file system without permissions shows its
+// mount's owner and mode instead (commonly 0755 on FAT, which passes). Anything else is EPERM.
+std::expected<void, OsError> check_own_private_folder(const Folder& folder) {
+  struct stat st {};
+  if (::fstat(fd_of(folder), &st) != 0) return std::unexpected(last_error());
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !is_empty_folder(fd_of(folder)))
+    return std::unexpected(OsError{EPERM});
   return {};
 }
 
@@ -100,22 +113,24 @@ std::expected<Folder, OsError> make_private_folder(const Folder& parent, const s
   // mkdirat never follows a link under the name and fails on anything that stands there.
   if (::mkdirat(fd_of(parent), name.c_str(), 0700) != 0) return std::unexpected(last_error());
   // Between the creation and the open the name may have been given to something else: what is
-  // opened is used only when it is ours alone.
-  return open_own_private_folder(parent, name);
+  // opened is used only when it is ours alone. O_NOFOLLOW: a link to a folder is not the folder.
+  auto folder = open_folder_at(fd_of(parent), name, parent.path() / name, O_NOFOLLOW);
+  if (!folder) return std::unexpected(folder.error());
+  // A folder that cannot be kept private (a file system that gives every new folder its mount's
+  // owner or mode) goes again, as the folder that stands under its name.
+  if (auto own = check_own_private_folder(*folder); !own) {
+    (void)remove_private_folder(parent, name, *folder);
+    return std::unexpected(own.error());
+  }
+  return folder;
 }
 
 std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name) {
   // O_NOFOLLOW: a link to a folder is not the folder. Everything else is told by the held
-  // handle, so the folder checked is the folder used. Nobody else may add, remove or rename an
-  // entry in it; what is made inside keeps others out by its own mode. (A file system without
-  // permissions, such as FAT, gives every folder its mount's owner and mode, commonly 0755, and
-  // is used only when those keep everyone else from writing.)
+  // handle, so the folder checked is the folder used.
   auto folder = open_folder_at(fd_of(parent), name, parent.path() / name, O_NOFOLLOW);
   if (!folder) return std::unexpected(folder.error());
-  struct stat st {};
-  if (::fstat(fd_of(*folder), &st) != 0) return std::unexpected(last_error());
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !is_empty_folder(fd_of(*folder)))
-    return std::unexpected(OsError{EPERM});
+  if (auto own = check_own_private_folder(*folder); !own) return std::unexpected(own.error());
   return folder;
 }
 
@@ -170,26 +185,37 @@ std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder
 std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder& folder,
                                                 const std::filesystem::path& name) {
   // Where the volume links files after all, the new entry is made from the descriptor itself, so
-  // that nothing put under the stand-in's name meanwhile is what takes the name. Only a volume
-  // that refuses links (EPERM, as FAT says) moves the entry instead: only this user can enter the
-  // private folder, so the entry moved is the file held open. A file whose entry someone took
-  // away (ENOENT) is not what stands under its name any more, and is not moved. RENAME_NOREPLACE
-  // never replaces anything and never follows a link under the new name.
-  auto linked = link_descriptor(static_cast<int>(file.file.native()), folder, name);
-  if (!linked && linked.error().code != EPERM && !linked.error().unsupported()) return linked;
-  if (!linked &&
-      ::renameat2(fd_of(file.private_folder), file.name.c_str(), fd_of(folder), name.c_str(), RENAME_NOREPLACE) != 0)
-    return std::unexpected(last_error());
+  // that nothing put under the stand-in's name meanwhile is what takes the name. A link refused
+  // for any other reason than a taken name (EPERM as FAT says, or a volume or a security module
+  // that refuses links and allows renames) moves the entry instead: nobody else can change the
+  // private folder, so the entry moved is the file held open, unless the file has no entry any
+  // more (someone of this user's took it away): then what stands under its name is not the file,
+  // and is not moved. RENAME_NOREPLACE never replaces anything and never follows a link under
+  // the new name.
+  const int fd = static_cast<int>(file.file.native());
+  auto linked = link_descriptor(fd, folder, name);
+  if (!linked) {
+    if (linked.error().already_exists()) return linked;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::unexpected(last_error());
+    if (st.st_nlink == 0) return std::unexpected(OsError{ENOENT});
+    if (::renameat2(fd_of(file.private_folder), file.name.c_str(), fd_of(folder), name.c_str(), RENAME_NOREPLACE) != 0)
+      return std::unexpected(last_error());
+  }
   file.moved = true;
   flush_entries_of(folder);
   return {};
 }
 
-void remove_stand_in_file(StandInFile& file, const Folder& folder) {
+std::expected<void, OsError> remove_stand_in_file(StandInFile& file, const Folder& folder) {
   file.file.close();
   // Its entry in the private folder: there unless it moved out (a link leaves it there too).
-  (void)remove_file_in(file.private_folder, file.name);
-  (void)remove_private_folder(folder, file.name, file.private_folder);
+  std::expected<void, OsError> result;
+  if (auto removed = remove_file_in(file.private_folder, file.name); !removed && !removed.error().not_found())
+    result = removed;
+  if (auto removed = remove_private_folder(folder, file.name, file.private_folder); !removed && result)
+    result = removed;
+  return result;
 }
 
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) {

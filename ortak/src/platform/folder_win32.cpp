@@ -180,6 +180,22 @@ std::expected<File, OsError> create_owner_only_file(const Folder& folder, const 
   return create_held_file(folder, name, security.attributes(), flags);
 }
 
+// Opens the folder `name` in `parent` held without FILE_SHARE_DELETE: from then on nobody can
+// rename, replace or delete it. It must be a plain folder (not a reparse point put in place of
+// the one made). With DELETE access it is removed through this handle.
+std::expected<Folder, OsError> open_private_folder_handle(const Folder& parent, const std::filesystem::path& name) {
+  return open_folder_handle(parent.path() / name,
+                            DELETE | READ_CONTROL | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, true);
+}
+
+// The held folder must be empty and this user's alone, as its handle tells.
+std::expected<void, OsError> check_own_private_folder(const Folder& folder) {
+  if (!is_empty_folder(handle_of(folder))) return std::unexpected(OsError{ERROR_DIR_NOT_EMPTY});
+  if (!is_owner_only(handle_of(folder))) return std::unexpected(OsError{ERROR_ACCESS_DENIED});
+  return {};
+}
+
 // What NtSetInformationFile takes to give an open file another name, declared here for the
 // one call that needs it (ntdll's exports, found at run time).
 struct IoStatusBlock {
@@ -269,20 +285,21 @@ std::expected<Folder, OsError> make_private_folder(const Folder& parent, const s
   if (auto built = security.build(); !built) return std::unexpected(built.error());
   // CreateDirectoryW fails on any existing name, a link or junction included.
   if (!::CreateDirectoryW((parent.path() / name).c_str(), security.attributes())) return std::unexpected(last_error());
-  return open_own_private_folder(parent, name);
+  auto folder = open_private_folder_handle(parent, name);
+  if (!folder) return std::unexpected(folder.error());
+  // A folder that cannot be kept private (a file system without access lists) goes again,
+  // through the handle that was checked.
+  if (auto own = check_own_private_folder(*folder); !own) {
+    (void)remove_private_folder(parent, name, *folder);
+    return std::unexpected(own.error());
+  }
+  return folder;
 }
 
 std::expected<Folder, OsError> open_own_private_folder(const Folder& parent, const std::filesystem::path& name) {
-  // Held without FILE_SHARE_DELETE: from here on nobody can rename, replace or delete it. What
-  // is opened must be a plain folder (not a reparse point put in place of the one made), empty
-  // and this user's alone, as its handle tells; anything else is left alone. With DELETE access
-  // it is removed through this handle.
-  auto folder = open_folder_handle(parent.path() / name,
-                                   DELETE | READ_CONTROL | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, true);
+  auto folder = open_private_folder_handle(parent, name);
   if (!folder) return std::unexpected(folder.error());
-  if (!is_empty_folder(handle_of(*folder))) return std::unexpected(OsError{ERROR_DIR_NOT_EMPTY});
-  if (!is_owner_only(handle_of(*folder))) return std::unexpected(OsError{ERROR_ACCESS_DENIED});
+  if (auto own = check_own_private_folder(*folder); !own) return std::unexpected(own.error());
   return folder;
 }
 
@@ -331,10 +348,12 @@ std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder&
   return {};
 }
 
-void remove_stand_in_file(StandInFile& file, const Folder&) {
+std::expected<void, OsError> remove_stand_in_file(StandInFile& file, const Folder&) {
   // Through its own handle: whatever name it has, no name is looked up again.
-  if (!file.moved && file.file.is_open()) (void)delete_through_handle(reinterpret_cast<HANDLE>(file.file.native()));
+  std::expected<void, OsError> result;
+  if (!file.moved && file.file.is_open()) result = delete_through_handle(reinterpret_cast<HANDLE>(file.file.native()));
   file.file.close();
+  return result;
 }
 
 std::expected<void, OsError> remove_file_in(const Folder& folder, const std::filesystem::path& name) {

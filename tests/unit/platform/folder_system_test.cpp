@@ -276,7 +276,10 @@ struct ToName {
   }
   // Closes it; a stand-in leaves nothing but what it was named.
   void close(const platform::Folder& to) {
-    if (stand_in) platform::detail::remove_stand_in_file(*stand_in, to);
+    if (stand_in) {
+      auto removed = platform::detail::remove_stand_in_file(*stand_in, to);
+      EXPECT_TRUE(removed) << removed.error().message();
+    }
     if (file) file->close();
   }
 };
@@ -430,7 +433,8 @@ TEST(Folder, AStandInIsOutOfReachUntilMovedAndLeavesNothing) {
   auto moved = platform::detail::move_stand_in_file(*stand_in, *folder, "hedef");
   ASSERT_FALSE(moved);
   EXPECT_TRUE(moved.error().already_exists()) << moved.error().message();
-  platform::detail::remove_stand_in_file(*stand_in, *folder);
+  auto removed = platform::detail::remove_stand_in_file(*stand_in, *folder);
+  EXPECT_TRUE(removed) << removed.error().message();
   EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"hedef"});
   EXPECT_EQ(read_file(tmp.path() / "hedef"), "var");
 }

@@ -5,10 +5,12 @@
 // nothing stands; a failure at any step leaves nothing of the backup's behind while never
 // touching what someone else put there, at the target, beside it or anywhere else.
 #include "ayarlar/store.hpp"
+#include "fakes/fake_diagnostics.hpp"
 #include "fakes/faulty_file_system.hpp"
 #include "platform/path_syntax.hpp"
 #include "store_file_names.hpp"
 #include "support/lock_probe.hpp"
+#include "support/os_error_codes.hpp"
 #include "support/scratch_profile.hpp"
 #include "support/special_files.hpp"
 #include "support/test_paths.hpp"
@@ -66,14 +68,6 @@ std::string snapshot(const std::filesystem::path& path) {
   }
 }
 
-// An error code of this platform that `is` accepts.
-platform::OsError code_where(bool (platform::OsError::*is)() const) {
-  for (int code = 1; code < 1000; ++code) {
-    if ((platform::OsError{code}.*is)()) return platform::OsError{code};
-  }
-  return platform::OsError{};
-}
-
 // A settings folder with its store made, which is the process's LUMBEX_CONFIG_DIR.
 class Backup : public ::testing::Test {
 protected:
@@ -113,7 +107,8 @@ protected:
   // its way. A FIFO's waiting reader is let go so the test can end.
   OperationOutcome run_bounded(const std::filesystem::path& target, platform::FileSystem& fs,
                                const std::vector<std::filesystem::path>& fifos = {}) {
-    auto running = std::async(std::launch::async, [&] { return backup_settings_to(store, text_of(target), fs); });
+    auto running =
+        std::async(std::launch::async, [&] { return backup_settings_to(store, text_of(target), fs, diagnostics); });
     if (running.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "the backup waited on what was planted";
       for (const auto& fifo : fifos)
@@ -127,6 +122,7 @@ protected:
   std::vector<std::string> before;
   platform::RealFileSystem files;
   FolderSettingsStore store{files};
+  FakeDiagnostics diagnostics;
 };
 
 TEST_F(Backup, NoFileOfTheStoreIsATargetHoweverItIsSpelt) {
@@ -152,7 +148,7 @@ TEST_F(Backup, NoFileOfTheStoreIsATargetHoweverItIsSpelt) {
                     dir + "\\config.lock:yedek", dir + "\\NUL", dir + "\\yedek.db/"});
   }
   for (const auto& target : targets) {
-    auto result = backup_settings_to(store, target, files);
+    auto result = backup_settings_to(store, target, files, diagnostics);
     ASSERT_FALSE(result) << target;
     EXPECT_EQ(result.error(), not_new) << target;
     expect_store_untouched(target);
@@ -165,7 +161,7 @@ TEST_F(Backup, OtherFilesInTheSettingsFolderAreAllowed) {
   if (platform::native_path_syntax() == PathSyntax::posix) names.push_back("Config.json");
   for (const auto& name : names) {
     const std::string target = folder_text() + separator() + name;
-    auto result = backup_settings_to(store, target, files);
+    auto result = backup_settings_to(store, target, files, diagnostics);
     ASSERT_TRUE(result) << target << ": " << result.error();
     EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", target}}));
     expect_backup_of_store(target);
@@ -186,7 +182,7 @@ TEST_F(Backup, TheFolderReachedThroughALinkIsStillTheStore) {
   if (error) GTEST_SKIP() << "no folder links here: " << error.message();
   for (const char* name : {"config.json", "zizodu.db-journal", "zizodu.db.new"}) {
     const std::string target = text_of(tmp.path() / "diger" / name);
-    auto result = backup_settings_to(store, target, files);
+    auto result = backup_settings_to(store, target, files, diagnostics);
     ASSERT_FALSE(result) << target;
     EXPECT_EQ(result.error(), not_new) << target;
     expect_store_untouched(target);
@@ -203,7 +199,7 @@ TEST_F(Backup, WhatExistsUnderTheTargetIsRefusedAndLeftAsItIs) {
   const auto listing = names_in(tmp.path());
   for (const auto& target : targets) {
     const auto was = snapshot(target);
-    auto result = backup_settings_to(store, text_of(target), files);
+    auto result = backup_settings_to(store, text_of(target), files, diagnostics);
     ASSERT_FALSE(result) << text_of(target);
     EXPECT_EQ(result.error(), not_new);
     EXPECT_EQ(snapshot(target), was);
@@ -238,7 +234,7 @@ TEST_F(Backup, TheSettingsLockIsFreeAtEveryStepOnTheTargetsSide) {
     fs.before_create([&](const std::filesystem::path&) { probe("copy created"); });
     fs.before_name([&](const std::filesystem::path&) { probe("copy named"); });
     const auto target = tmp.path() / ("yedek" + std::to_string(++round) + ".db");
-    auto result = backup_settings_to(store, text_of(target), fs);
+    auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(held_at.empty()) << "held when: " << held_at.front();
     EXPECT_EQ(made, way != Way::link);
@@ -267,7 +263,7 @@ TEST_F(Backup, TheCopyHasNoNameAnyoneCanReachUntilItIsChecked) {
     }
   });
   const auto target = tmp.path() / "yedek.db";
-  auto result = backup_settings_to(store, text_of(target), fs);
+  auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", text_of(target)}}));
   EXPECT_TRUE(reached.empty()) << reached.front();
@@ -328,7 +324,7 @@ TEST_F(Backup, WithoutLinksTheCopyIsMovedFromAStandInThatDoesNotStay) {
     });
     const std::string target_name = "yedek" + std::to_string(++round) + ".db";
     const auto target = tmp.path() / target_name;
-    auto result = backup_settings_to(store, text_of(target), fs);
+    auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
     ASSERT_TRUE(result) << c.name << ": " << result.error();
     EXPECT_EQ(*result, json::Value::object({{"yedek_yolu", text_of(target)}}));
     ASSERT_FALSE(made.empty()) << c.name;
@@ -549,14 +545,14 @@ TEST_F(Backup, ACopySwappedAfterItsCheckIsNeverWhatTakesTheName) {
     bool swapped = false;
     fs.before_name([&](const std::filesystem::path&) { swapped = c.swap(copy); });
     const auto target = tmp.path() / ("yedek" + std::to_string(++round) + ".db");
-    auto result = backup_settings_to(store, text_of(target), fs);
+    auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
     if (platform::native_path_syntax() == PathSyntax::windows) {
       EXPECT_FALSE(swapped) << c.name;
     }
     if (result) {
       expect_backup_of_store(text_of(target));
     } else {
-      EXPECT_EQ(result.error(), "unable to open database: " + text_of(target)) << c.name;
+      EXPECT_TRUE(result.error().starts_with("unable to open database: " + text_of(target) + ": ")) << result.error();
       EXPECT_FALSE(std::filesystem::exists(target)) << c.name;
     }
     EXPECT_EQ(read_file(victim), "baskasinin icerigi") << c.name;
@@ -582,13 +578,13 @@ TEST_F(Backup, ATargetFolderSwappedForALinkAfterTheCheckGetsNothing) {
     swapped = !error;
   });
   const auto target = folder / "yedek.db";
-  auto result = backup_settings_to(store, text_of(target), fs);
+  auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
   if (!swapped) GTEST_SKIP() << "cannot swap the folder for a link here";
   EXPECT_TRUE(names_in(decoy).empty());
   if (result) {
     expect_backup_of_store(text_of(moved / "yedek.db"));
   } else {
-    EXPECT_EQ(result.error(), "unable to open database: " + text_of(target));
+    EXPECT_TRUE(result.error().starts_with("unable to open database: " + text_of(target) + ": ")) << result.error();
     EXPECT_TRUE(names_in(moved).empty());
   }
 }
@@ -616,7 +612,7 @@ TEST_F(Backup, ARenamedPrivateFolderCannotSendTheCopyElsewhere) {
     std::filesystem::create_directory_symlink(decoy, path, error);
     replaced = !error;
   });
-  auto result = backup_settings_to(store, text_of(target), fs);
+  auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
   ASSERT_TRUE(result) << result.error();
   expect_backup_of_store(text_of(target));
   EXPECT_TRUE(names_in(decoy).empty());
@@ -641,18 +637,20 @@ TEST_F(Backup, AFailureAtAnyStepLeavesNothingBehind) {
   const auto target = tmp.path() / "yedek.db";
   const std::string cannot_open = "unable to open database: " + text_of(target);
   const platform::OsError denied{5};
+  // A step that makes or names the copy adds the system's words.
+  const std::string cannot_make = cannot_open + ": " + denied.message();
   using Step = FaultyFileSystem::Step;
   const StepCase cases[] = {
       {"open_folder", Step::open_folder, denied, cannot_open},
       {"entry_kind", Step::entry_kind, denied, not_new},
-      {"create_unnamed", Step::create_unnamed, denied, cannot_open},
-      {"create_stand_in", Step::create_stand_in, denied, cannot_open},
+      {"create_unnamed", Step::create_unnamed, denied, cannot_make},
+      {"create_stand_in", Step::create_stand_in, denied, cannot_make},
       {"write", Step::write, denied, "disk I/O error"},
       {"write_full", Step::write, code_where(&platform::OsError::disk_full), "database or disk is full"},
       {"write_nothing", Step::write_nothing, denied, "disk I/O error"},
       {"flush", Step::flush, denied, "disk I/O error"},
       {"read", Step::read, denied, "disk I/O error"},
-      {"move_stand_in", Step::move_stand_in, denied, cannot_open},
+      {"move_stand_in", Step::move_stand_in, denied, cannot_make},
   };
   // Each step with the copy linked from a file without a name, and again moved from a stand-in
   // on either ground.
@@ -663,10 +661,11 @@ TEST_F(Backup, AFailureAtAnyStepLeavesNothingBehind) {
         continue;
       FaultyFileSystem fs(c.step, c.error);
       take(way, fs);
-      auto result = backup_settings_to(store, text_of(target), fs);
+      auto result = backup_settings_to(store, text_of(target), fs, diagnostics);
       ASSERT_FALSE(result) << c.name;
       EXPECT_EQ(result.error(), c.reply) << c.name;
       EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"ayar"})) << c.name;
+      EXPECT_EQ(diagnostics.lines, std::vector<std::string>{}) << c.name;
       expect_store_untouched(c.name);
     }
   }

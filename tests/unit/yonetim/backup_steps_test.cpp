@@ -6,14 +6,17 @@
 // stand-in and moved to the name instead; whatever fails, what was made goes and nothing else
 // is touched.
 #include "ayarlar/settings_db.hpp"
+#include "fakes/fake_diagnostics.hpp"
 #include "fakes/fake_settings_store.hpp"
 #include "fakes/memory_file_system.hpp"
 #include "platform/path_syntax.hpp"
+#include "support/os_error_codes.hpp"
 #include "text/path_utf8.hpp"
 #include "yonetim/yonetim_yedek.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,14 +25,6 @@ namespace {
 
 const std::string not_new = "Yedek yolu mutlak ve yeni olmalı.";
 const std::string record = R"({"debug_mode":false})";
-
-// The first error code of this platform that `is` accepts.
-platform::OsError code_where(bool (platform::OsError::*is)() const) {
-  for (int code = 1; code < 1000; ++code) {
-    if ((platform::OsError{code}.*is)()) return platform::OsError{code};
-  }
-  return platform::OsError{};
-}
 
 bool on_windows() {
   return platform::native_path_syntax() == platform::PathSyntax::windows;
@@ -61,15 +56,21 @@ protected:
   std::string target() const { return absolute("yedekler/yedek.db"); }
   std::filesystem::path target_path() const { return path_from_utf8(target()); }
 
-  OperationOutcome backup() { return backup_settings_to(store, target(), fs); }
+  OperationOutcome backup() { return backup_settings_to(store, target(), fs, diagnostics); }
   void expect_failure(MemoryFileSystem& failing, const FailureCase& c, std::vector<std::string> expected);
+
+  // The steps that check the target's name.
+  std::vector<std::string> checks_of_the_name() const {
+    return {"open_folder " + text(folder()),     "open_folder " + absolute("ayar"),
+            "entry_kind " + text(target_path()), "entry_kind " + target() + "-journal",
+            "entry_kind " + target() + "-wal",   "entry_kind " + target() + "-shm"};
+  }
 
   // The steps up to and with the creation of the copy without a name.
   std::vector<std::string> steps_to_the_copy() const {
-    return {"open_folder " + text(folder()),     "open_folder " + absolute("ayar"),
-            "entry_kind " + text(target_path()), "entry_kind " + target() + "-journal",
-            "entry_kind " + target() + "-wal",   "entry_kind " + target() + "-shm",
-            "links " + text(folder()),           "create_unnamed " + text(folder())};
+    auto steps = checks_of_the_name();
+    steps.insert(steps.end(), {"links " + text(folder()), "create_unnamed " + text(folder())});
+    return steps;
   }
 
   // The same where the volume has no links: the copy is made under the first stand-in name.
@@ -80,6 +81,12 @@ protected:
   }
 
   std::filesystem::path stand_in(int drawn = 1) const { return folder() / (".tmp" + std::to_string(drawn)); }
+
+  // SQLite's words for a target it cannot open, with the system's words for the step that
+  // failed to make or name it.
+  std::string cannot_make(const platform::OsError& error = MemoryFileSystem().error) const {
+    return "unable to open database: " + target() + ": " + error.message();
+  }
 
   // A file system of the same folders whose volume has no hard links.
   MemoryFileSystem without_links() const {
@@ -97,6 +104,7 @@ protected:
 
   FakeSettingsStore store;
   MemoryFileSystem fs;
+  FakeDiagnostics diagnostics;
 };
 
 TEST_F(BackupSteps, TheDatabaseIsReadFirstAndTheCopyTakesTheTargetsNameLast) {
@@ -147,7 +155,7 @@ TEST_F(BackupSteps, StoreFailuresComeBeforeAnythingOnTheTargetsSide) {
     failing.database_record = record;
     c.arrange(failing);
     fs.calls.clear();
-    auto result = backup_settings_to(failing, c.target, fs);
+    auto result = backup_settings_to(failing, c.target, fs, diagnostics);
     ASSERT_FALSE(result) << c.name;
     EXPECT_EQ(result.error(), c.reply) << c.name;
     EXPECT_TRUE(fs.calls.empty()) << c.name;
@@ -179,7 +187,7 @@ TEST_F(BackupSteps, WithoutLinksTheCopyIsMovedFromAStandInThatGoes) {
        },
        {"links " + text(folder()), "create_unnamed " + text(folder())}},
       {"a link refused",
-       [](MemoryFileSystem& m) { m.failing = MemoryFileSystem::Step::name; },
+       [](MemoryFileSystem& m) { m.failing = MemoryFileSystem::Step::name_file; },
        {"links " + text(folder()), "create_unnamed " + text(folder()), linked_copy[0], linked_copy[1], linked_copy[2],
         linked_copy[3]}},
   };
@@ -187,10 +195,9 @@ TEST_F(BackupSteps, WithoutLinksTheCopyIsMovedFromAStandInThatGoes) {
     MemoryFileSystem moving;
     moving.folders = fs.folders;
     c.arrange(moving);
-    auto result = backup_settings_to(store, target(), moving);
+    auto result = backup_settings_to(store, target(), moving, diagnostics);
     ASSERT_TRUE(result) << c.name << ": " << result.error();
-    auto expected = steps_to_the_copy();
-    expected.resize(6);
+    auto expected = checks_of_the_name();
     expected.insert(expected.end(), c.before_the_stand_in.begin(), c.before_the_stand_in.end());
     expected.push_back("create_stand_in " + text(stand_in()));
     expected.insert(expected.end(), std::begin(check_and_move), std::end(check_and_move));
@@ -210,20 +217,21 @@ TEST_F(BackupSteps, WithoutLinksTheCopyIsMovedFromAStandInThatGoes) {
 struct FailureCase {
   const char* name;
   MemoryFileSystem::Step step;
-  // The reply; "cannot open" stands for SQLite's words for a target it cannot open.
   std::string reply;
-  // How many calls of the steps up to the copy run, and the calls after them.
-  std::size_t steps_run;
+  // The last call of the steps up to the copy that runs, and the calls after it.
+  std::string last_step;
   std::vector<std::string> then;
 };
 
 // Runs the backup over `failing` and checks that it answers the case's reply after the case's
 // calls, with every folder as it was and no file left.
 void BackupSteps::expect_failure(MemoryFileSystem& failing, const FailureCase& c, std::vector<std::string> expected) {
-  auto result = backup_settings_to(store, target(), failing);
+  auto result = backup_settings_to(store, target(), failing, diagnostics);
   ASSERT_FALSE(result) << c.name;
   EXPECT_EQ(result.error(), c.reply) << c.name;
-  expected.resize(c.steps_run);
+  const auto last = std::ranges::find(expected, c.last_step);
+  ASSERT_NE(last, expected.end()) << c.name;
+  expected.erase(last + 1, expected.end());
   expected.insert(expected.end(), c.then.begin(), c.then.end());
   auto calls = failing.calls;
   for (auto& call : calls) {
@@ -232,17 +240,19 @@ void BackupSteps::expect_failure(MemoryFileSystem& failing, const FailureCase& c
   EXPECT_EQ(calls, expected) << c.name;
   EXPECT_EQ(failing.folders, fs.folders) << c.name;
   EXPECT_TRUE(failing.files.empty()) << c.name;
+  EXPECT_EQ(diagnostics.lines, std::vector<std::string>{}) << c.name;
 }
 
 TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
   const std::string cannot_open = "unable to open database: " + target();
+  const std::string made = "create_unnamed " + text(folder());
   const FailureCase cases[] = {
-      {"open_folder", MemoryFileSystem::Step::open_folder, cannot_open, 1, {}},
-      {"entry_kind", MemoryFileSystem::Step::entry_kind, not_new, 3, {}},
-      {"create_unnamed", MemoryFileSystem::Step::create_unnamed, cannot_open, 8, {}},
-      {"write", MemoryFileSystem::Step::write, "disk I/O error", 8, {"write *"}},
-      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 8, {"write *", "flush"}},
-      {"read", MemoryFileSystem::Step::read, "disk I/O error", 8, {"write *", "flush", "read"}},
+      {"open_folder", MemoryFileSystem::Step::open_folder, cannot_open, "open_folder " + text(folder()), {}},
+      {"entry_kind", MemoryFileSystem::Step::entry_kind, not_new, "entry_kind " + target(), {}},
+      {"create_unnamed", MemoryFileSystem::Step::create_unnamed, cannot_make(), made, {}},
+      {"write", MemoryFileSystem::Step::write, "disk I/O error", made, {"write *"}},
+      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", made, {"write *", "flush"}},
+      {"read", MemoryFileSystem::Step::read, "disk I/O error", made, {"write *", "flush", "read"}},
   };
   for (const auto& c : cases) {
     MemoryFileSystem failing;
@@ -253,20 +263,42 @@ TEST_F(BackupSteps, AFailingStepEndsItAndWhatWasMadeGoes) {
 }
 
 TEST_F(BackupSteps, AFailingStepOfTheStandInEndsItAndWhatWasMadeGoes) {
-  const std::string cannot_open = "unable to open database: " + target();
   const std::string remove = "remove_stand_in " + text(stand_in());
+  const std::string made = "create_stand_in " + text(stand_in());
   const FailureCase cases[] = {
-      {"create_stand_in", MemoryFileSystem::Step::create_stand_in, cannot_open, 8, {}},
-      {"write", MemoryFileSystem::Step::write, "disk I/O error", 8, {"write *", remove}},
-      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", 8, {"write *", "flush", remove}},
-      {"read", MemoryFileSystem::Step::read, "disk I/O error", 8, {"write *", "flush", "read", remove}},
-      {"move", MemoryFileSystem::Step::move, cannot_open, 8, {"write *", "flush", "read", "move " + target(), remove}},
+      {"create_stand_in", MemoryFileSystem::Step::create_stand_in, cannot_make(), made, {}},
+      {"write", MemoryFileSystem::Step::write, "disk I/O error", made, {"write *", remove}},
+      {"flush", MemoryFileSystem::Step::flush, "disk I/O error", made, {"write *", "flush", remove}},
+      {"read", MemoryFileSystem::Step::read, "disk I/O error", made, {"write *", "flush", "read", remove}},
+      {"move",
+       MemoryFileSystem::Step::move_stand_in,
+       cannot_make(),
+       made,
+       {"write *", "flush", "read", "move " + target(), remove}},
   };
   for (const auto& c : cases) {
     auto failing = without_links();
     failing.failing = c.step;
     expect_failure(failing, c, steps_to_the_stand_in());
   }
+}
+
+// A stand-in that cannot be removed after a failure stays, and a diagnostic line names it; the
+// answer is the failure's own.
+TEST_F(BackupSteps, AStandInThatCannotBeRemovedIsNamedOnTheDiagnosticLine) {
+  auto failing = without_links();
+  failing.failing = MemoryFileSystem::Step::read;
+  failing.observe = [&](const std::string& call) {
+    if (call.starts_with("remove_stand_in ")) failing.failing = MemoryFileSystem::Step::remove_stand_in;
+  };
+  auto result = backup_settings_to(store, target(), failing, diagnostics);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "disk I/O error");
+  EXPECT_EQ(diagnostics.lines, std::vector<std::string>{"⚠️ Yedeğin geçici dosyası kaldırılamadı: " +
+                                                        text(stand_in()) + ": " + failing.error.message() + "\n"});
+  EXPECT_EQ(failing.calls.back(), "remove_stand_in " + text(stand_in()));
+  EXPECT_EQ(failing.files.size(), 1u);
+  EXPECT_TRUE(failing.files.contains(stand_in()));
 }
 
 TEST_F(BackupSteps, ANameTakenAtTheFinalStepIsNotNewAndKeepsWhatTookIt) {
@@ -276,7 +308,7 @@ TEST_F(BackupSteps, ANameTakenAtTheFinalStepIsNotNewAndKeepsWhatTookIt) {
     taking.observe = [&](const std::string& call) {
       if (call.starts_with("name ") || call.starts_with("move ")) taking.files[target_path()] = "baskasinin";
     };
-    auto result = backup_settings_to(store, target(), taking);
+    auto result = backup_settings_to(store, target(), taking, diagnostics);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), not_new);
     EXPECT_EQ(taking.files, (std::map<std::filesystem::path, std::string>{{target_path(), "baskasinin"}}));
@@ -299,7 +331,7 @@ TEST_F(BackupSteps, ASideFileNameTooLongToHoldIsNoSideFile) {
       const bool side = call.ends_with("-journal") || call.ends_with("-wal") || call.ends_with("-shm");
       sides.failing = side ? MemoryFileSystem::Step::entry_kind : MemoryFileSystem::Step::none;
     };
-    auto result = backup_settings_to(store, target(), sides);
+    auto result = backup_settings_to(store, target(), sides, diagnostics);
     EXPECT_EQ(result.has_value(), made) << error.message();
     if (!made) {
       EXPECT_EQ(result.error(), not_new);
@@ -329,7 +361,7 @@ TEST_F(BackupSteps, ACopyThatDoesNotReadBackAsMadeIsNotVerifiedAndGoes) {
     MemoryFileSystem changed;
     changed.folders = fs.folders;
     changed.on_read = change;
-    auto result = backup_settings_to(store, target(), changed);
+    auto result = backup_settings_to(store, target(), changed, diagnostics);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Deroro yedeği doğrulanamadı.");
     EXPECT_EQ(changed.folders, fs.folders);
@@ -340,7 +372,7 @@ TEST_F(BackupSteps, ACopyThatDoesNotReadBackAsMadeIsNotVerifiedAndGoes) {
 TEST_F(BackupSteps, TakenStandInNamesAreSkippedUpToALimit) {
   auto moving = without_links();
   moving.taken_names = 3;
-  auto result = backup_settings_to(store, target(), moving);
+  auto result = backup_settings_to(store, target(), moving, diagnostics);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(std::ranges::count_if(moving.calls, [](const auto& call) { return call.starts_with("create_stand_in "); }),
             4);
@@ -348,9 +380,10 @@ TEST_F(BackupSteps, TakenStandInNamesAreSkippedUpToALimit) {
 
   auto always_taken = without_links();
   always_taken.taken_names = 1000;
-  result = backup_settings_to(store, absolute("yedekler/ikinci.db"), always_taken);
+  result = backup_settings_to(store, absolute("yedekler/ikinci.db"), always_taken, diagnostics);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "unable to open database: " + absolute("yedekler/ikinci.db"));
+  EXPECT_EQ(result.error(), "unable to open database: " + absolute("yedekler/ikinci.db") + ": " +
+                                MemoryFileSystem::exists_error().message());
   EXPECT_EQ(
       std::ranges::count_if(always_taken.calls, [](const auto& call) { return call.starts_with("create_stand_in "); }),
       100);
@@ -366,14 +399,14 @@ TEST_F(BackupSteps, TheSettingsFolderUnderAnotherNameIsToldByItsIdentity) {
   for (const char* name :
        {"config.json", "zizodu.db-journal", "config.lock", "zizodu.db.new-wal", "on_baski.json", "NativeMessaging"}) {
     fs.calls.clear();
-    auto result = backup_settings_to(store, absolute(std::string("baska/") + name), fs);
+    auto result = backup_settings_to(store, absolute(std::string("baska/") + name), fs, diagnostics);
     ASSERT_FALSE(result) << name;
     EXPECT_EQ(result.error(), not_new) << name;
     EXPECT_EQ(fs.calls,
               (std::vector<std::string>{"open_folder " + absolute("baska"), "open_folder " + absolute("ayar")}))
         << name;
   }
-  auto result = backup_settings_to(store, absolute("baska/yedek.db"), fs);
+  auto result = backup_settings_to(store, absolute("baska/yedek.db"), fs, diagnostics);
   ASSERT_TRUE(result) << result.error();
   EXPECT_TRUE(fs.files.contains(path_from_utf8(absolute("ayar/yedek.db"))));
 }

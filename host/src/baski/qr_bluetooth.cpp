@@ -4,15 +4,23 @@
 #include "baski/qr_print_request.hpp"
 #include "messaging/yanit_builders.hpp"
 #include "printer/commands/qr_commands.hpp"
+#include "printer/commands/raster_commands.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace lumbex {
 namespace {
 
-// After the QR text line: three feeds, then feed to the cutting position and cut.
-constexpr std::uint8_t qr_trailer[] = {0x0A, 0x0A, 0x0A, 0x1D, 0x56, 0x41, 0x00};
+// After the QR text line: three line feeds, then a full cut at the cutter.
+constexpr auto qr_trailer = [] {
+  std::array<std::uint8_t, 3 + full_cut_at_cutter.size()> bytes{0x0A, 0x0A, 0x0A};
+  std::ranges::copy(full_cut_at_cutter, bytes.begin() + 3);
+  return bytes;
+}();
 
 constexpr std::string_view missing_device_id_text = "Bluetooth cihaz kimliği eksik; yazıcıyı yeniden seçin.";
 

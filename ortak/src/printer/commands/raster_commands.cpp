@@ -9,8 +9,12 @@ void append_bytes(EscPosBytes& out, std::initializer_list<std::uint8_t> bytes) {
     out.push_back(b);
 }
 
+void append_bytes(EscPosBytes& out, std::span<const std::uint8_t> bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
 void append_cut(EscPosBytes& out) {
-  append_bytes(out, {0x1D, 0x56, 0x01});
+  append_bytes(out, partial_cut);
 }
 
 void append_feed_and_cut(EscPosBytes& out) {

@@ -71,7 +71,8 @@ EscPosBytes build_capability_test_page() {
 
   out.push_back(LF);
   append_line(out, "D: kesim denemesi bu satirin altinda");
-  append_bytes(out, {0x1B, 0x64, 0x03, 0x1D, 0x56, 0x42, 0x00}); // feed three lines, partial cut
+  append_bytes(out, {0x1B, 0x64, 0x03}); // feed three lines
+  append_bytes(out, partial_cut_at_cutter);
   append_line(out, "(kesim sonrasi)");
   append_bytes(out, {0x1B, 0x64, 0x04});
   return out;

@@ -12,23 +12,8 @@ if ! command -v clang-format >/dev/null; then
   exit 2
 fi
 
-# The listing is read whole before anything is checked: a listing that fails (no repository, one
-# git refuses to read) or that names no file fails the check, which would otherwise pass having
-# looked at nothing.
-listing=$(mktemp)
-trap 'rm -f "$listing"' EXIT
-if ! git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.hpp' >"$listing"; then
-  echo "git could not list the C++ files of $root" >&2
-  exit 2
-fi
-files=()
-while IFS= read -r -d '' file; do
-  [ -f "$file" ] && files+=("$file") # else tracked, but deleted in the work tree
-done < <(LC_ALL=C sort -zu "$listing")
-if [ "${#files[@]}" -eq 0 ]; then
-  echo "git listed no C++ file in $root" >&2
-  exit 2
-fi
+source scripts/git-files.sh
+git_files files "C++ files" '*.cpp' '*.hpp'
 
 differ=0
 for file in "${files[@]}"; do

@@ -47,22 +47,9 @@ module_of() {
 }
 
 # Every file git does not ignore, each once: the tracked ones that still exist and the new ones
-# not yet added. The listing is read whole first: one that fails (no repository, one git refuses
-# to read) or that names no file fails the check, which would otherwise pass having looked at
-# nothing.
-listing=$(mktemp)
-trap 'rm -f "$listing"' EXIT
-if ! git ls-files -z --cached --others --exclude-standard -- \
-  'host/src/*.cpp' 'host/src/*.hpp' 'ortak/src/*.cpp' 'ortak/src/*.hpp' >"$listing"; then
-  echo "git could not list the sources of $root" >&2
-  exit 2
-fi
-files=()
-while IFS= read -r -d '' file; do if [ -f "$file" ]; then files+=("$file"); fi; done < <(LC_ALL=C sort -zu "$listing")
-if [ "${#files[@]}" -eq 0 ]; then
-  echo "git listed no source file in $root" >&2
-  exit 2
-fi
+# not yet added; a failed or empty listing fails the check (scripts/git-files.sh).
+source scripts/git-files.sh
+git_files files "sources" 'host/src/*.cpp' 'host/src/*.hpp' 'ortak/src/*.cpp' 'ortak/src/*.hpp'
 
 # One pass over every file (comments after "//" left out) names the types each file defines
 # ("class Name {", "struct Name : Base {", "enum class Name {", the brace perhaps on a later line)

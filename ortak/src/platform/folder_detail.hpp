@@ -81,9 +81,10 @@ std::expected<bool, OsError> links_files_in(const Folder& folder);
 // user alone in, held without sharing, so that nobody else can open, rename or delete it, and
 // without a delete mark: it stays until it is moved or removed); elsewhere in a new private
 // folder of that name made in `folder` (make_private_folder), as the file of the same name in
-// it, made with mode 0600 (on a file system without permissions it has the mount's mode; nobody
-// else can reach it by a name all the same, since nobody else can change the folder). A taken
-// name fails with already_exists(). For file systems without hard links.
+// it, made with mode 0600 (on a file system without permissions it has the mount's mode, as the
+// file moved to its own name will have there; nobody else can rename, replace or remove it, since
+// nobody else can change the folder). A taken name fails with already_exists(). For file systems
+// without hard links.
 std::expected<StandInFile, OsError> create_stand_in_file_in(const Folder& folder,
                                                             const std::filesystem::path& stand_in_name);
 

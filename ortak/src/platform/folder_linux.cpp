@@ -63,8 +63,9 @@ bool is_empty_folder(int fd) {
 std::expected<void, OsError> link_descriptor(int fd, const Folder& folder, const std::filesystem::path& name) {
   if (::linkat(fd, "", fd_of(folder), name.c_str(), AT_EMPTY_PATH) == 0) return {};
   const OsError refused = last_error();
-  // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT (or
-  // EPERM); the descriptor's link in /proc then names the same open file.
+  // Kernels before 6.10 allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH and say ENOENT; the
+  // descriptor's link in /proc then names the same open file. A refusal said as EPERM is tried
+  // that way once more too.
   if (refused.code != ENOENT && refused.code != EPERM) return std::unexpected(refused);
   const std::string own_link = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, own_link.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
@@ -188,10 +189,10 @@ std::expected<void, OsError> move_stand_in_file(StandInFile& file, const Folder&
   // that nothing put under the stand-in's name meanwhile is what takes the name. A link refused
   // for any other reason than a taken name (EPERM as FAT says, or a volume or a security module
   // that refuses links and allows renames) moves the entry instead: nobody else can change the
-  // private folder, so the entry moved is the file held open, unless the file has no entry any
-  // more (someone of this user's took it away): then what stands under its name is not the file,
-  // and is not moved. RENAME_NOREPLACE never replaces anything and never follows a link under
-  // the new name.
+  // private folder, so the entry moved is the file held open unless a process of this user's
+  // changed it. A file that lost its entry there is not moved (what stands under its name is not
+  // the file); one renamed inside the folder and replaced is not told apart. RENAME_NOREPLACE
+  // never replaces anything and never follows a link under the new name.
   const int fd = static_cast<int>(file.file.native());
   auto linked = link_descriptor(fd, folder, name);
   if (!linked) {
